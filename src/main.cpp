@@ -1,0 +1,2 @@
+// Process entry of the Orvel browser.
+int main() { return 0; }
