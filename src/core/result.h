@@ -13,7 +13,9 @@ struct Error {
   std::string message;
 };
 
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(std::string message) {
+  return Error{std::move(message)};
+}
 
 // A value or the error that kept it from being made. Every fallible
 // operation returns one; callers log the message and go on.
@@ -23,9 +25,9 @@ class [[nodiscard]] Result {
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
   template <class U>
-    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::decay_t<U>, T> &&
-             !std::is_same_v<std::decay_t<U>, Error>)
-  Result(U&& value) : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+  requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, T> &&
+           !std::is_same_v<std::decay_t<U>, Error>) Result(U&& value)
+      : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -73,7 +75,9 @@ class BrokenInvariant : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-[[noreturn]] inline void broken_invariant(const std::string& what) { throw BrokenInvariant(what); }
+[[noreturn]] inline void broken_invariant(const std::string& what) {
+  throw BrokenInvariant(what);
+}
 
 template <class T>
 T& Result<T>::checked() {
@@ -84,8 +88,8 @@ T& Result<T>::checked() {
 }  // namespace orvel
 
 // Returns the error of a fallible expression from the enclosing function.
-#define ORVEL_TRY(expr)                                   \
-  do {                                                    \
-    auto orvel_try_result_ = (expr);                      \
+#define ORVEL_TRY(expr)                                            \
+  do {                                                             \
+    auto orvel_try_result_ = (expr);                               \
     if (!orvel_try_result_.ok()) return orvel_try_result_.error(); \
   } while (0)

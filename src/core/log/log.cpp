@@ -35,7 +35,9 @@ void set_sink(Sink sink) {
   current_sink() = std::move(sink);
 }
 
-void reset_sink() { set_sink(nullptr); }
+void reset_sink() {
+  set_sink(nullptr);
+}
 
 void write(Level level, std::string_view target, std::string_view message) {
   std::lock_guard lock(sink_mutex());
