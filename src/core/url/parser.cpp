@@ -2,6 +2,7 @@
 // directly and records where each component starts, so a parse makes one
 // allocation in the common case.
 #include <array>
+#include <cstring>
 
 #include "core/url/host.h"
 #include "core/url/percent_encoding.h"
@@ -82,10 +83,7 @@ class Parser {
     while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
     while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
     bool strip = false, non_ascii = false;
-    for (char c : input) {
-      strip |= c == '\t' || c == '\n' || c == '\r';
-      non_ascii |= static_cast<unsigned char>(c) >= 0x80;
-    }
+    scan(input, strip, non_ascii);
     if (strip) {
       storage_.reserve(input.size());
       for (char c : input) {
@@ -98,6 +96,26 @@ class Parser {
       input = storage_;
     }
     in_ = input;
+  }
+
+  // Finds tabs, newlines and bytes from 0x80 up, eight bytes at a time.
+  static void scan(std::string_view input, bool& strip, bool& non_ascii) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    const auto has_byte = [](std::uint64_t w, unsigned char b) {
+      const std::uint64_t x = w ^ (kOnes * b);
+      return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= input.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, input.data() + i, 8);
+      if ((w & kHigh) || has_byte(w, '\t') || has_byte(w, '\n') || has_byte(w, '\r')) break;
+    }
+    for (; i < input.size(); ++i) {
+      const char c = input[i];
+      strip |= c == '\t' || c == '\n' || c == '\r';
+      non_ascii |= static_cast<unsigned char>(c) >= 0x80;
+    }
   }
 
   bool eof() const { return p_ >= in_.size(); }
