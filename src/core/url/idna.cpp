@@ -113,9 +113,6 @@ std::string_view prepare(std::string_view domain, std::string& storage) {
 
 }  // namespace
 
-bool is_forbidden_domain_byte(unsigned char c) {
-  return kForbiddenDomain[c];
-}
 bool is_forbidden_host_byte(unsigned char c) {
   return kForbiddenHost[c];
 }

@@ -193,6 +193,7 @@ class Parser {
     url_.authority_end_ = b.authority_end_;
     url_.port_ = b.port_;
     url_.has_authority_ = b.has_authority_;
+    url_.host_kind_ = b.host_kind_;
     url_.search_start_ = Url::npos;
     url_.hash_start_ = Url::npos;
     url_.pathname_start_ = static_cast<std::uint32_t>(out_.size());
@@ -293,7 +294,9 @@ class Parser {
     const std::string_view text = in_.substr(p_, colon - p_);
     if (text.empty() && (colon != end || special_)) return fail("invalid URL: missing host");
     url_.host_start_ = static_cast<std::uint32_t>(out_.size());
-    if (auto parsed = append_host(text, special_, out_); !parsed) return fail("invalid URL: " + parsed.message());
+    auto kind = append_host(text, special_, out_);
+    if (!kind) return fail("invalid URL: " + kind.message());
+    url_.host_kind_ = *kind;
     url_.host_end_ = static_cast<std::uint32_t>(out_.size());
     if (colon != end) ORVEL_TRY(port(in_.substr(colon + 1, end - colon - 1)));
     url_.authority_end_ = static_cast<std::uint32_t>(out_.size());
@@ -376,8 +379,13 @@ class Parser {
       return path_start();
     }
     start_authority();
-    if (auto parsed = append_host(text, true, out_); !parsed) return fail("invalid URL: " + parsed.message());
-    if (std::string_view(out_).substr(url_.host_start_) == "localhost") out_.resize(url_.host_start_);
+    auto kind = append_host(text, true, out_);
+    if (!kind) return fail("invalid URL: " + kind.message());
+    url_.host_kind_ = *kind;
+    if (std::string_view(out_).substr(url_.host_start_) == "localhost") {
+      out_.resize(url_.host_start_);
+      url_.host_kind_ = HostKind::Empty;
+    }
     url_.host_end_ = url_.authority_end_ = static_cast<std::uint32_t>(out_.size());
     p_ = end;
     return path_start();
@@ -388,6 +396,7 @@ class Parser {
     out_.resize(url_.scheme_end_ + 1);
     out_ += "//";
     url_.has_authority_ = true;
+    url_.host_kind_ = HostKind::Empty;
     const auto here = static_cast<std::uint32_t>(out_.size());
     url_.username_start_ = url_.username_end_ = url_.password_end_ = url_.host_start_ = url_.host_end_ =
         url_.authority_end_ = here;

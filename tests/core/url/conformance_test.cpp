@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+
+#include "core/url/url.h"
 
 namespace {
 
@@ -53,6 +57,24 @@ TEST(UrlConformance, EveryDomainCasePasses) {
   }
   EXPECT_TRUE(out.summary.ends_with(" passed, " + std::to_string(out.failures.size()) + " failed")) << out.summary;
   EXPECT_FALSE(out.summary.starts_with("0 passed")) << "the runner ran no case";
+}
+
+// The UTF-8 column of the shared percent-encoding cases: the input written
+// into the query of a web address reads back as the expected escapes.
+TEST(UrlConformance, PercentEncodesQueriesAsUtf8) {
+  std::ifstream file(std::string(ORVEL_SHARED_DIR) + "/testdata/wpt-url/percent-encoding.json");
+  ASSERT_TRUE(file.good());
+  const auto cases = nlohmann::json::parse(file);
+  int checked = 0;
+  for (const auto& c : cases) {
+    if (!c.is_object() || !c["output"].contains("utf-8")) continue;
+    const std::string input = c["input"].get<std::string>();
+    auto u = orvel::url::parse("https://doesnotmatter.invalid/?" + input + "#" + input);
+    ASSERT_TRUE(u.ok()) << input;
+    EXPECT_EQ(u->search(), "?" + c["output"]["utf-8"].get<std::string>()) << input;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
