@@ -61,6 +61,8 @@ constexpr auto kPathStops = make_path_stops(false);
 
 enum class BaseParts { Authority, Path, Query };
 
+constexpr std::size_t kMaxInput = std::size_t{1} << 30;
+
 }  // namespace
 
 class Parser {
@@ -68,6 +70,8 @@ class Parser {
   Parser(std::string_view input, const Url* base) : base_(base) { prepare(input); }
 
   Result<Url> run() {
+    // Offsets are 32-bit; even fully percent-encoded, this stays below that.
+    if (in_.size() > kMaxInput) return fail("invalid URL: too long");
     out_.reserve(in_.size() + 16);
     ORVEL_TRY(start());
     finish();
@@ -218,6 +222,13 @@ class Parser {
       return relative_slash();
     }
     copy_base(BaseParts::Query);
+    return continue_from_base();
+  }
+
+  // With the base's path and query copied: a query or fragment of the input
+  // replaces the base's; anything else is a path relative to the base's,
+  // or for a file address a drive letter that starts the path over.
+  Status continue_from_base() {
     if (eof()) return {};
     if (at('?')) {
       drop_query();
@@ -228,7 +239,11 @@ class Parser {
       return {};
     }
     drop_query();
-    shorten_path();
+    if (url_.scheme_type_ == Scheme::File && starts_with_windows_drive_letter(rest())) {
+      out_.resize(url_.pathname_start_);
+    } else {
+      shorten_path();
+    }
     return path();
   }
 
@@ -320,29 +335,13 @@ class Parser {
 
   Status file() {
     set_scheme(Scheme::File);
-    const bool base_is_file = base_ && base_->scheme_type_ == Scheme::File;
     if (at_slash()) {
       ++p_;
       return file_slash();
     }
-    if (base_is_file) {
+    if (base_ && base_->scheme_type_ == Scheme::File) {
       copy_base(BaseParts::Query);
-      if (eof()) return {};
-      if (at('?')) {
-        drop_query();
-        return query();
-      }
-      if (at('#')) {
-        fragment();
-        return {};
-      }
-      drop_query();
-      if (!starts_with_windows_drive_letter(rest())) {
-        shorten_path();
-      } else {
-        out_.resize(url_.pathname_start_);
-      }
-      return path();
+      return continue_from_base();
     }
     empty_file_host();
     return path();

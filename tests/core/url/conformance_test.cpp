@@ -41,8 +41,8 @@ RunnerOutput run_runner(const std::string& data_file) {
 // every case of both files.
 const std::set<std::string> kKnownFailures = {};
 
-TEST(UrlConformance, EveryParsingCasePasses) {
-  const RunnerOutput out = run_runner("testdata/wpt-url/urltestdata.json");
+void expect_only_known_failures(const std::string& data_file) {
+  const RunnerOutput out = run_runner(data_file);
   for (const auto& failure : out.failures) {
     EXPECT_TRUE(kKnownFailures.contains(failure)) << failure;
   }
@@ -50,13 +50,12 @@ TEST(UrlConformance, EveryParsingCasePasses) {
   EXPECT_FALSE(out.summary.starts_with("0 passed")) << "the runner ran no case";
 }
 
+TEST(UrlConformance, EveryParsingCasePasses) {
+  expect_only_known_failures("testdata/wpt-url/urltestdata.json");
+}
+
 TEST(UrlConformance, EveryDomainCasePasses) {
-  const RunnerOutput out = run_runner("testdata/wpt-url/toascii.json");
-  for (const auto& failure : out.failures) {
-    EXPECT_TRUE(kKnownFailures.contains(failure)) << failure;
-  }
-  EXPECT_TRUE(out.summary.ends_with(" passed, " + std::to_string(out.failures.size()) + " failed")) << out.summary;
-  EXPECT_FALSE(out.summary.starts_with("0 passed")) << "the runner ran no case";
+  expect_only_known_failures("testdata/wpt-url/toascii.json");
 }
 
 // The UTF-8 column of the shared percent-encoding cases: the input written
