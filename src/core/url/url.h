@@ -39,8 +39,8 @@ class Url {
   std::string_view search() const;
   // "#fragment", or empty when the fragment is missing or empty.
   std::string_view hash() const;
-  // "scheme://host[:port]" for http(s), ws(s) and ftp (and blob: over those);
-  // "null" for everything else.
+  // "scheme://host[:port]" for http(s), ws(s) and ftp, and for a blob:
+  // address wrapping an http(s) one; "null" for everything else.
   std::string origin() const;
 
   Scheme scheme_type() const { return scheme_type_; }
