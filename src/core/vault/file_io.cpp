@@ -35,11 +35,11 @@ class Descriptor {
   int fd_;
 };
 
-ReadError read_error(const fs::path& path, int error) {
+ReadError read_error(int error) {
   ReadFailure kind = ReadFailure::other;
   if (error == ENOENT) kind = ReadFailure::not_found;
   if (error == EACCES || error == EPERM) kind = ReadFailure::permission_denied;
-  return {kind, path.string() + ": " + std::strerror(error)};
+  return {kind, std::strerror(error)};
 }
 
 Error system_error(const fs::path& path, int error) {
@@ -50,7 +50,7 @@ Error system_error(const fs::path& path, int error) {
 
 ReadResult read_file(const fs::path& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return read_error(path, errno);
+  if (file.get() < 0) return read_error(errno);
   std::string bytes;
   char buffer[65536];
   for (;;) {
@@ -58,7 +58,7 @@ ReadResult read_file(const fs::path& path) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return read_error(path, errno);
+      return read_error(errno);
     }
     bytes.append(buffer, static_cast<std::size_t>(got));
   }

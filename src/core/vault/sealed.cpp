@@ -1,10 +1,13 @@
 #include "core/vault/sealed.h"
 
+#include <fmt/format.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
+#include "core/log/log.h"
 #include "core/vault/random.h"
 
 namespace orvel::vault {
@@ -31,6 +34,12 @@ constexpr std::size_t piece = std::size_t{1} << 30;
 
 bool has_magic(std::string_view bytes) {
   return bytes.size() >= seal_magic.size() && bytes.substr(0, seal_magic.size()) == seal_magic;
+}
+
+bool begins_sealed(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string head(seal_magic.size(), '\0');
+  return file.read(head.data(), static_cast<std::streamsize>(head.size())) && has_magic(head);
 }
 
 }  // namespace
@@ -112,10 +121,24 @@ ReadResult read_sealed_file(const std::filesystem::path& path) {
   return open_sealed(read.value());
 }
 
+Status write_sealed(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                    std::string_view content) {
+  if (!data_key()) {
+    // In a run without the key a sealed file was read as its default; writing
+    // that default over it would destroy the user's data for good.
+    if (begins_sealed(target)) {
+      const std::string message = fmt::format("không ghi đè tệp mã hoá {} khi chưa có khoá mã hoá", target.string());
+      log::error("orvel_browser::core::vault", message);
+      return fail(message);
+    }
+  }
+  return write_through(target, temporary, seal(content));
+}
+
 Status write_sealed_file(const std::filesystem::path& path, std::string_view content) {
   std::filesystem::path temporary = path;
   temporary += ".tmp";
-  return write_through(path, temporary, seal(content));
+  return write_sealed(path, temporary, content);
 }
 
 }  // namespace orvel::vault

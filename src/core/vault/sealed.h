@@ -34,8 +34,14 @@ ReadResult open_sealed_with(const DataKey* key, std::string_view bytes);
 // open_sealed of a whole file; a failure to read is returned as it is.
 ReadResult read_sealed_file(const std::filesystem::path& path);
 
-// Stores the sealed form of `content` atomically, through the target's name
-// with ".tmp" appended.
+// Stores the sealed form of `content` in `target` atomically, through
+// `temporary`. While the run has no key, a target that is sealed is left
+// alone (logged, and returned as a failure): it holds data that a run with
+// the key can still read.
+Status write_sealed(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                    std::string_view content);
+
+// write_sealed through the target's name with ".tmp" appended.
 Status write_sealed_file(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace orvel::vault
