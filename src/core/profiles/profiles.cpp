@@ -1,8 +1,10 @@
 #include "core/profiles/profiles.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
+#include "core/settings/colour.h"
 #include "core/text/utf8.h"
 
 namespace orvel::profiles {
@@ -47,8 +49,10 @@ Profile create_profile(ProfileStore& store, std::string_view name, const std::op
 
 bool update_profile(ProfileStore& store, std::string_view id, const std::optional<std::string>& name,
                     const std::optional<std::string>& color) {
-  Profile* profile = const_cast<Profile*>(find_profile(store, id));
-  if (profile == nullptr) return false;
+  const auto found = std::find_if(store.profiles.begin(), store.profiles.end(),
+                                  [&](const Profile& profile) { return profile.id == id; });
+  if (found == store.profiles.end()) return false;
+  Profile* profile = &*found;
   if (name) {
     std::string cleaned = clean_name(*name);
     if (!cleaned.empty()) profile->name = std::move(cleaned);
