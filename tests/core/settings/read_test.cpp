@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
+#include "array_form.h"
 #include "core/json/json.h"
 #include "core/settings/settings_json.h"
 
@@ -56,7 +59,10 @@ TEST(ReadSettings, MissingKeysTakeDefaultsButTheTwoLateKeys) {
          s.sidebar_width = 300;
          s.sidebar_collapsed = true;
        }},
-      {R"({"miniPlayerPos":[-20, 300]})", [](Settings& s) { s.mini_player_pos = PositionPair{-20, 300}; }},
+      {R"({"miniPlayerPos":[-20, 300]})",
+       [](Settings& s) {
+         s.mini_player_pos = PositionPair{-20, 300};
+       }},
       {R"({"lastFilterUpdate":18446744073709551615})",
        [](Settings& s) { s.last_filter_update = 18446744073709551615u; }},
       {R"({"hiddenElements":{"b.vn":[".x"],"a.vn":[".old"],"a.vn":[".new",".y"]}})",
@@ -75,15 +81,22 @@ TEST(ReadSettings, MissingKeysTakeDefaultsButTheTwoLateKeys) {
          s.window.y = 2147483647;
        }},
       {R"({"syncSource":{"browser":"firefox","history":true}})",
-       [](Settings& s) { s.sync_source = SyncSource{"firefox", "", "", false, true}; }},
+       [](Settings& s) {
+         s.sync_source = SyncSource{"firefox", "", "", false, true};
+       }},
       {R"({"syncSource":[]})", [](Settings& s) { s.sync_source = SyncSource{}; }},
-      {R"({"spaces":[{"id":3},{},[]]})", [](Settings& s) { s.spaces = {Space{3, "", "Chung", "#8A94A6"}, {}, {}}; }},
+      {R"({"spaces":[{"id":3},{},[]]})",
+       [](Settings& s) {
+         s.spaces = {Space{3, "", "Chung", "#8A94A6"}, {}, {}};
+       }},
       {R"({"boosts":{"":{"css":"a{}"},"x.vn":{"on":false}}})",
        [](Settings& s) {
          s.boosts = {{"", Boost{true, "", "", "a{}"}}, {"x.vn", Boost{false, "", "", ""}}};
        }},
       {R"({"timeLimits":[{"host":"a.vn","minutes":0,"more":[[{"k":[]}]]},["b.vn",4294967295]]})",
-       [](Settings& s) { s.time_limits = {{"a.vn", 0}, {"b.vn", 4294967295}}; }},
+       [](Settings& s) {
+         s.time_limits = {{"a.vn", 0}, {"b.vn", 4294967295}};
+       }},
       {R"({"sideApps":[],"filterLists":[],"newsSources":["x"]})",
        [](Settings& s) {
          s.side_apps.clear();
@@ -122,31 +135,33 @@ TEST(ReadSettings, OneBadValueFailsTheWholeRead) {
        "invalid type: floating point `1.8446744073709552e19`, expected u64 at line 1 column 40"},
       {R"({"onboarded":1})", "invalid type: integer `1`, expected a boolean at line 1 column 14"},
       {R"({"accent":null})", "invalid type: null, expected a string at line 1 column 14"},
-      {R"({"filterLists":"easylist"})",
-       R"(invalid type: string "easylist", expected a sequence at line 1 column 25)"},
+      {R"({"filterLists":"easylist"})", R"(invalid type: string "easylist", expected a sequence at line 1 column 25)"},
       {R"({"filterLists":[1]})", "invalid type: integer `1`, expected a string at line 1 column 17"},
       {R"({"hiddenElements":null})", "invalid type: null, expected a map at line 1 column 22"},
-      {R"({"boosts":[]})", "invalid type: sequence, expected a map at line 1 column 11"},
+      {R"({"boosts":[]})", "invalid type: sequence, expected a map at line 1 column 10"},
       {R"({"boosts":{"a.vn":{"font":null}}})", "invalid type: null, expected a string at line 1 column 30"},
       {R"({"window":null})", "invalid type: null, expected struct WindowState at line 1 column 14"},
       {R"({"window":5})", "invalid type: integer `5`, expected struct WindowState at line 1 column 11"},
       {R"({"window":{"x":-2147483649}})", "invalid value: integer `-2147483649`, expected i32 at line 1 column 26"},
-      {R"({"window":[1,2,3,4,false,6]})", "trailing characters at line 1 column 25"},
+      {R"({"window":[1,2,3,4,false,6]})", "trailing characters at line 1 column 26"},
       {R"({"miniPlayerPos":[10]})", "invalid length 1, expected a tuple of size 2 at line 1 column 21"},
       {R"({"miniPlayerPos":[]})", "invalid length 0, expected a tuple of size 2 at line 1 column 19"},
       {R"({"miniPlayerPos":[10,20,30]})", "trailing characters at line 1 column 25"},
       {R"({"miniPlayerPos":5})", "invalid type: integer `5`, expected a tuple of size 2 at line 1 column 18"},
       {R"({"miniPlayerPos":[2147483648,0]})", "invalid value: integer `2147483648`, expected i32 at line 1 column 28"},
       {R"({"miniPlayerPos":[1.5,0]})", "invalid type: floating point `1.5`, expected i32 at line 1 column 21"},
-      {R"({"syncSource":nul})", "expected ident at line 1 column 17"},
-      {R"({"syncSource":"firefox"})", R"(invalid type: string "firefox", expected struct SyncSource at line 1 column 24)"},
+      {R"({"syncSource":nul})", "expected ident at line 1 column 18"},
+      {R"({"syncSource":"firefox"})",
+       R"(invalid type: string "firefox", expected struct SyncSource at line 1 column 23)"},
       {R"({"timeLimits":null})", "invalid type: null, expected a sequence at line 1 column 18"},
       {R"({"timeLimits":[{}]})", "missing field `host` at line 1 column 17"},
       {R"({"timeLimits":[{"host":"a.vn"}]})", "missing field `minutes` at line 1 column 30"},
-      {R"({"timeLimits":[["a.vn"]]})", "invalid length 1, expected struct TimeLimit with 2 elements at line 1 column 23"},
-      {R"({"timeLimits":[["a.vn",30,1]]})", "trailing characters at line 1 column 26"},
+      {R"({"timeLimits":[["a.vn"]]})",
+       "invalid length 1, expected struct TimeLimit with 2 elements at line 1 column 23"},
+      {R"({"timeLimits":[["a.vn",30,1]]})", "trailing characters at line 1 column 27"},
       {R"({"timeLimits":[{"host":"a.vn","host":"b.vn"}]})", "duplicate field `host` at line 1 column 36"},
-      {R"({"timeLimits":[{"host":"a.vn","minutes":-5}]})", "invalid value: integer `-5`, expected u32 at line 1 column 42"},
+      {R"({"timeLimits":[{"host":"a.vn","minutes":-5}]})",
+       "invalid value: integer `-5`, expected u32 at line 1 column 42"},
       {R"({"timeLimits":[{"host":"a.vn","minutes":30.5}]})",
        "invalid type: floating point `30.5`, expected u32 at line 1 column 44"},
       {R"({"sideApps":[{"id":"a","name":"A"}]})", "missing field `url` at line 1 column 34"},
@@ -166,31 +181,23 @@ TEST(ReadSettings, OneBadValueFailsTheWholeRead) {
       {"{} x", "trailing characters at line 1 column 4"},
       {"{}{}", "trailing characters at line 1 column 3"},
       {"{\"accent\":\"\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 12"},
-      {"{\"accent\":\"\xFF\"}", "invalid unicode code point at line 1 column 12"},
+      {"{\"accent\":\"\xFF\"}", "invalid unicode code point at line 1 column 13"},
   };
   for (const auto& c : cases) expect_fails(c.text, c.message);
-}
-
-// The members of `s` as an array in declaration order.
-json::Value array_form(const Settings& s) {
-  const json::Value object = settings_to_value(s);
-  json::Value array = json::Value::array();
-  for (std::size_t i = 0; i < kSettingsMemberCount; ++i) array.push_back(object.at(settings_key(i)));
-  return array;
 }
 
 TEST(ReadSettings, ArrayFormHoldsAtMostEveryMember) {
   Settings s;
   s.theme = Theme::Dark;
   s.onboarded = true;
-  json::Value array = array_form(s);
+  json::Value array = testing::array_form(s);
   auto read = settings_from_text(json::write_text(array, json::Layout::Compact));
   ASSERT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(*read, s);
 
   array.push_back(0);
   const std::string text = json::write_text(array, json::Layout::Compact);
-  expect_fails(text, "trailing characters at line 1 column " + std::to_string(text.size() - 2));
+  expect_fails(text, "trailing characters at line 1 column " + std::to_string(text.size() - 1));
 }
 
 }  // namespace

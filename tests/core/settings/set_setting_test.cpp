@@ -56,8 +56,9 @@ TEST(SetSetting, RefusedKeysAndBadValuesChangeNothing) {
       {"", true, "setting không hợp lệ: "},
       {"theme", "Dark",
        "giá trị setting theme không hợp lệ: unknown variant `Dark`, expected one of `system`, `light`, `dark`"},
-      {"sidebarWidth", 264.0, "giá trị setting sidebarWidth không hợp lệ: invalid type: floating point `264.0`, "
-                              "expected u32"},
+      {"sidebarWidth", 264.0,
+       "giá trị setting sidebarWidth không hợp lệ: invalid type: floating point `264.0`, "
+       "expected u32"},
       {"timeLimits", json::Value::array({json::Value::object()}),
        "giá trị setting timeLimits không hợp lệ: missing field `host`"},
   };

@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
+#include "array_form.h"
 #include "core/json/json.h"
 #include "core/settings/settings_json.h"
 
@@ -70,7 +73,10 @@ TEST(SettingsValue, ReadsLikeTheFileWithoutPositions) {
       {R"({"theme":{"dark":null}})", [](Settings& s) { s.theme = Theme::Dark; }},
       {R"({"Theme":"dark"})", [](Settings&) {}},
       {R"(["vertical"])", [](Settings& s) { s.tab_layout = TabLayout::Vertical; }},
-      {R"({"syncSource":null,"miniPlayerPos":[-5,7]})", [](Settings& s) { s.mini_player_pos = PositionPair{-5, 7}; }},
+      {R"({"syncSource":null,"miniPlayerPos":[-5,7]})",
+       [](Settings& s) {
+         s.mini_player_pos = PositionPair{-5, 7};
+       }},
       {R"({"sidebarWidth":4294967295})", [](Settings& s) { s.sidebar_width = 4294967295; }},
   };
   for (const auto& c : reads) {
@@ -81,9 +87,8 @@ TEST(SettingsValue, ReadsLikeTheFileWithoutPositions) {
     EXPECT_EQ(*read, expected) << c.text;
   }
 
-  std::string long_array = "[\"horizontal\"";
-  for (int i = 1; i < 84; ++i) long_array += ",0";
-  long_array += "]";
+  json::Value long_array = testing::array_form(Settings{});
+  long_array.push_back(true);
   struct Fails {
     std::string text;
     std::string message;
@@ -110,7 +115,7 @@ TEST(SettingsValue, ReadsLikeTheFileWithoutPositions) {
       {R"({"timeLimits":[["a.vn",30,1]]})", "invalid length 3, expected fewer elements in array"},
       {R"({"timeLimits":[{}]})", "missing field `host`"},
       {R"({"window":[1,2,3,4,false,6]})", "invalid length 6, expected fewer elements in array"},
-      {long_array, "invalid length 84, expected fewer elements in array"},
+      {json::write_text(long_array, json::Layout::Compact), "invalid length 84, expected fewer elements in array"},
   };
   for (const auto& c : fails) {
     auto read = settings_from_value(parsed(c.text));
