@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/json/record.h"
+
 namespace orvel {
 
 // Where the main window was: content size in points, outer position in
@@ -16,6 +18,7 @@ struct WindowState {
 
   bool operator==(const WindowState&) const = default;
 };
+const json::Record<WindowState>& json_record(json::Tag<WindowState>);
 
 // The import source remembered for the fresh import at every start.
 struct SyncSource {
@@ -27,6 +30,7 @@ struct SyncSource {
 
   bool operator==(const SyncSource&) const = default;
 };
+const json::Record<SyncSource>& json_record(json::Tag<SyncSource>);
 
 // A per-site restyling kept under the site's host.
 struct Boost {
@@ -37,6 +41,7 @@ struct Boost {
 
   bool operator==(const Boost&) const = default;
 };
+const json::Record<Boost>& json_record(json::Tag<Boost>);
 
 // A named, coloured set of tabs inside a profile; id 0 is the profile's own.
 struct Space {
@@ -47,6 +52,7 @@ struct Space {
 
   bool operator==(const Space&) const = default;
 };
+const json::Record<Space>& json_record(json::Tag<Space>);
 
 // A daily allowance for a site. Both members are required when read.
 struct TimeLimit {
@@ -55,6 +61,7 @@ struct TimeLimit {
 
   bool operator==(const TimeLimit&) const = default;
 };
+const json::Record<TimeLimit>& json_record(json::Tag<TimeLimit>);
 
 // A web app pinned in the side panel. Every member is required when read.
 struct SideApp {
@@ -64,5 +71,6 @@ struct SideApp {
 
   bool operator==(const SideApp&) const = default;
 };
+const json::Record<SideApp>& json_record(json::Tag<SideApp>);
 
 }  // namespace orvel

@@ -1,20 +1,39 @@
 #include "core/settings/settings.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "core/filters/filter_catalogue.h"
 #include "core/result.h"
 #include "core/settings/settings_members.h"
-#include "core/sideapps/presets.h"
 
 namespace orvel {
+namespace {
+
+template <std::size_t... I>
+constexpr auto settings_fields(std::index_sequence<I...>) {
+  return std::array<json::Field<Settings>, sizeof...(I)>{
+      json::defaulted<std::get<I>(kSettingsMembers).field>(std::get<I>(kSettingsMembers).key)...};
+}
+
+constexpr auto kSettingsFields = settings_fields(std::make_index_sequence<kSettingsMemberCount>{});
+constexpr json::Record<Settings> kSettingsRecord{"struct Settings", kSettingsFields, &settings_read_base};
+
+}  // namespace
+
+const json::Record<Settings>& json_record(json::Tag<Settings>) {
+  return kSettingsRecord;
+}
+
+std::vector<std::string> default_filter_lists() {
+  std::vector<std::string> ids;
+  for (const auto& list : filter_catalogue())
+    if (list.on_by_default) ids.emplace_back(list.id);
+  return ids;
+}
 
 Settings default_settings() {
-  Settings settings;
-  for (const auto& list : filter_catalogue())
-    if (list.on_by_default) settings.filter_lists.emplace_back(list.id);
-  settings.side_apps = default_side_apps();
-  return settings;
+  return Settings{};
 }
 
 Settings settings_read_base() {

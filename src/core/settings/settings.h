@@ -7,10 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/json/record.h"
 #include "core/settings/enums.h"
 #include "core/settings/nested.h"
+#include "core/sideapps/presets.h"
 
 namespace orvel {
+
+// The ids of the filter lists that are on by default, in catalogue order.
+std::vector<std::string> default_filter_lists();
 
 // A position on the screen, x then y.
 using PositionPair = std::pair<int32_t, int32_t>;
@@ -58,7 +63,7 @@ struct Settings {
   bool save_passwords = true;
   bool autofill = true;
   TrackingPrevention tracking_prevention = TrackingPrevention::Strict;
-  std::vector<std::string> filter_lists;
+  std::vector<std::string> filter_lists = default_filter_lists();
   std::vector<std::string> shield_exceptions;
   std::string download_dir;
   bool ask_download = false;
@@ -89,7 +94,7 @@ struct Settings {
   std::vector<TimeLimit> time_limits;
   bool time_limits_on = true;
   std::optional<PositionPair> mini_player_pos;
-  std::vector<SideApp> side_apps;
+  std::vector<SideApp> side_apps = default_side_apps();
   uint32_t side_panel_width = 380;
   std::string side_last_app;
   bool side_autoload = false;
@@ -107,7 +112,11 @@ struct Settings {
 
 inline constexpr std::size_t kSettingsMemberCount = 83;
 
-// Every member at its default, with the default filter lists and side apps.
+// All 83 members are optional when read; the record's absent instance is
+// settings_read_base().
+const json::Record<Settings>& json_record(json::Tag<Settings>);
+
+// Every member at its default; the same as Settings{}.
 Settings default_settings();
 
 // The member number 0..82 of `key`, compared byte for byte, or nothing for

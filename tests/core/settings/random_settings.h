@@ -45,9 +45,9 @@ class RandomSettings {
     v = chance(20) ? (chance(50) ? 0u : UINT64_MAX) : std::uniform_int_distribution<uint64_t>()(rng_);
   }
   void fill(std::string& v) { v = text(); }
-  template <SettingsEnum E>
+  template <json::HasEnum E>
   void fill(E& v) {
-    v = static_cast<E>(count(EnumNames<E>::names.size() - 1));
+    v = static_cast<E>(count(json_enum(json::Tag<E>{}).size() - 1));
   }
   template <class T>
   void fill(std::vector<T>& v) {

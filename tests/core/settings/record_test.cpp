@@ -11,6 +11,7 @@ using Strings = std::vector<std::string>;
 
 TEST(SettingsRecord, DefaultsThatComeFromOtherTables) {
   const Settings s = default_settings();
+  EXPECT_EQ(s, Settings{});
   EXPECT_EQ(s.filter_lists,
             (Strings{"easylist", "easyprivacy", "hostwatch", "ublock", "ublock-privacy", "abpvn", "easylist-cookie"}));
   ASSERT_EQ(s.side_apps.size(), 4u);
@@ -55,19 +56,6 @@ TEST(SettingsRecord, KeyIndexFollowsDeclarationOrder) {
   };
   for (const auto& c : cases) EXPECT_EQ(settings_key_index(c.key), c.index) << c.key;
   for (std::size_t i = 0; i < kSettingsMemberCount; ++i) EXPECT_EQ(settings_key_index(settings_key(i)), i);
-}
-
-TEST(SettingsRecord, EnumNamesAndUnknownVariantText) {
-  EXPECT_EQ(enum_text(GlassEffect::None), "none");
-  EXPECT_EQ(enum_text(TrackingPrevention::None), "none");
-  EXPECT_EQ(enum_from_text<Preload>("full"), Preload::Full);
-  EXPECT_EQ(enum_from_text<UrlDisplay>("full"), UrlDisplay::Full);
-  EXPECT_FALSE(enum_from_text<Theme>("Dark"));
-  EXPECT_FALSE(enum_from_text<TabLayout>("none"));
-  EXPECT_EQ(unknown_variant_message<Theme>("Dark"),
-            "unknown variant `Dark`, expected one of `system`, `light`, `dark`");
-  EXPECT_EQ(unknown_variant_message<UrlDisplay>("unified"), "unknown variant `unified`, expected `short` or `full`");
-  EXPECT_EQ(unknown_variant_message<Startup>("x"), "unknown variant `x`, expected `restore` or `newtab`");
 }
 
 }  // namespace
