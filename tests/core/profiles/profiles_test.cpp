@@ -49,7 +49,8 @@ TEST(CreateProfile, FallsBackForNameAndColour) {
   const Case cases[] = {
       {3, "   ", std::nullopt, "Hồ sơ 4", "#D47A4F"},
       {3, "", "#8000FF", "Hồ sơ 4", "#D47A4F"},
-      {3, "\x01\t \x7f", "red", "Hồ sơ 4", "#D47A4F"},
+      {3, " \x01\x7f\t", "red", "Hồ sơ 4", "#D47A4F"},
+      {3, "\x01 \x7f", std::nullopt, " ", "#D47A4F"},
       {8, "Tám", "#12345", "Tám", "#5291DE"},
       {1, fifty, "#00FF00", std::string(40, 'a'), "#00FF00"},
       {1,
