@@ -19,8 +19,7 @@ struct ToolRun {
 };
 
 ToolRun check(const fs::path& input) {
-  const std::string command =
-      std::string(ORVEL_BINARY_DIR) + "/tools/settings_check < '" + input.string() + "' 2>&1";
+  const std::string command = std::string(ORVEL_BINARY_DIR) + "/tools/settings_check < '" + input.string() + "' 2>&1";
   ToolRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
