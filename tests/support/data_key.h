@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/vault/data_key.h"
 
@@ -19,6 +20,18 @@ inline void use_data_key(std::optional<vault::DataKey> key) {
     if (key) return *key;
     return fail("no secret store in this test");
   });
+}
+
+// Lower-case hexadecimal of a key or any other bytes.
+template <class Bytes>
+std::string hex(const Bytes& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (const auto byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
+    out += {digits[b >> 4], digits[b & 15]};
+  }
+  return out;
 }
 
 }  // namespace orvel::testing

@@ -12,13 +12,6 @@
 namespace orvel::vault {
 namespace {
 
-std::string hex(const DataKey& key) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : key) out += {digits[b >> 4], digits[b & 15]};
-  return out;
-}
-
 // Runs the helper script and returns its standard output and exit status.
 std::pair<std::string, int> run_script(const std::string& arguments) {
   const std::string command =
@@ -38,7 +31,7 @@ TEST(SealedFormat, OpensWithAnIndependentTool) {
   const std::string content = "{\n  \"nextId\": 2,\n  \"tên\": \"Cá nhân\"\n}";
   ASSERT_TRUE(write_sealed_file(temp / "profiles.json", content).ok());
 
-  const auto [output, status] = run_script(hex(key) + " open " + (temp / "profiles.json").string());
+  const auto [output, status] = run_script(testing::hex(key) + " open " + (temp / "profiles.json").string());
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(output, content);
 }
@@ -47,7 +40,8 @@ TEST(SealedFormat, OpensWhatTheIndependentToolSealed) {
   testing::TempDir temp;
   const DataKey key = testing::test_key(0x33);
   testing::use_data_key(key);
-  const auto [output, status] = run_script(hex(key) + " seal " + (temp / "x.img").string() + " 'sealed elsewhere'");
+  const auto [output, status] =
+      run_script(testing::hex(key) + " seal " + (temp / "x.img").string() + " 'sealed elsewhere'");
   ASSERT_EQ(status, 0) << output;
   ReadResult read = read_sealed_file(temp / "x.img");
   ASSERT_TRUE(read.ok()) << read.error().message;

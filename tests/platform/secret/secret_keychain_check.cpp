@@ -13,18 +13,12 @@
 #include "core/vault/data_key.h"
 #include "core/vault/sealed.h"
 #include "platform/gtk/secret_keychain.h"
+#include "support/data_key.h"
 
 namespace {
 
 using namespace orvel;
-
-template <class Bytes>
-std::string hex(const Bytes& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) out += {digits[b >> 4], digits[b & 15]};
-  return out;
-}
+using testing::hex;
 
 int fail_with(const std::string& message) {
   std::fprintf(stderr, "secret_keychain_check: %s\n", message.c_str());
