@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/json/number.h"
 #include "core/json/value.h"
@@ -57,15 +58,15 @@ class TextSink final : public Sink {
 
  private:
   void before_value();
+  void next_member();
   void open(char bracket);
   void close(char bracket);
-  void newline();
+  void indent();
 
   Layout layout_;
   std::string out_;
-  int depth_ = 0;
-  bool empty_ = false;      // the innermost open container has nothing yet
-  bool after_key_ = false;  // a key was written and waits for its value
+  std::vector<bool> filled_;  // per open container: something was written in it
+  bool after_key_ = false;    // a key was written and waits for its value
 };
 
 // Builds a value in memory.
