@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/json/json.h"
 #include "core/ipc/records.h"
+#include "core/json/json.h"
 
 // Commands of the popup layer, media, the side panel, find, settings and
 // profiles (indices 36 to 67).

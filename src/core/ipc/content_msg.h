@@ -97,21 +97,20 @@ namespace orvel::ipc {
 
 // A page message; the alternative's index is the case of the page-message
 // handler and the order never changes.
-using ContentMsg =
-    std::variant<content::Cosmetic, content::ClassIds, content::Media, content::Warm, content::LinkHover,
-                 content::LinkHoverEnd, content::Peek, content::PeekEscape, content::MediaFound, content::Scroll,
-                 content::Reader, content::ReaderState, content::ReaderPrefs, content::Zap, content::ZapUndo,
-                 content::ZapDone, content::LimitMenu, content::Dismiss, content::PopupBlocked, content::Theme,
-                 content::ExtStorePrompt>;
+using ContentMsg = std::variant<content::Cosmetic, content::ClassIds, content::Media, content::Warm, content::LinkHover,
+                                content::LinkHoverEnd, content::Peek, content::PeekEscape, content::MediaFound,
+                                content::Scroll, content::Reader, content::ReaderState, content::ReaderPrefs,
+                                content::Zap, content::ZapUndo, content::ZapDone, content::LimitMenu, content::Dismiss,
+                                content::PopupBlocked, content::Theme, content::ExtStorePrompt>;
 
 inline constexpr std::size_t kContentMsgCount = 21;
 static_assert(std::variant_size_v<ContentMsg> == kContentMsgCount);
 
 // The name each message carries under `t`, in the order of `ContentMsg`.
 inline constexpr std::array<std::string_view, kContentMsgCount> kContentMsgNames = {
-    "cosmetic", "classIds", "media",  "warm",       "linkHover",  "linkHoverEnd", "peek",
-    "peekEscape", "mediaFound", "scroll", "reader",  "readerState", "readerPrefs",  "zap",
-    "zapUndo",  "zapDone",  "limitMenu", "dismiss", "popupBlocked", "theme",     "extStorePrompt"};
+    "cosmetic",   "classIds",   "media",     "warm",    "linkHover",    "linkHoverEnd", "peek",
+    "peekEscape", "mediaFound", "scroll",    "reader",  "readerState",  "readerPrefs",  "zap",
+    "zapUndo",    "zapDone",    "limitMenu", "dismiss", "popupBlocked", "theme",        "extStorePrompt"};
 
 // Pages may not send more than this many bytes in one message; a longer
 // text is dropped before it is read.

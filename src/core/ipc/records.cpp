@@ -15,12 +15,12 @@ constexpr json::Record<Rect> kRect{"struct Rect", kRectFields};
 // Every member may be left out, in the object form and at the end of the
 // array form alike.
 constexpr json::Field<MediaReport> kMediaReportFields[] = {
-    json::defaulted<&MediaReport::playing>("playing"), json::defaulted<&MediaReport::title>("title"),
-    json::defaulted<&MediaReport::artist>("artist"),   json::defaulted<&MediaReport::album>("album"),
-    json::defaulted<&MediaReport::artwork>("artwork"), json::defaulted<&MediaReport::position>("position"),
+    json::defaulted<&MediaReport::playing>("playing"),   json::defaulted<&MediaReport::title>("title"),
+    json::defaulted<&MediaReport::artist>("artist"),     json::defaulted<&MediaReport::album>("album"),
+    json::defaulted<&MediaReport::artwork>("artwork"),   json::defaulted<&MediaReport::position>("position"),
     json::defaulted<&MediaReport::duration>("duration"), json::defaulted<&MediaReport::rate>("rate"),
-    json::defaulted<&MediaReport::video>("video"),     json::defaulted<&MediaReport::canPrev>("canPrev"),
-    json::defaulted<&MediaReport::canNext>("canNext"), json::defaulted<&MediaReport::pip>("pip"),
+    json::defaulted<&MediaReport::video>("video"),       json::defaulted<&MediaReport::canPrev>("canPrev"),
+    json::defaulted<&MediaReport::canNext>("canNext"),   json::defaulted<&MediaReport::pip>("pip"),
     json::defaulted<&MediaReport::none>("none"),
 };
 constexpr json::Record<MediaReport> kMediaReport{"struct MediaReport", kMediaReportFields};

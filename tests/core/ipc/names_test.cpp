@@ -24,7 +24,7 @@ constexpr std::array<std::size_t, kCmdCount> kCmdFieldCounts = {
     1, 1, 1, 2, 1, 1, 2, 0, 0, 2, 2, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 2, 1, 2, 0, 1, 2, 0, 0, 1, 1};
 
 constexpr std::array<std::size_t, kContentMsgCount> kContentFieldCounts = {1, 2, 13, 1, 6, 0, 1, 0, 6, 0, 1,
-                                                                           1, 3, 1, 1, 0, 0, 0, 1, 1, 0};
+                                                                           1, 3, 1,  1, 0, 0, 0, 1, 1, 0};
 
 template <class T>
 std::size_t field_count() {
@@ -47,8 +47,7 @@ std::string capitalised(std::string_view name) {
 }
 
 template <class V, std::size_t... I>
-void expect_record_names(std::string_view family, std::span<const std::string_view> names,
-                         std::index_sequence<I...>) {
+void expect_record_names(std::string_view family, std::span<const std::string_view> names, std::index_sequence<I...>) {
   auto check = [&]<class T>(std::size_t index) {
     if constexpr (!std::is_empty_v<T>) {
       if constexpr (!std::is_same_v<T, MediaReport>) {

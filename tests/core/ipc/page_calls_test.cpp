@@ -16,19 +16,20 @@ TEST(PageCalls, WriteTheExpectedScripts) {
   };
   const Case cases[] = {
       {receive_script(nlohmann::json{{"type", "state"}}),
-       R"(try{window.__orvelReceive && window.__orvelReceive({"type":"state"});}catch(e){window.__orvelReport && window.__orvelReport('receive: '+(e && e.stack || e));})"},
+       R"js(try{window.__orvelReceive && window.__orvelReceive({"type":"state"});}catch(e){window.__orvelReport && window.__orvelReport('receive: '+(e && e.stack || e));})js"},
       {receive_script(nlohmann::json{{"type", "x"}, {"a", 1}}),
-       R"(try{window.__orvelReceive && window.__orvelReceive({"a":1,"type":"x"});}catch(e){window.__orvelReport && window.__orvelReport('receive: '+(e && e.stack || e));})"},
+       R"js(try{window.__orvelReceive && window.__orvelReceive({"a":1,"type":"x"});}catch(e){window.__orvelReport && window.__orvelReport('receive: '+(e && e.stack || e));})js"},
       {js_call_value("__orvelReceive", nlohmann::json{{"type", "bookmarks"}, {"items", nlohmann::json::array()}}),
-       R"(window.__orvelReceive && window.__orvelReceive({"items":[],"type":"bookmarks"});)"},
-      {js_call_string("__orvelBoost", ""), R"(window.__orvelBoost && window.__orvelBoost("");)"},
+       R"js(window.__orvelReceive && window.__orvelReceive({"items":[],"type":"bookmarks"});)js"},
+      {js_call_string("__orvelBoost", ""), R"js(window.__orvelBoost && window.__orvelBoost("");)js"},
       {js_call_strings("__orvelCosmeticGeneric", {".ad", "#banner"}),
-       R"(window.__orvelCosmeticGeneric && window.__orvelCosmeticGeneric([".ad","#banner"]);)"},
-      {js_call_strings("__orvelCosmeticGeneric", {}), R"(window.__orvelCosmeticGeneric && window.__orvelCosmeticGeneric([]);)"},
+       R"js(window.__orvelCosmeticGeneric && window.__orvelCosmeticGeneric([".ad","#banner"]);)js"},
+      {js_call_strings("__orvelCosmeticGeneric", {}),
+       R"js(window.__orvelCosmeticGeneric && window.__orvelCosmeticGeneric([]);)js"},
       {cosmetic_script("__orvelCosmetic", {}),
-       R"(window.__orvelCosmetic && window.__orvelCosmetic({"hide":[],"generichide":false,"script":""});)"},
+       R"js(window.__orvelCosmetic && window.__orvelCosmetic({"hide":[],"generichide":false,"script":""});)js"},
       {cosmetic_script("__orvelCosmetic", {{".a", "div > p"}, true, "run()"}),
-       R"(window.__orvelCosmetic && window.__orvelCosmetic({"hide":[".a","div > p"],"generichide":true,"script":"run()"});)"},
+       R"js(window.__orvelCosmetic && window.__orvelCosmetic({"hide":[".a","div > p"],"generichide":true,"script":"run()"});)js"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.script, c.expected);
 }
@@ -41,13 +42,16 @@ TEST(PageCalls, DataNeverEndsTheStatement) {
     std::string written;
   };
   const Case cases[] = {
-      {"a\"b\\c\nd", R"("a\"b\\c\nd")"},
-      {"x');alert(1);('", R"("x');alert(1);('")"},
-      {"\r\t\x01", R"("\r\t\u0001")"},
-      {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", R"("a\u2028b\u2029c")"},
-      {"</script><script>alert(1)</script>", R"("<\/script><script>alert(1)<\/script>")"},
-      {"<!--", R"("\u003c!--")"},
-      {"tiếng Việt", R"("tiếng Việt")"},
+      {"a\"b\\c\nd", R"js("a\"b\\c\nd")js"},
+      {"x');alert(1);('", R"js("x');alert(1);('")js"},
+      {"\r\t\x01", R"js("\r\t\u0001")js"},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c",
+       R"js("a\u2028b\u2029c")js"},
+      {"</script><script>alert(1)</script>", R"js("<\/script><script>alert(1)<\/script>")js"},
+      {"<!--", R"js("\u003c!--")js"},
+      {"tiếng Việt", R"js("tiếng Việt")js"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(js_call_string("__orvelBoost", c.text), "window.__orvelBoost && window.__orvelBoost(" + c.written + ");");
@@ -58,7 +62,8 @@ TEST(PageCalls, DataNeverEndsTheStatement) {
 }
 
 TEST(PageCalls, ValuesThatAreNoJsonBecomeNull) {
-  EXPECT_EQ(js_call_value("f", nlohmann::json(std::numeric_limits<double>::quiet_NaN())), "window.f && window.f(null);");
+  EXPECT_EQ(js_call_value("f", nlohmann::json(std::numeric_limits<double>::quiet_NaN())),
+            "window.f && window.f(null);");
 }
 
 TEST(PageCalls, RefuseAFunctionNameThatIsNoIdentifier) {

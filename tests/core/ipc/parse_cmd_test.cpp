@@ -82,8 +82,8 @@ TEST(ParseCmdValue, DecodesByTheSameRules) {
     auto value = nlohmann::json::parse(c.value);
     auto cmd = parse_cmd_value(value);
     if (c.expected == nullptr) {
-      EXPECT_FALSE(cmd) << c.value;
-      if (!cmd) EXPECT_TRUE(cmd.message().starts_with("unknown variant `Ready`, expected one of `ready`, ")) << c.value;
+      ASSERT_FALSE(cmd) << c.value;
+      EXPECT_TRUE(cmd.message().starts_with("unknown variant `Ready`, expected one of `ready`, ")) << c.value;
       continue;
     }
     EXPECT_EQ(cmd ? cmd_to_json(*cmd) : "!! " + cmd.message(), c.expected) << c.value;

@@ -12,9 +12,9 @@ TEST(NormalizeHexColor, GivesSmallLettersOrNothing) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"#AbCdEf", "#abcdef"}, {"  #A0B1C2\n", "#a0b1c2"}, {"#123456", "#123456"}, {"#abc", std::nullopt},
-      {"abcdef", std::nullopt}, {"#abcdeg", std::nullopt}, {"#abcdef12", std::nullopt}, {"", std::nullopt},
-      {"# abcde", std::nullopt},
+      {"#AbCdEf", "#abcdef"},      {"  #A0B1C2\n", "#a0b1c2"}, {"#123456", "#123456"},
+      {"#abc", std::nullopt},      {"abcdef", std::nullopt},   {"#abcdeg", std::nullopt},
+      {"#abcdef12", std::nullopt}, {"", std::nullopt},         {"# abcde", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(normalize_hex_color(c.text), c.expected) << c.text;
 }
