@@ -4,6 +4,10 @@
 
 namespace orvel::json {
 
+Buffered Buffered::null() {
+  return {};
+}
+
 Buffered Buffered::of(bool b) {
   Buffered v;
   v.kind = Kind::Bool;
@@ -22,6 +26,18 @@ Buffered Buffered::of(std::string s) {
   Buffered v;
   v.kind = Kind::String;
   v.string = std::move(s);
+  return v;
+}
+
+Buffered Buffered::array() {
+  Buffered v;
+  v.kind = Kind::Array;
+  return v;
+}
+
+Buffered Buffered::object() {
+  Buffered v;
+  v.kind = Kind::Object;
   return v;
 }
 

@@ -25,12 +25,14 @@ struct Buffered {
   std::vector<Buffered> elements;      // Kind::Array
   std::vector<BufferedEntry> entries;  // Kind::Object, in message order
 
-  static Buffered null() { return {}; }
+  static Buffered null();
   static Buffered of(bool b);
   static Buffered of(Number n);
   static Buffered of(std::string s);
-  static Buffered array(std::vector<Buffered> elements = {});
-  static Buffered object(std::vector<BufferedEntry> entries = {});
+  static Buffered array();
+  static Buffered array(std::vector<Buffered> elements);
+  static Buffered object();
+  static Buffered object(std::vector<BufferedEntry> entries);
 
   bool is_array() const { return kind == Kind::Array; }
   bool is_object() const { return kind == Kind::Object; }
