@@ -1,7 +1,8 @@
 // Reads messages one per line from standard input, "cmd <text>" for a
 // command of the browser's own pages and "page <text>" for a message of a
 // page script, and prints for each "=> <decoded value as JSON>" or
-// "!! <error text>". Other lines (blank, or starting with "#") are skipped.
+// "!! <error text>". Other lines (comments, expected results) are skipped,
+// so a table of tests/core/ipc/tables/ can be fed in as it stands.
 #include <iostream>
 #include <string>
 

@@ -49,22 +49,21 @@ TEST_P(TableTest, EveryLineDecodesAsExpected) {
     EXPECT_EQ(decode_line(c.message), c.expected) << GetParam() << ":" << c.line << ": " << c.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, TableTest,
-                         ::testing::Values("frame.txt", "every_variant.txt", "field_rules.txt", "page_fields.txt"));
-
 // The tool prints, line for line, what the tables expect.
-TEST(IpcDecodeTool, PrintsTheExpectedLines) {
-  const std::string tool = std::string(ORVEL_BINARY_DIR) + "/tools/ipc_decode";
-  const std::string command = tool + " < " + table_path("frame.txt");
+TEST_P(TableTest, TheToolPrintsTheExpectedLines) {
+  const std::string command = std::string(ORVEL_BINARY_DIR) + "/tools/ipc_decode < " + table_path(GetParam());
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   ASSERT_TRUE(pipe);
   std::string output;
   char buffer[4096];
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
   std::string expected;
-  for (const auto& c : read_table("frame.txt")) expected += c.expected + "\n";
+  for (const auto& c : read_table(GetParam())) expected += c.expected + "\n";
   EXPECT_EQ(output, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, TableTest,
+                         ::testing::Values("frame.txt", "every_variant.txt", "field_rules.txt", "page_fields.txt"));
 
 }  // namespace
 }  // namespace orvel::ipc
