@@ -1,7 +1,9 @@
 #pragma once
 
+#include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -75,7 +77,15 @@ class BrokenInvariant : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-[[noreturn]] inline void broken_invariant(const std::string& what) {
+namespace detail {
+// Runs the crash hook, when one is installed, while the failing stack is
+// still there to be reported.
+void on_broken_invariant(std::string_view what, const std::source_location& where) noexcept;
+}  // namespace detail
+
+[[noreturn]] inline void broken_invariant(const std::string& what,
+                                          std::source_location where = std::source_location::current()) {
+  detail::on_broken_invariant(what, where);
   throw BrokenInvariant(what);
 }
 
