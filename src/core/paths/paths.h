@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace orvel::paths {
+
+// The folder that holds all state kept between runs: ORVEL_DATA_DIR exactly
+// as set when it is valid UTF-8 and not blank; otherwise
+// "Library/Application Support/OrvelBrowser" under the home folder, or
+// "OrvelBrowser" in the temporary folder when there is no home. Read afresh
+// on every call.
+std::filesystem::path data_dir();
+
+// A profile id with every character dropped but A-Z, a-z, 0-9, "_" and "-",
+// so that no id can name a folder outside Profiles/.
+std::string profile_folder_name(std::string_view profile_id);
+
+// Profiles/<folder name> in the data directory; "default" when the filtered
+// name is empty.
+std::filesystem::path profile_dir(std::string_view profile_id);
+
+std::filesystem::path logs_dir();
+
+// True when `host` is `domain` or a subdomain of it; byte comparison, the
+// callers fold case and strip trailing dots first.
+bool host_matches(std::string_view domain, std::string_view host);
+
+// Creates `dir` and every missing ancestor. New folders are private to the
+// user (0700): they hold browsing data, logs and the web engine's stores.
+Status make_private_dirs(const std::filesystem::path& dir);
+
+// Creates the data directory with its Profiles/ and Logs/ folders.
+Status create_data_dirs();
+
+}  // namespace orvel::paths

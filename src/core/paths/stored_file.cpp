@@ -1,0 +1,60 @@
+#include "core/paths/stored_file.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "core/log/log.h"
+#include "core/vault/sealed.h"
+
+namespace orvel::paths {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view target = "orvel_browser::core::paths";
+
+fs::path with_extension(const fs::path& path, const char* extension) {
+  fs::path changed = path;
+  changed.replace_extension(extension);
+  return changed;
+}
+
+// A failed rename leaves the file where it is; the default is used all the
+// same and the next save replaces it.
+void set_aside(const fs::path& path) {
+  std::rename(path.c_str(), set_aside_path(path).c_str());
+}
+
+}  // namespace
+
+fs::path temporary_path(const fs::path& target) {
+  return with_extension(target, "tmp");
+}
+
+fs::path set_aside_path(const fs::path& target) {
+  return with_extension(target, "bad");
+}
+
+std::optional<std::string> read_stored_text(const fs::path& path) {
+  vault::ReadResult read = vault::read_file(path);
+  if (read.ok()) read = vault::open_sealed(read.value());
+  if (read.ok()) return std::move(read.value());
+  const vault::ReadError& error = read.error();
+  if (error.kind == vault::ReadFailure::not_found || error.kind == vault::ReadFailure::permission_denied)
+    return std::nullopt;
+  log::warn(target, fmt::format("không giải mã được {}: {}", path.string(), error.message));
+  set_aside(path);
+  return std::nullopt;
+}
+
+void set_aside_unreadable(const fs::path& path, std::string_view message) {
+  log::warn(target, fmt::format("không đọc được {}: {}", path.string(), message));
+  set_aside(path);
+}
+
+Status write_stored_text(const fs::path& path, std::string_view text) {
+  return vault::write_sealed(path, temporary_path(path), text);
+}
+
+}  // namespace orvel::paths

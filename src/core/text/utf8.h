@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvel::text {
+
+// One decoded code point and the number of bytes it took.
+struct CodePoint {
+  char32_t value;
+  std::size_t length;
+};
+
+// Decodes the UTF-8 sequence that starts at `at`; nothing when the bytes
+// there are not a well-formed sequence (overlong forms and surrogates too).
+std::optional<CodePoint> decode_utf8(std::string_view text, std::size_t at);
+
+bool is_valid_utf8(std::string_view text);
+
+// The Unicode White_Space property.
+bool is_unicode_space(char32_t c);
+
+// `text` without Unicode white space at either end. Expects valid UTF-8.
+std::string_view trim_unicode_space(std::string_view text);
+
+// Empty after trimming Unicode white space from both ends.
+bool is_blank(std::string_view text);
+
+// The longest prefix of at most `max_bytes` bytes that ends on a character
+// boundary of the UTF-8 text.
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
+}  // namespace orvel::text

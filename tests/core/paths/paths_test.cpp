@@ -1,0 +1,100 @@
+#include "core/paths/paths.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace orvel::paths {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempDir;
+
+std::string database_home() {
+  const passwd* entry = getpwuid(getuid());
+  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+TEST(DataDir, FollowsTheVariableAndTheHomeFolder) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> variable;
+    std::optional<std::string> home;
+    std::string expected;
+  };
+  const std::string by_database = database_home() + "/Library/Application Support/OrvelBrowser";
+  const Case cases[] = {
+      {"absolute path exactly as set", "/srv/orvel data", "/Users/an", "/srv/orvel data"},
+      {"spaces around are kept", " rel ", "/Users/an", " rel "},
+      {"blank is ignored", "   ", "/Users/an", "/Users/an/Library/Application Support/OrvelBrowser"},
+      {"other white space is blank", "\t\u3000\u00a0", "/Users/an",
+       "/Users/an/Library/Application Support/OrvelBrowser"},
+      {"invalid UTF-8 is ignored", "/data/\xff", "/Users/an", "/Users/an/Library/Application Support/OrvelBrowser"},
+      {"empty is ignored", "", "/Users/an", "/Users/an/Library/Application Support/OrvelBrowser"},
+      {"unset uses the home folder", std::nullopt, "/Users/an", "/Users/an/Library/Application Support/OrvelBrowser"},
+      {"empty home uses the password database", std::nullopt, "", by_database},
+      {"no home uses the password database", std::nullopt, std::nullopt, by_database},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv variable("ORVEL_DATA_DIR", c.variable);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(data_dir().string(), c.expected) << c.name;
+  }
+}
+
+TEST(DataDir, DerivedFoldersSitInsideIt) {
+  ScopedEnv variable("ORVEL_DATA_DIR", "/d");
+  EXPECT_EQ(logs_dir().string(), "/d/Logs");
+  EXPECT_EQ(profile_dir("p12").string(), "/d/Profiles/p12");
+}
+
+TEST(ProfileDir, KeepsOnlySafeCharacters) {
+  ScopedEnv variable("ORVEL_DATA_DIR", "/d");
+  const std::pair<std::string, std::string> cases[] = {
+      {"default", "/d/Profiles/default"}, {"p12", "/d/Profiles/p12"},
+      {"../../x", "/d/Profiles/x"},       {"hồ sơ!", "/d/Profiles/hs"},
+      {"", "/d/Profiles/default"},        {"/..//", "/d/Profiles/default"},
+      {"A_b-9", "/d/Profiles/A_b-9"},     {std::string("a\\b\0c", 5), "/d/Profiles/abc"},
+  };
+  for (const auto& [id, expected] : cases) EXPECT_EQ(profile_dir(id).string(), expected) << id;
+}
+
+TEST(HostMatches, CoversTheDomainAndItsSubdomains) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"example.com", "example.com", true},     {"example.com", "a.b.example.com", true},
+      {"example.com", "m.example.com", true},   {"example.com", "badexample.com", false},
+      {"example.com", "example.com.vn", false}, {"example.com", "Example.com", false},
+      {"example.com", ".example.com", true},    {"example.com", "com", false},
+  };
+  for (const auto& [domain, host, expected] : cases) EXPECT_EQ(host_matches(domain, host), expected) << host;
+}
+
+TEST(DataDirs, AreCreatedPrivate) {
+  TempDir temp;
+  ScopedEnv variable("ORVEL_DATA_DIR", (temp / "a/b/Orvel").string());
+  ASSERT_TRUE(create_data_dirs().ok());
+  for (const char* dir : {"a", "a/b", "a/b/Orvel", "a/b/Orvel/Profiles", "a/b/Orvel/Logs"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat((temp / dir).c_str(), &info), 0) << dir;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << dir;
+  }
+  EXPECT_TRUE(create_data_dirs().ok()) << "existing folders are fine";
+}
+
+TEST(DataDirs, FailWhenAFileIsInTheWay) {
+  TempDir temp;
+  {
+    std::FILE* f = std::fopen((temp / "file").c_str(), "w");
+    std::fclose(f);
+  }
+  EXPECT_FALSE(make_private_dirs(temp / "file/sub").ok());
+}
+
+}  // namespace
+}  // namespace orvel::paths
