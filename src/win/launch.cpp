@@ -7,6 +7,8 @@
 #include <climits>
 #include <thread>
 
+#include "core/text/utf8.h"
+
 namespace orvel {
 namespace {
 
@@ -58,6 +60,25 @@ void wait_for_exit(std::uint32_t pid, std::chrono::milliseconds limit) {
     if (std::chrono::steady_clock::now() >= deadline) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+}
+
+std::vector<std::string> launch_args_from_argv(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view raw(argv[i]);
+    std::string arg;
+    for (std::size_t at = 0; at < raw.size();) {
+      if (auto cp = text::decode_utf8(raw, at)) {
+        arg.append(raw.substr(at, cp->length));
+        at += cp->length;
+      } else {
+        arg += "\uFFFD";
+        ++at;
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
 }
 
 }  // namespace orvel

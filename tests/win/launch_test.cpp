@@ -67,6 +67,14 @@ TEST(LaunchOptions, TakesTheFirstOccurrenceInFrontOfDoubleDash) {
   }
 }
 
+TEST(LaunchArgs, ProgramPathLeftOutAndNonUtf8Replaced) {
+  std::string program = "/usr/bin/orvel", url = "https://vnexpress.net", broken = "a\xff\xc3(b\xe1\xbb",
+              viet = "Hà Nội";
+  char* argv[] = {program.data(), url.data(), broken.data(), viet.data(), nullptr};
+  EXPECT_EQ(launch_args_from_argv(4, argv), (Args{url, "a\uFFFD\uFFFD(b\uFFFD\uFFFD", viet}));
+  EXPECT_EQ(launch_args_from_argv(1, argv), Args{});
+}
+
 TEST(WaitForExit, WaitsUntilTheProcessHasEnded) {
   testing::ChildProcess sleeper("/bin/sleep", {"0.4"});
   ASSERT_GT(sleeper.pid(), 0);

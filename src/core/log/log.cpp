@@ -6,6 +6,8 @@
 #include <mutex>
 #include <optional>
 
+#include "core/paths/paths.h"
+
 namespace orvel::log {
 namespace {
 
@@ -48,8 +50,8 @@ void write(Level level, std::string_view target, std::string_view message) {
 }
 
 UniqueFd open_log_file(const std::filesystem::path& logs_dir) {
+  (void)paths::make_private_dirs(logs_dir);
   std::error_code ec;
-  std::filesystem::create_directories(logs_dir, ec);
   auto current = logs_dir / kLogFileName;
   auto size = std::filesystem::file_size(current, ec);
   if (!ec && size >= kRotateAtBytes) std::filesystem::rename(current, logs_dir / kOldLogFileName, ec);

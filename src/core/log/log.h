@@ -57,7 +57,7 @@ inline constexpr std::uintmax_t kRotateAtBytes = 2'097'153;
 inline constexpr std::string_view kLogFileName = "orvel.log";
 inline constexpr std::string_view kOldLogFileName = "orvel.old.log";
 
-// Opens the log file in `logs_dir` (creating the folder) for the logger,
+// Opens the log file in `logs_dir` (creating the folders, private to the user) for the logger,
 // rotating a large one to orvel.old.log first. An invalid handle when it
 // cannot be opened; the logger then drops every record.
 UniqueFd open_log_file(const std::filesystem::path& logs_dir);

@@ -6,13 +6,14 @@
 #include <thread>
 
 #include "core/result.h"
-#include "support/file_text.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/time_stamp.h"
 
 namespace orvel::crash {
 namespace {
 
-using testing::read_file;
+using testing::read_bytes;
 using testing::TempDir;
 
 int count_of(const std::string& text, const std::string& part) {
@@ -45,7 +46,7 @@ TEST(CrashReporter, WritesTenReportsPerRunAtMost) {
   CrashReporter reporter(dir / "orvel.log", crumbs);
   for (int i = 0; i < 11; ++i) reporter.report({"hỏng", std::source_location::current()});
 
-  std::string log = read_file(dir / "orvel.log");
+  std::string log = read_bytes(dir / "orvel.log");
   EXPECT_EQ(count_of(log, "\n===== "), 10);
   for (int n = 1; n <= 10; ++n)
     EXPECT_EQ(count_of(log, "(Orvel 0.1.29, lần " + std::to_string(n) + ") =====\n"), 1) << n;
@@ -66,7 +67,7 @@ TEST(CrashReporter, NamesTheFailingThread) {
     pthread_setname_np(pthread_self(), "tai-xuong");
     reporter.report({"b", std::source_location::current()});
   }).join();
-  std::string log = read_file(dir / "orvel.log");
+  std::string log = read_bytes(dir / "orvel.log");
   EXPECT_NE(log.find("luồng ?: lỗi tại "), std::string::npos) << log;
   EXPECT_NE(log.find("luồng tai-xuong: lỗi tại "), std::string::npos) << log;
 }
@@ -81,7 +82,7 @@ TEST(CrashReporter, CountsReportsOfAllThreadsTogether) {
       for (int i = 0; i < 4; ++i) reporter.report({"x", std::source_location::current()});
     });
   for (auto& t : threads) t.join();
-  EXPECT_EQ(count_of(read_file(dir / "orvel.log"), "\n===== "), 10);
+  EXPECT_EQ(count_of(read_bytes(dir / "orvel.log"), "\n===== "), 10);
 }
 
 // The hook is process-wide and installed once, so one test covers it.
@@ -91,7 +92,7 @@ TEST(CrashHook, BrokenInvariantReportsBeforeItUnwinds) {
   install_crash_hook(log);
   add_breadcrumb("Shell NewTab");
   EXPECT_THROW(broken_invariant("tab 7 không có trong cửa sổ"), BrokenInvariant);
-  std::string text = read_file(log);
+  std::string text = read_bytes(log);
   EXPECT_NE(text.find("crash_report_test.cpp"), std::string::npos) << text;
   EXPECT_NE(text.find("\ntab 7 không có trong cửa sổ\n"), std::string::npos) << text;
   auto crumbs_at = text.rfind("-- việc làm gần nhất --\n");

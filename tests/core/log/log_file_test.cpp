@@ -4,16 +4,17 @@
 #include <thread>
 
 #include "core/log/log.h"
-#include "support/file_text.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "support/time_stamp.h"
 
 namespace orvel::log {
 namespace {
 
-using testing::read_file;
+using testing::read_bytes;
 using testing::TempDir;
-using testing::write_file;
+using testing::write_bytes;
 
 TEST(LogFile, RotatesOnlyWhenLargerThanTwoMebibytes) {
   struct Case {
@@ -24,8 +25,8 @@ TEST(LogFile, RotatesOnlyWhenLargerThanTwoMebibytes) {
     TempDir dir;
     auto logs = dir / "Logs";
     std::filesystem::create_directories(logs);
-    write_file(logs / "orvel.log", std::string(c.size, 'a'));
-    write_file(logs / "orvel.old.log", "older");
+    write_bytes(logs / "orvel.log", std::string(c.size, 'a'));
+    write_bytes(logs / "orvel.old.log", "older");
     UniqueFd file = open_log_file(logs);
     ASSERT_TRUE(file.valid());
     EXPECT_EQ(std::filesystem::file_size(logs / "orvel.log"), c.rotated ? 0 : c.size) << c.size;
@@ -42,26 +43,26 @@ TEST(LogFile, CreatesMissingFoldersAndAppends) {
   }
   UniqueFd file = open_log_file(logs);
   ASSERT_TRUE(write_all(file.get(), "two\n").ok());
-  EXPECT_EQ(read_file(logs / "orvel.log"), "one\ntwo\n");
+  EXPECT_EQ(read_bytes(logs / "orvel.log"), "one\ntwo\n");
   EXPECT_EQ(std::filesystem::status(logs / "orvel.log").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(LogFile, AFolderThatCannotBeMadeGivesNoFileAndNoFailure) {
   TempDir dir;
-  write_file(dir / "data", "a file where the data folder should be");
+  write_bytes(dir / "data", "a file where the data folder should be");
   EXPECT_FALSE(open_log_file(dir / "data" / "Logs").valid());
 }
 
 TEST(ClearLogs, EmptiesTheLogAndDeletesTheOldOne) {
   TempDir dir;
-  write_file(dir / "orvel.log", "lines\n");
-  write_file(dir / "orvel.old.log", "old\n");
+  write_bytes(dir / "orvel.log", "lines\n");
+  write_bytes(dir / "orvel.old.log", "old\n");
   clear_logs(dir.path());
-  EXPECT_EQ(read_file(dir / "orvel.log"), "");
+  EXPECT_EQ(read_bytes(dir / "orvel.log"), "");
   EXPECT_FALSE(std::filesystem::exists(dir / "orvel.old.log"));
 
-  write_file(dir / "orvel.old.log", "old\n");
+  write_bytes(dir / "orvel.old.log", "old\n");
   std::filesystem::remove(dir / "orvel.log");
   clear_logs(dir.path());
   EXPECT_FALSE(std::filesystem::exists(dir / "orvel.log"));
@@ -95,7 +96,7 @@ TEST(InstalledLogger, WritesWholeLinesFromEveryThread) {
   flush_log();
 
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
-  std::string text = read_file(logs / "orvel.log");
+  std::string text = read_bytes(logs / "orvel.log");
   std::istringstream lines(text);
   std::string line;
   std::vector<std::string> first;
@@ -122,7 +123,7 @@ TEST(InstalledLogger, WritesWholeLinesFromEveryThread) {
 
   clear_logs(logs);
   info("orvel_browser", "after clearing");
-  EXPECT_EQ(testing::after_time_stamp(read_file(logs / "orvel.log")), "INFO  [orvel_browser] after clearing\n");
+  EXPECT_EQ(testing::after_time_stamp(read_bytes(logs / "orvel.log")), "INFO  [orvel_browser] after clearing\n");
 }
 
 }  // namespace
