@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace orvel::url {
+
+// Parses the host part of an address as it was written (still
+// percent-encoded) and appends its serialisation to `out`: a domain in
+// ASCII form, a dotted-quad IPv4 address, a bracketed IPv6 address, or for
+// addresses of other schemes (`special` false) an opaque host. The input
+// must be valid UTF-8.
+Status append_host(std::string_view input, bool special, std::string& out);
+
+}  // namespace orvel::url
