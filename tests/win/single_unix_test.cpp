@@ -41,6 +41,16 @@ bool connection_waiting(int listener) {
   return ::poll(&p, 1, 0) == 1;
 }
 
+// A browser stand-in listening on a fresh data directory's socket.
+class Listening : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(listener) << listener.message(); }
+
+  TempDir dir;
+  std::filesystem::path path = single_instance_socket(dir.path());
+  Result<UniqueFd> listener = bind_single_instance(path);
+};
+
 TEST(LaunchArgsWire, CompactJsonArrayOfStrings) {
   EXPECT_EQ(encode_launch_args({}), "[]");
   EXPECT_EQ(encode_launch_args({"a", "tin tức \"mới\"", "--", "x\ny"}), R"(["a","tin tức \"mới\"","--","x\ny"])");
@@ -68,13 +78,7 @@ TEST(LaunchArgsWire, AnythingButAnArrayOfStringsIsAnEmptyList) {
   for (const auto& c : cases) EXPECT_EQ(decode_launch_args(c.bytes), c.args) << c.bytes;
 }
 
-TEST(SingleInstance, SecondLaunchHandsItsArgumentsOver) {
-  TempDir dir;
-  auto path = single_instance_socket(dir.path());
-  EXPECT_FALSE(forward_to_running_instance(path, {"a"}));  // nobody listens yet
-
-  auto listener = bind_single_instance(path);
-  ASSERT_TRUE(listener) << listener.message();
+TEST_F(Listening, SecondLaunchHandsItsArgumentsOver) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
@@ -89,24 +93,16 @@ TEST(SingleInstance, SecondLaunchHandsItsArgumentsOver) {
   EXPECT_EQ(serve_one(listener->get()), Args{});
 }
 
-TEST(SingleInstance, UndecodableMessageStillOpensWithAnEmptyList) {
-  TempDir dir;
-  auto listener = bind_single_instance(single_instance_socket(dir.path()));
-  ASSERT_TRUE(listener);
+TEST_F(Listening, UndecodableMessageStillOpensWithAnEmptyList) {
   for (std::string bytes : {R"({"cmd":"x"})", "12", "plain text"}) {
-    UniqueFd client = raw_client(single_instance_socket(dir.path()));
+    UniqueFd client = raw_client(path);
     ASSERT_TRUE(send_all(client.get(), bytes).ok());
     client.reset();
     EXPECT_EQ(serve_one(listener->get()), Args{}) << bytes;
   }
 }
 
-TEST(SingleInstance, SilentOrTricklingPeerIsDroppedAndTheNextLaunchGetsThrough) {
-  TempDir dir;
-  auto path = single_instance_socket(dir.path());
-  auto listener = bind_single_instance(path);
-  ASSERT_TRUE(listener);
-
+TEST_F(Listening, SilentOrTricklingPeerIsDroppedAndTheNextLaunchGetsThrough) {
   UniqueFd silent = raw_client(path);
   ASSERT_TRUE(silent);
   EXPECT_EQ(serve_one(listener->get()), std::nullopt);
@@ -128,11 +124,7 @@ TEST(SingleInstance, SilentOrTricklingPeerIsDroppedAndTheNextLaunchGetsThrough) 
   drip.join();
 }
 
-TEST(SingleInstance, OversizedMessageIsDropped) {
-  TempDir dir;
-  auto path = single_instance_socket(dir.path());
-  auto listener = bind_single_instance(path);
-  ASSERT_TRUE(listener);
+TEST_F(Listening, OversizedMessageIsDropped) {
   Args huge{std::string(kMaxForwardedBytes, 'a')};
   std::thread client([&] { (void)forward_to_running_instance(path, huge); });
   EXPECT_EQ(serve_one(listener->get()), std::nullopt);
@@ -144,19 +136,16 @@ TEST(SingleInstance, OversizedMessageIsDropped) {
   fitting.join();
 }
 
-TEST(SingleInstance, PeerOfAnotherUserIsRefused) {
-  TempDir dir;
-  auto path = single_instance_socket(dir.path());
-  auto listener = bind_single_instance(path);
-  ASSERT_TRUE(listener);
+TEST_F(Listening, PeerOfAnotherUserIsRefused) {
   ASSERT_TRUE(forward_to_running_instance(path, {"a"}));
   EXPECT_EQ(serve_one(listener->get(), [](uid_t uid) { return uid == ::geteuid() + 1; }), std::nullopt);
   EXPECT_FALSE(connection_waiting(listener->get()));
 }
 
-TEST(SingleInstance, StaleSocketFileIsReplaced) {
+TEST(SingleInstance, StaleSocketFileIsReplacedAndNobodyListensBefore) {
   TempDir dir;
   auto path = single_instance_socket(dir.path());
+  EXPECT_FALSE(forward_to_running_instance(path, {"a"}));  // no file yet
   {
     auto crashed = bind_single_instance(path);
     ASSERT_TRUE(crashed);

@@ -20,7 +20,7 @@ std::string format_crash_block(std::int64_t ms, int number, std::string_view thr
                                std::string_view trace, const std::optional<std::vector<std::string>>& crumbs) {
   std::string block =
       fmt::format("\n===== {} PANIC (Orvel {}, lần {}) =====\nluồng {}: lỗi tại {}:{}:{}", ms, ORVEL_VERSION, number,
-                  thread, failure.where.file_name(), failure.where.line(), failure.where.column());
+                  thread, failure.where.file, failure.where.line, failure.where.column);
   if (!failure.message.empty()) block += "\n" + log::escape_log_text(failure.message);
   block += "\n";
   block += trace;
@@ -63,7 +63,7 @@ void crash_hook(const Failure& failure) noexcept {
 
 namespace orvel::detail {
 
-void on_broken_invariant(std::string_view what, const std::source_location& where) noexcept {
+void on_broken_invariant(std::string_view what, const SourceLocation& where) noexcept {
   crash::crash_hook({what, where});
 }
 

@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/crash/breadcrumbs.h"
+#include "core/result.h"
 
 namespace orvel::crash {
 
 // A broken invariant as the crash hook sees it.
 struct Failure {
   std::string_view message;
-  std::source_location where;
+  SourceLocation where;
 };
 
 inline constexpr int kMaxReportsPerRun = 10;

@@ -23,19 +23,19 @@ int count_of(const std::string& text, const std::string& part) {
 }
 
 TEST(CrashBlock, HasHeaderFailureTraceAndBreadcrumbs) {
-  auto where = std::source_location::current();
+  auto where = SourceLocation::current();
   std::string block = format_crash_block(1700000000000, 3, "main", {"chỉ số sai", where}, "  0: frame a\n  1: frame b",
                                          std::vector<std::string>{"1 NavCompleted", "2 Shell NewTab"});
   std::string expected = "\n===== 1700000000000 PANIC (Orvel 0.1.29, lần 3) =====\nluồng main: lỗi tại " +
-                         std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" +
-                         std::to_string(where.column()) +
+                         std::string(where.file) + ":" + std::to_string(where.line) + ":" +
+                         std::to_string(where.column) +
                          "\nchỉ số sai\n  0: frame a\n  1: frame b\n-- việc làm gần nhất --\n1 NavCompleted\n2 Shell "
                          "NewTab\n=====\n";
   EXPECT_EQ(block, expected);
 }
 
 TEST(CrashBlock, BusyBreadcrumbListLeavesTheSectionEmpty) {
-  std::string block = format_crash_block(1, 1, "?", {"", std::source_location::current()}, "t", std::nullopt);
+  std::string block = format_crash_block(1, 1, "?", {"", SourceLocation::current()}, "t", std::nullopt);
   EXPECT_TRUE(block.ends_with("\nt\n-- việc làm gần nhất --\n=====\n")) << block;
 }
 
@@ -44,7 +44,7 @@ TEST(CrashReporter, WritesTenReportsPerRunAtMost) {
   Breadcrumbs crumbs;
   crumbs.add("ShellIpc", 5);
   CrashReporter reporter(dir / "orvel.log", crumbs);
-  for (int i = 0; i < 11; ++i) reporter.report({"hỏng", std::source_location::current()});
+  for (int i = 0; i < 11; ++i) reporter.report({"hỏng", SourceLocation::current()});
 
   std::string log = read_bytes(dir / "orvel.log");
   EXPECT_EQ(count_of(log, "\n===== "), 10);
@@ -62,10 +62,10 @@ TEST(CrashReporter, NamesTheFailingThread) {
   TempDir dir;
   Breadcrumbs crumbs;
   CrashReporter reporter(dir / "orvel.log", crumbs);
-  std::thread([&] { reporter.report({"a", std::source_location::current()}); }).join();
+  std::thread([&] { reporter.report({"a", SourceLocation::current()}); }).join();
   std::thread([&] {
     pthread_setname_np(pthread_self(), "tai-xuong");
-    reporter.report({"b", std::source_location::current()});
+    reporter.report({"b", SourceLocation::current()});
   }).join();
   std::string log = read_bytes(dir / "orvel.log");
   EXPECT_NE(log.find("luồng ?: lỗi tại "), std::string::npos) << log;
@@ -79,7 +79,7 @@ TEST(CrashReporter, CountsReportsOfAllThreadsTogether) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([&] {
-      for (int i = 0; i < 4; ++i) reporter.report({"x", std::source_location::current()});
+      for (int i = 0; i < 4; ++i) reporter.report({"x", SourceLocation::current()});
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(count_of(read_bytes(dir / "orvel.log"), "\n===== "), 10);
@@ -91,9 +91,10 @@ TEST(CrashHook, BrokenInvariantReportsBeforeItUnwinds) {
   auto log = dir / "orvel.log";
   install_crash_hook(log);
   add_breadcrumb("Shell NewTab");
+  unsigned line = __LINE__ + 1;
   EXPECT_THROW(broken_invariant("tab 7 không có trong cửa sổ"), BrokenInvariant);
   std::string text = read_bytes(log);
-  EXPECT_NE(text.find("crash_report_test.cpp"), std::string::npos) << text;
+  EXPECT_NE(text.find("crash_report_test.cpp:" + std::to_string(line) + ":"), std::string::npos) << text;
   EXPECT_NE(text.find("\ntab 7 không có trong cửa sổ\n"), std::string::npos) << text;
   auto crumbs_at = text.rfind("-- việc làm gần nhất --\n");
   ASSERT_NE(crumbs_at, std::string::npos);
