@@ -1,5 +1,6 @@
 #include "core/runstate/crash_report.h"
 
+#include "core/text/decimal.h"
 #include "core/text/utf8.h"
 
 namespace orvel::runstate {
@@ -10,21 +11,6 @@ constexpr std::size_t report_limit = 6000;
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// A decimal u64 with one optional leading "+"; nothing on any other text or
-// on overflow.
-std::optional<std::uint64_t> parse_u64(std::string_view word) {
-  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-  if (word.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
 }
 
 std::string_view trim_end(std::string_view text) {
@@ -54,7 +40,9 @@ std::optional<std::string> last_crash_report(std::string_view log, std::uint64_t
   while (!rest.empty() && is_space(rest.front())) rest.remove_prefix(1);
   std::size_t word_end = 0;
   while (word_end < rest.size() && !is_space(rest[word_end])) ++word_end;
-  const std::optional<std::uint64_t> time = parse_u64(rest.substr(0, word_end));
+  std::string_view word = rest.substr(0, word_end);
+  if (word.starts_with('+')) word.remove_prefix(1);
+  const std::optional<std::uint64_t> time = text::parse_decimal_u64(word);
   if (!time || *time < since) return std::nullopt;
 
   std::string_view body = block.substr(header_end + 1);

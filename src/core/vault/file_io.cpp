@@ -46,6 +46,21 @@ Error system_error(const fs::path& path, int error) {
   return fail(path.string() + ": " + std::strerror(error));
 }
 
+Status write_file(const fs::path& path, std::string_view bytes) {
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (file.get() < 0) return system_error(path, errno);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t wrote = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return system_error(path, errno);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (file.close() != 0) return system_error(path, errno);
+  return {};
+}
+
 }  // namespace
 
 ReadResult read_file(const fs::path& path) {
@@ -67,19 +82,14 @@ ReadResult read_file(const fs::path& path) {
 
 Status write_through(const fs::path& target, const fs::path& temporary, std::string_view bytes) {
   ORVEL_TRY(paths::make_private_dirs(target.parent_path()));
-  Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.get() < 0) return system_error(temporary, errno);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return system_error(temporary, errno);
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (file.close() != 0) return system_error(temporary, errno);
+  ORVEL_TRY(write_file(temporary, bytes));
   if (std::rename(temporary.c_str(), target.c_str()) != 0) return system_error(target, errno);
   return {};
+}
+
+Status write_in_place(const fs::path& path, std::string_view bytes) {
+  ORVEL_TRY(paths::make_private_dirs(path.parent_path()));
+  return write_file(path, bytes);
 }
 
 }  // namespace orvel::vault

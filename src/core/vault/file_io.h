@@ -44,4 +44,8 @@ ReadResult read_file(const std::filesystem::path& path);
 Status write_through(const std::filesystem::path& target, const std::filesystem::path& temporary,
                      std::string_view bytes);
 
+// Writes `bytes` over `path` (created or truncated), after creating its
+// missing parent folders. For small plain files that need no atomic swap.
+Status write_in_place(const std::filesystem::path& path, std::string_view bytes);
+
 }  // namespace orvel::vault

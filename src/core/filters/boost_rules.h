@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/settings/nested.h"
+
+namespace orvel {
+
+// Drops a font or look that the page script does not offer and cuts an
+// oversized style text; `on` is left alone.
+void normalize_boost(Boost& boost);
+
+}  // namespace orvel

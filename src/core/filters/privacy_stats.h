@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/json/codec.h"
+#include "core/json/record.h"
+
+namespace orvel::filters {
+
+// The blocking counters, kept in stats.json (every counter 0 when the file
+// is missing or broken).
+struct PrivacyStats {
+  std::uint64_t total_blocked = 0;
+  std::uint64_t total_cookies_blocked = 0;
+  std::uint64_t total_https_upgrades = 0;
+  std::uint64_t day = 0;  // days since the Unix epoch, UTC
+  std::uint64_t today_blocked = 0;
+  std::uint64_t today_cookies_blocked = 0;
+
+  bool operator==(const PrivacyStats&) const = default;
+};
+
+const json::Record<PrivacyStats>& json_record(json::Tag<PrivacyStats>);
+
+}  // namespace orvel::filters

@@ -1,0 +1,702 @@
+#include "core/json/text_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/json/error_text.h"
+#include "core/json/utf8.h"
+
+namespace orvel::json {
+
+namespace {
+
+constexpr std::string_view kEofValue = "EOF while parsing a value";
+constexpr std::string_view kEofList = "EOF while parsing a list";
+constexpr std::string_view kEofObject = "EOF while parsing an object";
+constexpr std::string_view kEofString = "EOF while parsing a string";
+constexpr std::string_view kExpectedValue = "expected value";
+constexpr std::string_view kInvalidNumber = "invalid number";
+constexpr std::string_view kInvalidEscape = "invalid escape";
+constexpr std::string_view kTrailingComma = "trailing comma";
+constexpr std::string_view kTrailingCharacters = "trailing characters";
+constexpr std::string_view kLoneSurrogate = "lone leading surrogate in hex escape";
+constexpr std::string_view kEndOfHexEscape = "unexpected end of hex escape";
+
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Beyond the double range or below it: the power of ten of the literal's
+// first significant digit, plus its exponent, tells the two apart.
+bool overflows(std::string_view literal) {
+  if (literal.front() == '-') literal.remove_prefix(1);
+  std::size_t e = literal.find_first_of("eE");
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = literal.substr(e + 1);
+    const bool negative = digits.front() == '-';
+    if (digits.front() == '-' || digits.front() == '+') digits.remove_prefix(1);
+    for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL);
+    if (negative) exponent = -exponent;
+  }
+  std::string_view mantissa = literal.substr(0, e);
+  std::size_t point = mantissa.find('.');
+  std::string_view whole = mantissa.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+  long long power = 0;
+  if (std::size_t j = whole.find_first_not_of('0'); j != std::string_view::npos) {
+    power = static_cast<long long>(whole.size() - 1 - j);
+  } else if (std::size_t k = fraction.find_first_not_of('0'); k != std::string_view::npos) {
+    power = -static_cast<long long>(k + 1);
+  } else {
+    return false;
+  }
+  return power + exponent > 0;
+}
+
+}  // namespace
+
+TextReader::TextReader(std::string_view text, int budget) : text_(text), budget_(budget) {}
+
+void TextReader::skip_whitespace() {
+  while (pos_ < text_.size()) {
+    char c = text_[pos_];
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') break;
+    ++pos_;
+  }
+}
+
+int TextReader::peek_ws() {
+  skip_whitespace();
+  return peek();
+}
+
+Error TextReader::error_at(std::size_t offset, std::string_view message) const {
+  std::string_view before = text_.substr(0, offset);
+  std::size_t line_start = before.rfind('\n');
+  line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+  std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.begin() + line_start, '\n'));
+  return orvel::fail(std::string(message) + " at line " + std::to_string(line) + " column " +
+                     std::to_string(offset - line_start));
+}
+
+Error TextReader::error_here(std::string_view message) const {
+  return error_at(pos_, message);
+}
+
+Error TextReader::error_next(std::string_view message) const {
+  return error_at(std::min(pos_ + 1, text_.size()), message);
+}
+
+Error TextReader::fail(std::string message) {
+  return error_here(message);
+}
+
+Status TextReader::finish() {
+  if (peek_ws() >= 0) return error_next(kTrailingCharacters);
+  return {};
+}
+
+Status TextReader::take_level() {
+  if (--budget_ == 0) return error_next("recursion limit exceeded");
+  return {};
+}
+
+Status TextReader::parse_ident(std::string_view rest) {
+  for (char expected : rest) {
+    if (pos_ >= text_.size()) return error_here(kEofValue);
+    if (text_[pos_++] != expected) return error_here("expected ident");
+  }
+  return {};
+}
+
+// The extent of a number, checked as the reader of values does; a skipped
+// number that ends too early is an invalid number rather than an early end.
+Status TextReader::scan_number(bool skipping) {
+  const std::string_view eof = skipping ? kInvalidNumber : kEofValue;
+  if (peek() == '-') ++pos_;
+  if (pos_ >= text_.size()) return error_here(eof);
+  char first = text_[pos_++];
+  if (first == '0') {
+    if (is_digit(peek())) return error_next(kInvalidNumber);
+  } else if (is_digit(first)) {
+    while (is_digit(peek())) ++pos_;
+  } else {
+    return error_here(kInvalidNumber);
+  }
+  if (peek() == '.') {
+    ++pos_;
+    if (!is_digit(peek())) return error_next(peek() < 0 ? eof : kInvalidNumber);
+    while (is_digit(peek())) ++pos_;
+  }
+  if (peek() == 'e' || peek() == 'E') {
+    ++pos_;
+    if (peek() == '+' || peek() == '-') ++pos_;
+    if (pos_ >= text_.size()) return error_here(eof);
+    if (!is_digit(text_[pos_++])) return error_here(kInvalidNumber);
+    while (is_digit(peek())) ++pos_;
+  }
+  return {};
+}
+
+Status TextReader::parse_number(Number& out) {
+  const std::size_t start = pos_;
+  ORVEL_TRY(scan_number(false));
+  std::string_view literal = text_.substr(start, pos_ - start);
+  const bool negative = literal.front() == '-';
+  if (literal.find_first_of(".eE") == std::string_view::npos) {
+    std::string_view digits = negative ? literal.substr(1) : literal;
+    uint64_t magnitude = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (ec == std::errc()) {
+      if (!negative) {
+        out = Number::unsigned_int(magnitude);
+        return {};
+      }
+      // -0 and magnitudes beyond the signed range are floats.
+      if (magnitude != 0 && magnitude <= (uint64_t{1} << 63)) {
+        out = Number::negative_int(static_cast<int64_t>(0 - magnitude));
+        return {};
+      }
+    }
+  }
+  double value = 0;
+  auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    if (overflows(literal)) return error_here("number out of range");
+    value = negative ? -0.0 : 0.0;
+  }
+  out = Number::floating(value);
+  return {};
+}
+
+Status TextReader::parse_escape(std::string& out) {
+  if (pos_ >= text_.size()) return error_here(kEofString);
+  char c = text_[pos_++];
+  switch (c) {
+    case '"': out += '"'; return {};
+    case '\\': out += '\\'; return {};
+    case '/': out += '/'; return {};
+    case 'b': out += '\b'; return {};
+    case 'f': out += '\f'; return {};
+    case 'n': out += '\n'; return {};
+    case 'r': out += '\r'; return {};
+    case 't': out += '\t'; return {};
+    case 'u': break;
+    default: return error_here(kInvalidEscape);
+  }
+  auto hex4 = [this](uint32_t& unit) -> Status {
+    if (text_.size() - pos_ < 4) {
+      pos_ = text_.size();
+      return error_here(kEofString);
+    }
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+      int d = hex_digit(text_[pos_ + static_cast<std::size_t>(i)]);
+      if (d < 0) {
+        pos_ += 4;
+        return error_here(kInvalidEscape);
+      }
+      unit = unit * 16 + static_cast<uint32_t>(d);
+    }
+    pos_ += 4;
+    return {};
+  };
+  uint32_t unit = 0;
+  ORVEL_TRY(hex4(unit));
+  if (unit >= 0xDC00 && unit <= 0xDFFF) return error_here(kLoneSurrogate);
+  if (unit < 0xD800 || unit > 0xDBFF) {
+    append_utf8(out, unit);
+    return {};
+  }
+  // A leading surrogate: its trailing half must follow as another \u escape.
+  for (char expected : std::string_view("\\u")) {
+    if (pos_ >= text_.size()) return error_here(kEofString);
+    if (text_[pos_++] != expected) return error_here(kEndOfHexEscape);
+  }
+  uint32_t trail = 0;
+  ORVEL_TRY(hex4(trail));
+  if (trail < 0xDC00 || trail > 0xDFFF) return error_here(kLoneSurrogate);
+  append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00));
+  return {};
+}
+
+// After the opening quote; the string's content, escapes decoded, in `out`.
+Status TextReader::parse_string(std::string& out) {
+  out.clear();
+  std::size_t run = pos_;
+  while (true) {
+    if (pos_ >= text_.size()) return error_here(kEofString);
+    unsigned char c = static_cast<unsigned char>(text_[pos_]);
+    if (c == '"') {
+      out.append(text_.substr(run, pos_ - run));
+      ++pos_;
+      if (!valid_utf8(out)) return error_here("invalid unicode code point");
+      return {};
+    }
+    if (c == '\\') {
+      out.append(text_.substr(run, pos_ - run));
+      ++pos_;
+      ORVEL_TRY(parse_escape(out));
+      run = pos_;
+      continue;
+    }
+    ++pos_;
+    if (c < 0x20) return error_here("control character (\\u0000-\\u001F) found while parsing a string");
+  }
+}
+
+// A skipped string: escapes must be well-formed, their values do not matter.
+Status TextReader::scan_string() {
+  while (true) {
+    if (pos_ >= text_.size()) return error_here(kEofString);
+    unsigned char c = static_cast<unsigned char>(text_[pos_++]);
+    if (c == '"') return {};
+    if (c < 0x20) return error_here("control character (\\u0000-\\u001F) found while parsing a string");
+    if (c != '\\') continue;
+    if (pos_ >= text_.size()) return error_here(kEofString);
+    char e = text_[pos_++];
+    if (std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos) continue;
+    if (e != 'u') return error_here(kInvalidEscape);
+    if (text_.size() - pos_ < 4) {
+      pos_ = text_.size();
+      return error_here(kEofString);
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (hex_digit(text_[pos_ + static_cast<std::size_t>(i)]) < 0) {
+        pos_ += 4;
+        return error_here(kInvalidEscape);
+      }
+    }
+    pos_ += 4;
+  }
+}
+
+// The value about to be read is not what the caller wanted: a scalar is
+// read so that the failure can show it; a container is named only.
+Error TextReader::invalid_type_here(std::string_view expected) {
+  std::string found;
+  switch (peek()) {
+    case 'n':
+      ++pos_;
+      if (Status s = parse_ident("ull"); !s) return s.error();
+      found = text::kNull;
+      break;
+    case 't':
+      ++pos_;
+      if (Status s = parse_ident("rue"); !s) return s.error();
+      found = text::bool_value(true);
+      break;
+    case 'f':
+      ++pos_;
+      if (Status s = parse_ident("alse"); !s) return s.error();
+      found = text::bool_value(false);
+      break;
+    case '"':
+      ++pos_;
+      if (Status s = parse_string(scratch_); !s) return s.error();
+      found = text::string_value(scratch_);
+      break;
+    case '[': found = text::kSequence; break;
+    case '{': found = text::kMap; break;
+    default: {
+      if (peek() != '-' && !is_digit(peek())) return error_next(kExpectedValue);
+      Number n;
+      if (Status s = parse_number(n); !s) return s.error();
+      found = text::number_value(n);
+    }
+  }
+  return error_here(text::invalid_type(found, expected));
+}
+
+Result<bool> TextReader::read_bool() {
+  switch (peek_ws()) {
+    case -1: return error_next(kEofValue);
+    case 't':
+      ++pos_;
+      ORVEL_TRY(parse_ident("rue"));
+      return true;
+    case 'f':
+      ++pos_;
+      ORVEL_TRY(parse_ident("alse"));
+      return false;
+    default: return invalid_type_here("a boolean");
+  }
+}
+
+Result<std::string> TextReader::read_string() {
+  int c = peek_ws();
+  if (c < 0) return error_next(kEofValue);
+  if (c != '"') return invalid_type_here("a string");
+  ++pos_;
+  std::string out;
+  ORVEL_TRY(parse_string(out));
+  return out;
+}
+
+Result<Number> TextReader::read_number(std::string_view expected) {
+  int c = peek_ws();
+  if (c < 0) return error_next(kEofValue);
+  if (c != '-' && !is_digit(c)) return invalid_type_here(expected);
+  Number n;
+  ORVEL_TRY(parse_number(n));
+  return n;
+}
+
+Result<bool> TextReader::read_null() {
+  if (peek_ws() != 'n') return false;
+  ++pos_;
+  ORVEL_TRY(parse_ident("ull"));
+  return true;
+}
+
+Status TextReader::parse_any(Value& out) {
+  switch (peek_ws()) {
+    case -1: return error_next(kEofValue);
+    case 'n':
+      ++pos_;
+      out = nullptr;
+      return parse_ident("ull");
+    case 't':
+      ++pos_;
+      out = true;
+      return parse_ident("rue");
+    case 'f':
+      ++pos_;
+      out = false;
+      return parse_ident("alse");
+    case '"': {
+      ++pos_;
+      std::string s;
+      ORVEL_TRY(parse_string(s));
+      out = std::move(s);
+      return {};
+    }
+    case '[': {
+      ORVEL_TRY(begin_seq("a sequence"));
+      out = Value::array();
+      while (true) {
+        auto more = next_element();
+        if (!more) return more.error();
+        if (!*more) break;
+        Value element;
+        ORVEL_TRY(parse_any(element));
+        out.push_back(std::move(element));
+      }
+      return end_seq();
+    }
+    case '{': {
+      ORVEL_TRY(begin_map("a map"));
+      out = Value::object();
+      std::string key;
+      while (true) {
+        auto more = next_key(key);
+        if (!more) return more.error();
+        if (!*more) break;
+        ORVEL_TRY(enter_value());
+        Value member;
+        ORVEL_TRY(parse_any(member));
+        out[key] = std::move(member);
+      }
+      return end_map();
+    }
+    default: break;
+  }
+  if (peek() != '-' && !is_digit(peek())) return error_next(kExpectedValue);
+  Number n;
+  ORVEL_TRY(parse_number(n));
+  switch (n.kind) {
+    case Number::Kind::Unsigned: out = n.u; break;
+    case Number::Kind::Negative: out = n.i; break;
+    case Number::Kind::Float: out = n.f; break;
+  }
+  return {};
+}
+
+Status TextReader::read_any(Value& out) {
+  return parse_any(out);
+}
+
+Status TextReader::read_buffered(Buffered& out) {
+  switch (peek_ws()) {
+    case -1: return error_next(kEofValue);
+    case 'n':
+      ++pos_;
+      out = Buffered::null();
+      return parse_ident("ull");
+    case 't':
+      ++pos_;
+      out = Buffered::of(true);
+      return parse_ident("rue");
+    case 'f':
+      ++pos_;
+      out = Buffered::of(false);
+      return parse_ident("alse");
+    case '"': {
+      ++pos_;
+      std::string s;
+      ORVEL_TRY(parse_string(s));
+      out = Buffered::of(std::move(s));
+      return {};
+    }
+    case '[': {
+      ORVEL_TRY(begin_seq("a sequence"));
+      out = Buffered::array();
+      while (true) {
+        auto more = next_element();
+        if (!more) return more.error();
+        if (!*more) break;
+        ORVEL_TRY(read_buffered(out.elements.emplace_back()));
+      }
+      return end_seq();
+    }
+    case '{': {
+      ORVEL_TRY(begin_map("a map"));
+      out = Buffered::object();
+      std::string key;
+      while (true) {
+        auto more = next_key(key);
+        if (!more) return more.error();
+        if (!*more) break;
+        ORVEL_TRY(enter_value());
+        BufferedEntry& entry = out.entries.emplace_back();
+        entry.key = key;
+        ORVEL_TRY(read_buffered(entry.value));
+      }
+      return end_map();
+    }
+    default: break;
+  }
+  if (peek() != '-' && !is_digit(peek())) return error_next(kExpectedValue);
+  Number n;
+  ORVEL_TRY(parse_number(n));
+  out = Buffered::of(n);
+  return {};
+}
+
+// Steps over one value of any depth. The open containers are kept in a
+// byte stack instead of the call stack, so no input can exhaust the stack.
+Status TextReader::skip() {
+  std::string& open = scratch_;
+  open.clear();
+  while (true) {
+    bool opened = false;
+    switch (peek_ws()) {
+      case -1: return error_next(kEofValue);
+      case 'n':
+        ++pos_;
+        ORVEL_TRY(parse_ident("ull"));
+        break;
+      case 't':
+        ++pos_;
+        ORVEL_TRY(parse_ident("rue"));
+        break;
+      case 'f':
+        ++pos_;
+        ORVEL_TRY(parse_ident("alse"));
+        break;
+      case '"':
+        ++pos_;
+        ORVEL_TRY(scan_string());
+        break;
+      case '[':
+      case '{':
+        open.push_back(text_[pos_++]);
+        opened = true;
+        break;
+      default:
+        if (peek() != '-' && !is_digit(peek())) return error_next(kExpectedValue);
+        ORVEL_TRY(scan_number(true));
+    }
+    // After a value: close every container that ends here, then step over
+    // the comma (and the next key) before the next value.
+    bool after_value = !opened;
+    while (!open.empty()) {
+      const char frame = open.back();
+      const char closing = frame == '[' ? ']' : '}';
+      int c = peek_ws();
+      if (c == ',' && after_value) {
+        ++pos_;
+        break;
+      }
+      if (c == closing) {
+        ++pos_;
+        open.pop_back();
+        after_value = true;
+        continue;
+      }
+      if (c < 0) return error_next(frame == '[' ? kEofList : kEofObject);
+      if (after_value) return error_next(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`");
+      break;
+    }
+    if (open.empty()) return {};
+    if (open.back() == '{') {
+      int c = peek_ws();
+      if (c < 0) return error_next(kEofObject);
+      if (c != '"') return error_next("key must be a string");
+      ++pos_;
+      ORVEL_TRY(scan_string());
+      c = peek_ws();
+      if (c < 0) return error_next(kEofObject);
+      if (c != ':') return error_next("expected `:`");
+      ++pos_;
+    }
+  }
+}
+
+Result<std::size_t> TextReader::read_identifier(std::span<const std::string_view> names) {
+  int c = peek_ws();
+  if (c < 0) return error_next(kEofValue);
+  if (c != '"') return invalid_type_here("variant identifier");
+  ++pos_;
+  ORVEL_TRY(parse_string(scratch_));
+  auto found = std::find(names.begin(), names.end(), scratch_);
+  if (found == names.end()) return error_here(text::unknown_variant(scratch_, names));
+  return static_cast<std::size_t>(found - names.begin());
+}
+
+Result<std::size_t> TextReader::read_variant(std::span<const std::string_view> names) {
+  int c = peek_ws();
+  if (c == '"') return read_identifier(names);
+  if (c < 0) return error_next(kEofValue);
+  if (c != '{') return error_next(kExpectedValue);
+  ORVEL_TRY(take_level());
+  ++pos_;
+  auto index = read_identifier(names);
+  if (!index) return index.error();
+  ORVEL_TRY(enter_value());
+  c = peek_ws();
+  if (c < 0) return error_next(kEofValue);
+  if (c != 'n') return invalid_type_here("unit");
+  ++pos_;
+  ORVEL_TRY(parse_ident("ull"));
+  give_level();
+  c = peek_ws();
+  if (c < 0) return error_here(kEofObject);
+  if (c != '}') return error_here(kExpectedValue);
+  ++pos_;
+  return *index;
+}
+
+Result<Form> TextReader::begin_record(std::string_view expected) {
+  int c = peek_ws();
+  if (c < 0) return error_next(kEofValue);
+  if (c != '[' && c != '{') return invalid_type_here(expected);
+  ORVEL_TRY(take_level());
+  ++pos_;
+  frames_.push_back({});
+  return c == '[' ? Form::Array : Form::Object;
+}
+
+Status TextReader::begin_seq(std::string_view expected) {
+  int c = peek_ws();
+  if (c < 0) return error_next(kEofValue);
+  if (c != '[') return invalid_type_here(expected);
+  ORVEL_TRY(take_level());
+  ++pos_;
+  frames_.push_back({});
+  return {};
+}
+
+Status TextReader::begin_map(std::string_view expected) {
+  int c = peek_ws();
+  if (c < 0) return error_next(kEofValue);
+  if (c != '{') return invalid_type_here(expected);
+  ORVEL_TRY(take_level());
+  ++pos_;
+  frames_.push_back({});
+  return {};
+}
+
+Result<bool> TextReader::next_element() {
+  Frame& frame = frames_.back();
+  int c = peek_ws();
+  if (c == ']') return false;
+  if (c < 0) return error_next(kEofList);
+  if (c == ',' && !frame.first) {
+    ++pos_;
+    c = peek_ws();
+  } else if (frame.first) {
+    frame.first = false;
+  } else {
+    return error_next("expected `,` or `]`");
+  }
+  if (c == ']') return error_next(kTrailingComma);
+  if (c < 0) return error_next(kEofValue);
+  return true;
+}
+
+Result<bool> TextReader::next_key(std::string& key) {
+  Frame& frame = frames_.back();
+  int c = peek_ws();
+  if (c == '}') return false;
+  if (c < 0) return error_next(kEofObject);
+  if (c == ',' && !frame.first) {
+    ++pos_;
+    c = peek_ws();
+  } else if (frame.first) {
+    frame.first = false;
+  } else {
+    return error_next("expected `,` or `}`");
+  }
+  if (c == '"') {
+    ++pos_;
+    ORVEL_TRY(parse_string(key));
+    return true;
+  }
+  if (c == '}') return error_next(kTrailingComma);
+  if (c < 0) return error_next(kEofValue);
+  return error_next("key must be a string");
+}
+
+Status TextReader::enter_value() {
+  int c = peek_ws();
+  if (c == ':') {
+    ++pos_;
+    return {};
+  }
+  return error_next(c < 0 ? kEofObject : "expected `:`");
+}
+
+Status TextReader::end_seq() {
+  int c = peek_ws();
+  if (c == ']') {
+    ++pos_;
+    frames_.pop_back();
+    give_level();
+    return {};
+  }
+  if (c == ',') {
+    ++pos_;
+    return error_next(peek_ws() == ']' ? kTrailingComma : kTrailingCharacters);
+  }
+  return error_next(c < 0 ? kEofList : kTrailingCharacters);
+}
+
+Status TextReader::end_map() {
+  int c = peek_ws();
+  if (c == '}') {
+    ++pos_;
+    frames_.pop_back();
+    give_level();
+    return {};
+  }
+  if (c < 0) return error_next(kEofObject);
+  return error_next(c == ',' ? kTrailingComma : kTrailingCharacters);
+}
+
+Error TextReader::duplicate(std::string_view key) {
+  skip_whitespace();
+  return error_here(text::duplicate_field(key));
+}
+
+}  // namespace orvel::json

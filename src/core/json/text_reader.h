@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json/buffered.h"
+#include "core/json/source.h"
+
+namespace orvel::json {
+
+// Reads JSON text in one pass, straight into the caller's records. It keeps
+// a byte position, a scratch buffer for strings with escapes, and a nesting
+// budget: every typed object or array entered takes one level and gives it
+// back on leaving; taking the last level fails "recursion limit exceeded",
+// so with the usual budget of 128 at most 127 levels nest. Values skipped
+// under unknown keys take no budget and are scanned without recursion.
+//
+// Failures end with " at line L column C": lines count from 1, columns are
+// bytes from the start of the line, and the empty text is line 1 column 0.
+class TextReader final : public Source {
+ public:
+  static constexpr int kDefaultBudget = 128;
+
+  explicit TextReader(std::string_view text, int budget = kDefaultBudget);
+
+  // After the value: only space, tab, line feed and carriage return may
+  // follow ("trailing characters").
+  Status finish();
+
+  // A message's member kept as it stands, object keys in text order.
+  Status read_buffered(Buffered& out);
+  // A variant name given as a string ("variant identifier" otherwise).
+  Result<std::size_t> read_identifier(std::span<const std::string_view> names);
+  void skip_whitespace();
+  std::size_t offset() const { return pos_; }
+
+  Error fail(std::string message) override;
+  Result<bool> read_bool() override;
+  Result<std::string> read_string() override;
+  Result<Number> read_number(std::string_view expected) override;
+  Result<bool> read_null() override;
+  Status read_any(Value& out) override;
+  Status skip() override;
+  Result<std::size_t> read_variant(std::span<const std::string_view> names) override;
+  Result<Form> begin_record(std::string_view expected) override;
+  Status begin_seq(std::string_view expected) override;
+  Status begin_map(std::string_view expected) override;
+  Result<bool> next_element() override;
+  Result<bool> next_key(std::string& key) override;
+  Status enter_value() override;
+  Status end_seq() override;
+  Status end_map() override;
+  Error duplicate(std::string_view key) override;
+
+ private:
+  struct Frame {
+    bool first = true;
+  };
+
+  int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
+  int peek_ws();
+  Error error_at(std::size_t offset, std::string_view message) const;
+  Error error_here(std::string_view message) const;  // where the reader stands
+  Error error_next(std::string_view message) const;  // at the byte about to be read
+  Status take_level();
+  void give_level() { ++budget_; }
+  Status parse_ident(std::string_view rest);
+  Status parse_number(Number& out);
+  Status scan_number(bool skipping);
+  Status parse_string(std::string& out);
+  Status scan_string();
+  Status parse_escape(std::string& out);
+  Error invalid_type_here(std::string_view expected);
+  Status parse_any(Value& out);
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int budget_;
+  std::vector<Frame> frames_;
+  std::string scratch_;
+};
+
+}  // namespace orvel::json

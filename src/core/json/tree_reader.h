@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/json/buffered.h"
+#include "core/json/source.h"
+
+namespace orvel::json {
+
+// Reads typed records out of a tree in memory: a value converted to its
+// buffered form, or a message's buffered payload. Failures carry no
+// position. The two kinds of tree differ only in how they word elements left
+// over in an array: a value says "expected fewer elements in array", a
+// payload "expected {n} elements in sequence".
+class TreeReader final : public Source {
+ public:
+  enum class Origin { Value, Payload };
+
+  TreeReader(const Buffered& root, Origin origin);
+
+  Error fail(std::string message) override;
+  Result<bool> read_bool() override;
+  Result<std::string> read_string() override;
+  Result<Number> read_number(std::string_view expected) override;
+  Result<bool> read_null() override;
+  Status read_any(Value& out) override;
+  Status skip() override;
+  Result<std::size_t> read_variant(std::span<const std::string_view> names) override;
+  Result<Form> begin_record(std::string_view expected) override;
+  Status begin_seq(std::string_view expected) override;
+  Status begin_map(std::string_view expected) override;
+  Result<bool> next_element() override;
+  Result<bool> next_key(std::string& key) override;
+  Status enter_value() override;
+  Status end_seq() override;
+  Status end_map() override;
+  Error duplicate(std::string_view key) override;
+
+ private:
+  struct Frame {
+    const Buffered* node;
+    std::size_t next = 0;
+  };
+
+  const Buffered& take();  // the value the reader stands on, consumed
+  Error invalid_type(const Buffered& found, std::string_view expected) const;
+
+  const Buffered* current_;
+  Origin origin_;
+  std::vector<Frame> frames_;
+};
+
+// How a buffered value is described in failure texts: null, boolean `true`,
+// integer `5`, floating point `1.5`, string "x", sequence, map.
+std::string describe(const Buffered& value);
+
+}  // namespace orvel::json

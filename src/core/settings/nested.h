@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/json/record.h"
+
+namespace orvel {
+
+// Where the main window was: content size in points, outer position in
+// screen pixels. x and y both -1 mean that no position is stored.
+struct WindowState {
+  int32_t x = -1;
+  int32_t y = -1;
+  uint32_t width = 1280;
+  uint32_t height = 820;
+  bool maximized = false;
+
+  bool operator==(const WindowState&) const = default;
+};
+const json::Record<WindowState>& json_record(json::Tag<WindowState>);
+
+// The import source remembered for the fresh import at every start.
+struct SyncSource {
+  std::string browser;
+  std::string profile_path;
+  std::string target_profile;
+  bool bookmarks = false;
+  bool history = false;
+
+  bool operator==(const SyncSource&) const = default;
+};
+const json::Record<SyncSource>& json_record(json::Tag<SyncSource>);
+
+// A per-site restyling kept under the site's host.
+struct Boost {
+  bool on = true;
+  std::string font;
+  std::string look;
+  std::string css;
+
+  bool operator==(const Boost&) const = default;
+};
+const json::Record<Boost>& json_record(json::Tag<Boost>);
+
+// A named, coloured set of tabs inside a profile; id 0 is the profile's own.
+struct Space {
+  uint32_t id = 0;
+  std::string profile;
+  std::string name = "Chung";
+  std::string color = "#8A94A6";
+
+  bool operator==(const Space&) const = default;
+};
+const json::Record<Space>& json_record(json::Tag<Space>);
+
+// A daily allowance for a site. Both members are required when read.
+struct TimeLimit {
+  std::string host;
+  uint32_t minutes = 0;
+
+  bool operator==(const TimeLimit&) const = default;
+};
+const json::Record<TimeLimit>& json_record(json::Tag<TimeLimit>);
+
+// A web app pinned in the side panel. Every member is required when read.
+struct SideApp {
+  std::string id;
+  std::string name;
+  std::string url;
+
+  bool operator==(const SideApp&) const = default;
+};
+const json::Record<SideApp>& json_record(json::Tag<SideApp>);
+
+}  // namespace orvel

@@ -1,0 +1,41 @@
+#include "core/sideapps/side_url.h"
+
+#include "core/text/utf8.h"
+#include "core/url/url.h"
+
+namespace orvel {
+namespace {
+
+bool holds_space(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto cp = text::decode_utf8(text, at);
+    if (cp && text::is_unicode_space(cp->value)) return true;
+    at += cp ? cp->length : 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> normalize_side_url(std::string_view text) {
+  const std::string_view trimmed = text::trim_unicode_space(text);
+  if (trimmed.empty() || holds_space(trimmed)) return std::nullopt;
+  const std::string address =
+      trimmed.find("://") == std::string_view::npos ? "https://" + std::string(trimmed) : std::string(trimmed);
+  const auto parsed = url::parse(address);
+  if (!parsed) return std::nullopt;
+  if (parsed->scheme_type() != url::Scheme::Http && parsed->scheme_type() != url::Scheme::Https) return std::nullopt;
+  const std::string_view host = parsed->hostname();
+  if (host.find('.') == std::string_view::npos && host != "localhost") return std::nullopt;
+  return std::string(parsed->href());
+}
+
+std::string side_app_host_key(std::string_view address) {
+  const auto parsed = url::parse(address);
+  if (!parsed || !parsed->has_host()) return {};
+  std::string_view host = parsed->hostname();
+  while (host.starts_with("www.")) host.remove_prefix(4);
+  return std::string(host);
+}
+
+}  // namespace orvel

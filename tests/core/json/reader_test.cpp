@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/json/json.h"
+#include "fixtures.h"
+
+namespace {
+
+using orvel::json::Value;
+namespace json = orvel::json;
+
+struct SyntaxCase {
+  std::string text;
+  std::string error;
+};
+
+// Every syntax failure of the reader, with the place it names.
+TEST(JsonReader, SyntaxErrorsNameTheirPlace) {
+  const SyntaxCase cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"   ", "EOF while parsing a value at line 1 column 3"},
+      {"\n\t\r ", "EOF while parsing a value at line 2 column 3"},
+      {"\xEF\xBB\xBF{}", "expected value at line 1 column 1"},
+      {"x", "expected value at line 1 column 1"},
+      {"nul", "EOF while parsing a value at line 1 column 3"},
+      {"[nul]", "expected ident at line 1 column 5"},
+      {"tru", "EOF while parsing a value at line 1 column 3"},
+      {"fals e", "expected ident at line 1 column 5"},
+      {"01", "invalid number at line 1 column 2"},
+      {"-", "EOF while parsing a value at line 1 column 1"},
+      {"-x", "invalid number at line 1 column 2"},
+      {"1.", "EOF while parsing a value at line 1 column 2"},
+      {"1.x", "invalid number at line 1 column 3"},
+      {"1e", "EOF while parsing a value at line 1 column 2"},
+      {"1e+", "EOF while parsing a value at line 1 column 3"},
+      {"1ex", "invalid number at line 1 column 3"},
+      {"1e400", "number out of range at line 1 column 5"},
+      {"-1e400", "number out of range at line 1 column 6"},
+      {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+      {"[1,]", "trailing comma at line 1 column 4"},
+      {"[1,", "EOF while parsing a value at line 1 column 3"},
+      {"[", "EOF while parsing a list at line 1 column 1"},
+      {"[1", "EOF while parsing a list at line 1 column 2"},
+      {"[,1]", "expected value at line 1 column 2"},
+      {R"({"a":1,})", "trailing comma at line 1 column 8"},
+      {R"({"a" 1})", "expected `:` at line 1 column 6"},
+      {R"({"a":1 "b":2})", "expected `,` or `}` at line 1 column 8"},
+      {"{1:2}", "key must be a string at line 1 column 2"},
+      {"{,}", "key must be a string at line 1 column 2"},
+      {"{", "EOF while parsing an object at line 1 column 1"},
+      {R"({"a")", "EOF while parsing an object at line 1 column 4"},
+      {R"({"a":1,)", "EOF while parsing a value at line 1 column 7"},
+      {R"({"a":)", "EOF while parsing a value at line 1 column 5"},
+      {R"("abc)", "EOF while parsing a string at line 1 column 4"},
+      {R"("a\x")", "invalid escape at line 1 column 4"},
+      {R"("\u12x4")", "invalid escape at line 1 column 7"},
+      {R"("\u12)", "EOF while parsing a string at line 1 column 5"},
+      {R"("\ud800")", "unexpected end of hex escape at line 1 column 8"},
+      {R"("\ud800\u0041")", "lone leading surrogate in hex escape at line 1 column 13"},
+      {R"("\udc00")", "lone leading surrogate in hex escape at line 1 column 7"},
+      {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"\xff\"", "invalid unicode code point at line 1 column 3"},
+      {"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 5"},
+      {"1 2", "trailing characters at line 1 column 3"},
+      {"[] x", "trailing characters at line 1 column 4"},
+      {"[\n1,\n2 3]", "expected `,` or `]` at line 3 column 3"},
+      {"{\n  \"a\": tru\n}", "expected ident at line 3 column 0"},
+  };
+  for (const auto& c : cases) {
+    Value v;
+    orvel::Status st = json::parse(c.text, v);
+    ASSERT_FALSE(st.ok()) << c.text;
+    EXPECT_EQ(st.message(), c.error) << c.text;
+  }
+}
+
+TEST(JsonReader, AcceptsEveryKindOfValue) {
+  Value v;
+  ASSERT_TRUE(json::parse(" {\"b\":[true,false,null],\"a\":\"\\u00e9\\ud83d\\ude00\\n\\/\",\"c\":{}}\r\n\t", v).ok());
+  EXPECT_EQ(v["a"], "\xC3\xA9\xF0\x9F\x98\x80\n/");
+  EXPECT_EQ(v["b"], Value::parse("[true,false,null]"));
+  EXPECT_TRUE(v["c"].is_object());
+  // Keys come out in byte order whatever their order in the text.
+  EXPECT_EQ(v.begin().key(), "a");
+}
+
+// Digits alone are unsigned, a sign makes a negative integer; a fraction,
+// an exponent, -0 and integers beyond 64 bits are floats.
+TEST(JsonReader, ClassifiesNumbers) {
+  struct Case {
+    std::string text;
+    Value::value_t type;
+    double as_double;
+  };
+  const Case cases[] = {
+      {"0", Value::value_t::number_unsigned, 0},
+      {"18446744073709551615", Value::value_t::number_unsigned, 18446744073709551615.0},
+      {"18446744073709551616", Value::value_t::number_float, 18446744073709551616.0},
+      {"-1", Value::value_t::number_integer, -1},
+      {"-9223372036854775808", Value::value_t::number_integer, -9223372036854775808.0},
+      {"-9223372036854775809", Value::value_t::number_float, -9223372036854775809.0},
+      {"-0", Value::value_t::number_float, -0.0},
+      {"1e2", Value::value_t::number_float, 100},
+      {"5.0", Value::value_t::number_float, 5},
+      {"-2.5E-3", Value::value_t::number_float, -0.0025},
+      {"1e-400", Value::value_t::number_float, 0},
+      {"0e999999999999", Value::value_t::number_float, 0},
+  };
+  for (const auto& c : cases) {
+    Value v;
+    ASSERT_TRUE(json::parse(c.text, v).ok()) << c.text;
+    EXPECT_EQ(v.type(), c.type) << c.text;
+    EXPECT_EQ(v.get<double>(), c.as_double) << c.text;
+  }
+  Value zero;
+  ASSERT_TRUE(json::parse("-0", zero).ok());
+  EXPECT_TRUE(std::signbit(zero.get<double>()));
+  Value big;
+  ASSERT_TRUE(json::parse("-9223372036854775808", big).ok());
+  EXPECT_EQ(big.get<int64_t>(), INT64_MIN);
+}
+
+std::string nested(int depth, const std::string& inner = "") {
+  return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+TEST(JsonReader, NestingStopsAt128Levels) {
+  Value v;
+  EXPECT_TRUE(json::parse(nested(127), v).ok());
+  orvel::Status st = json::parse(nested(128), v);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.message(), "recursion limit exceeded at line 1 column 128");
+
+  // Typed records and lists take the same budget.
+  auto ok = json::from_text<fixture::Nest>(nested(127));
+  EXPECT_TRUE(ok.ok()) << ok.message();
+  auto deep = json::from_text<fixture::Nest>(nested(128));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.message(), "recursion limit exceeded at line 1 column 128");
+}
+
+// A hostile value under a key no record knows is scanned, not recursed into.
+TEST(JsonReader, SkipsDeepUnknownValuesWithoutRecursion) {
+  const std::string deep = nested(1000000, "{\"k\":[1,-2.5e3,\"s\\u0041\",null,true,false,{}]}");
+  auto read = json::from_text<fixture::WindowState>("{\"junk\":" + deep + ",\"x\":5}");
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(read->x, 5);
+
+  const SyntaxCase broken[] = {
+      {R"({"junk":[1,]})", "expected value at line 1 column 12"},
+      {R"({"junk":{"a":1,}})", "key must be a string at line 1 column 16"},
+      {R"({"junk":{"a" 1}})", "expected `:` at line 1 column 14"},
+      {R"({"junk":[1 2]})", "expected `,` or `]` at line 1 column 12"},
+      {R"({"junk":{"a":1]})", "expected `,` or `}` at line 1 column 15"},
+      {R"({"junk":[1.]})", "invalid number at line 1 column 12"},
+      {R"({"junk":01})", "invalid number at line 1 column 10"},
+      {R"({"junk":"\q"})", "invalid escape at line 1 column 11"},
+      {R"({"junk":-)", "invalid number at line 1 column 9"},
+      {"{\"junk\":" + std::string(1000000, '['), "EOF while parsing a list at line 1 column 1000008"},
+  };
+  for (const auto& c : broken) {
+    auto r = json::from_text<fixture::WindowState>(c.text);
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.message(), c.error) << c.text;
+  }
+}
+
+}  // namespace
