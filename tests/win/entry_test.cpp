@@ -131,6 +131,10 @@ TEST(FirstLaunch, ReplacesAStaleSocketFile) {
             std::tie(before.st_ctim.tv_sec, before.st_ctim.tv_nsec));
   std::string log = testing::read_bytes(dir / "Logs" / "orvel.log");
   EXPECT_EQ(log.find("đã chuyển tham số"), std::string::npos) << log;
+  // The start failed before a window could open: logged, and not taken
+  // for a crash at the next start.
+  EXPECT_NE(log.find(" ERROR [orvel_browser] lỗi nghiêm trọng: "), std::string::npos) << log;
+  EXPECT_NE(testing::read_bytes(dir / "run-state.json").find("\"running\":false"), std::string::npos);
 }
 
 }  // namespace
