@@ -16,6 +16,9 @@ struct SettingsMember {
   T Settings::*field;
 };
 
+template <class T>
+SettingsMember(std::string_view, T Settings::*) -> SettingsMember<T>;
+
 // The 83 members in declaration order. Writing, reading and the value form
 // all walk this one table, so a key and its member cannot drift apart.
 // clang-format off

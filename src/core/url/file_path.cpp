@@ -29,7 +29,7 @@ Result<std::string> file_url_from_path(std::string_view path) {
     start = end + 1;
   }
   // A folder keeps its trailing slash; the root is "file:///".
-  if (path.back() == '/' || text.size() == 7) text.push_back('/');
+  if (path.back() == '/' || path.ends_with("/.") || text.size() == 7) text.push_back('/');
   auto parsed = parse(text);
   if (!parsed) return fail("path makes no file address");
   return std::string(parsed->href());

@@ -9,15 +9,15 @@
 namespace orvel::url {
 namespace {
 
-Status append_opaque_host(std::string_view input, std::string& out) {
+Result<HostKind> append_opaque_host(std::string_view input, std::string& out) {
   for (char c : input) {
     if (is_forbidden_host_byte(static_cast<unsigned char>(c))) return fail("forbidden character in host");
   }
   percent_encode_append(out, input, kC0ControlSet);
-  return {};
+  return input.empty() ? HostKind::Empty : HostKind::Opaque;
 }
 
-Status append_domain(std::string_view input, std::string& out) {
+Result<HostKind> append_domain(std::string_view input, std::string& out) {
   const std::size_t start = out.size();
   Status converted;
   if (input.find('%') == std::string_view::npos) {
@@ -29,19 +29,19 @@ Status append_domain(std::string_view input, std::string& out) {
     if (!is_valid_utf8(decoded)) decoded = repair_utf8(decoded);
     converted = append_domain_to_ascii(decoded, false, out);
   }
-  if (!converted) return converted;
+  if (!converted) return converted.error();
   const std::string_view domain = std::string_view(out).substr(start);
-  if (!ends_in_a_number(domain)) return {};
+  if (!ends_in_a_number(domain)) return HostKind::Domain;
   const auto address = parse_ipv4(domain);
   if (!address) return fail("invalid IPv4 address");
   out.resize(start);
   serialize_ipv4(*address, out);
-  return {};
+  return HostKind::Ipv4;
 }
 
 }  // namespace
 
-Status append_host(std::string_view input, bool special, std::string& out) {
+Result<HostKind> append_host(std::string_view input, bool special, std::string& out) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return fail("unclosed IPv6 address");
     const auto address = parse_ipv6(input.substr(1, input.size() - 2));
@@ -49,7 +49,7 @@ Status append_host(std::string_view input, bool special, std::string& out) {
     out.push_back('[');
     serialize_ipv6(*address, out);
     out.push_back(']');
-    return {};
+    return HostKind::Ipv6;
   }
   if (!special) return append_opaque_host(input, out);
   return append_domain(input, out);

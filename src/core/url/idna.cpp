@@ -113,9 +113,6 @@ std::string_view prepare(std::string_view domain, std::string& storage) {
 
 }  // namespace
 
-bool is_forbidden_domain_byte(unsigned char c) {
-  return kForbiddenDomain[c];
-}
 bool is_forbidden_host_byte(unsigned char c) {
   return kForbiddenHost[c];
 }
@@ -127,11 +124,9 @@ Status append_domain_to_ascii(std::string_view domain, bool be_strict, std::stri
     // are not decoded or checked, as every browser does.
     append_ascii_lower(domain, out);
   } else {
-    std::string converted;
-    std::string storage;
-    domain = prepare(domain, storage);
+    std::string storage, converted;
     const std::uint32_t ignored = kHyphenErrors | (be_strict ? 0 : kLengthErrors);
-    if (!run(uidna_nameToASCII_UTF8, converter(be_strict), domain, ignored, converted)) {
+    if (!run(uidna_nameToASCII_UTF8, converter(be_strict), prepare(domain, storage), ignored, converted)) {
       return fail("invalid domain");
     }
     out += converted;

@@ -20,9 +20,6 @@ Status append_domain_to_ascii(std::string_view domain, bool be_strict, std::stri
 // not decode cleanly is kept as it was.
 std::string domain_to_unicode(std::string_view domain);
 
-// Whether a byte may never appear in a domain (controls, space, "%", "/",
-// ":" and the other delimiters).
-bool is_forbidden_domain_byte(unsigned char c);
 // Whether a byte may never appear in an opaque host.
 bool is_forbidden_host_byte(unsigned char c);
 

@@ -2,6 +2,7 @@
 // directly and records where each component starts, so a parse makes one
 // allocation in the common case.
 #include <array>
+#include <cstring>
 
 #include "core/url/host.h"
 #include "core/url/percent_encoding.h"
@@ -60,6 +61,8 @@ constexpr auto kPathStops = make_path_stops(false);
 
 enum class BaseParts { Authority, Path, Query };
 
+constexpr std::size_t kMaxInput = std::size_t{1} << 30;
+
 }  // namespace
 
 class Parser {
@@ -67,6 +70,8 @@ class Parser {
   Parser(std::string_view input, const Url* base) : base_(base) { prepare(input); }
 
   Result<Url> run() {
+    // Offsets are 32-bit; even fully percent-encoded, this stays below that.
+    if (in_.size() > kMaxInput) return fail("invalid URL: too long");
     out_.reserve(in_.size() + 16);
     ORVEL_TRY(start());
     finish();
@@ -82,10 +87,7 @@ class Parser {
     while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
     while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
     bool strip = false, non_ascii = false;
-    for (char c : input) {
-      strip |= c == '\t' || c == '\n' || c == '\r';
-      non_ascii |= static_cast<unsigned char>(c) >= 0x80;
-    }
+    scan(input, strip, non_ascii);
     if (strip) {
       storage_.reserve(input.size());
       for (char c : input) {
@@ -98,6 +100,26 @@ class Parser {
       input = storage_;
     }
     in_ = input;
+  }
+
+  // Finds tabs, newlines and bytes from 0x80 up, eight bytes at a time.
+  static void scan(std::string_view input, bool& strip, bool& non_ascii) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    const auto has_byte = [](std::uint64_t w, unsigned char b) {
+      const std::uint64_t x = w ^ (kOnes * b);
+      return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= input.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, input.data() + i, 8);
+      if ((w & kHigh) || has_byte(w, '\t') || has_byte(w, '\n') || has_byte(w, '\r')) break;
+    }
+    for (; i < input.size(); ++i) {
+      const char c = input[i];
+      strip |= c == '\t' || c == '\n' || c == '\r';
+      non_ascii |= static_cast<unsigned char>(c) >= 0x80;
+    }
   }
 
   bool eof() const { return p_ >= in_.size(); }
@@ -175,6 +197,7 @@ class Parser {
     url_.authority_end_ = b.authority_end_;
     url_.port_ = b.port_;
     url_.has_authority_ = b.has_authority_;
+    url_.host_kind_ = b.host_kind_;
     url_.search_start_ = Url::npos;
     url_.hash_start_ = Url::npos;
     url_.pathname_start_ = static_cast<std::uint32_t>(out_.size());
@@ -199,6 +222,13 @@ class Parser {
       return relative_slash();
     }
     copy_base(BaseParts::Query);
+    return continue_from_base();
+  }
+
+  // With the base's path and query copied: a query or fragment of the input
+  // replaces the base's; anything else is a path relative to the base's,
+  // or for a file address a drive letter that starts the path over.
+  Status continue_from_base() {
     if (eof()) return {};
     if (at('?')) {
       drop_query();
@@ -209,7 +239,11 @@ class Parser {
       return {};
     }
     drop_query();
-    shorten_path();
+    if (url_.scheme_type_ == Scheme::File && starts_with_windows_drive_letter(rest())) {
+      out_.resize(url_.pathname_start_);
+    } else {
+      shorten_path();
+    }
     return path();
   }
 
@@ -275,7 +309,9 @@ class Parser {
     const std::string_view text = in_.substr(p_, colon - p_);
     if (text.empty() && (colon != end || special_)) return fail("invalid URL: missing host");
     url_.host_start_ = static_cast<std::uint32_t>(out_.size());
-    if (auto parsed = append_host(text, special_, out_); !parsed) return fail("invalid URL: " + parsed.message());
+    auto kind = append_host(text, special_, out_);
+    if (!kind) return fail("invalid URL: " + kind.message());
+    url_.host_kind_ = *kind;
     url_.host_end_ = static_cast<std::uint32_t>(out_.size());
     if (colon != end) ORVEL_TRY(port(in_.substr(colon + 1, end - colon - 1)));
     url_.authority_end_ = static_cast<std::uint32_t>(out_.size());
@@ -299,29 +335,13 @@ class Parser {
 
   Status file() {
     set_scheme(Scheme::File);
-    const bool base_is_file = base_ && base_->scheme_type_ == Scheme::File;
     if (at_slash()) {
       ++p_;
       return file_slash();
     }
-    if (base_is_file) {
+    if (base_ && base_->scheme_type_ == Scheme::File) {
       copy_base(BaseParts::Query);
-      if (eof()) return {};
-      if (at('?')) {
-        drop_query();
-        return query();
-      }
-      if (at('#')) {
-        fragment();
-        return {};
-      }
-      drop_query();
-      if (!starts_with_windows_drive_letter(rest())) {
-        shorten_path();
-      } else {
-        out_.resize(url_.pathname_start_);
-      }
-      return path();
+      return continue_from_base();
     }
     empty_file_host();
     return path();
@@ -358,8 +378,13 @@ class Parser {
       return path_start();
     }
     start_authority();
-    if (auto parsed = append_host(text, true, out_); !parsed) return fail("invalid URL: " + parsed.message());
-    if (std::string_view(out_).substr(url_.host_start_) == "localhost") out_.resize(url_.host_start_);
+    auto kind = append_host(text, true, out_);
+    if (!kind) return fail("invalid URL: " + kind.message());
+    url_.host_kind_ = *kind;
+    if (std::string_view(out_).substr(url_.host_start_) == "localhost") {
+      out_.resize(url_.host_start_);
+      url_.host_kind_ = HostKind::Empty;
+    }
     url_.host_end_ = url_.authority_end_ = static_cast<std::uint32_t>(out_.size());
     p_ = end;
     return path_start();
@@ -370,6 +395,7 @@ class Parser {
     out_.resize(url_.scheme_end_ + 1);
     out_ += "//";
     url_.has_authority_ = true;
+    url_.host_kind_ = HostKind::Empty;
     const auto here = static_cast<std::uint32_t>(out_.size());
     url_.username_start_ = url_.username_end_ = url_.password_end_ = url_.host_start_ = url_.host_end_ =
         url_.authority_end_ = here;

@@ -12,10 +12,14 @@ namespace orvel::url {
 // The schemes the parser treats specially; every other scheme is `Other`.
 enum class Scheme : std::uint8_t { Http, Https, Ws, Wss, Ftp, File, Other };
 
+// What the host of an address is. `Empty` is "file:///x" or "sc://";
+// `Opaque` is the host of an address whose scheme is not special.
+enum class HostKind : std::uint8_t { None, Empty, Domain, Ipv4, Ipv6, Opaque };
+
 // A parsed address. The serialisation (`href`) is kept as one string and
 // every component is a view into it, so reading a component never copies.
-// Only the parser makes these; a default-constructed Url is "about:blank"-
-// like emptiness and should not be shown.
+// Only the parser fills one in; a default-constructed Url is empty, every
+// component reading as empty text.
 class Url {
  public:
   std::string_view href() const { return href_; }
@@ -35,14 +39,15 @@ class Url {
   std::string_view search() const;
   // "#fragment", or empty when the fragment is missing or empty.
   std::string_view hash() const;
-  // "scheme://host[:port]" for http(s), ws(s) and ftp (and blob: over those);
-  // "null" for everything else.
+  // "scheme://host[:port]" for http(s), ws(s) and ftp, and for a blob:
+  // address wrapping an http(s) one; "null" for everything else.
   std::string origin() const;
 
   Scheme scheme_type() const { return scheme_type_; }
   bool is_special() const { return scheme_type_ != Scheme::Other; }
   // Whether the address has a host at all; "file:///x" has an empty one.
   bool has_host() const { return has_authority_; }
+  HostKind host_kind() const { return host_kind_; }
   bool has_credentials() const { return username_end_ > username_start_ || password_end_ > username_end_; }
   // True for "mailto:x" and the like: the path is one opaque string.
   bool has_opaque_path() const { return opaque_path_; }
@@ -83,6 +88,7 @@ class Url {
   std::uint32_t hash_start_ = npos;    // index of the '#'
   std::uint32_t port_ = npos;
   Scheme scheme_type_ = Scheme::Other;
+  HostKind host_kind_ = HostKind::None;
   bool has_authority_ = false;
   bool opaque_path_ = false;
 };

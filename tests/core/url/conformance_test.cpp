@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+
+#include "core/url/url.h"
 
 namespace {
 
@@ -37,8 +41,8 @@ RunnerOutput run_runner(const std::string& data_file) {
 // every case of both files.
 const std::set<std::string> kKnownFailures = {};
 
-TEST(UrlConformance, EveryParsingCasePasses) {
-  const RunnerOutput out = run_runner("testdata/wpt-url/urltestdata.json");
+void expect_only_known_failures(const std::string& data_file) {
+  const RunnerOutput out = run_runner(data_file);
   for (const auto& failure : out.failures) {
     EXPECT_TRUE(kKnownFailures.contains(failure)) << failure;
   }
@@ -46,13 +50,30 @@ TEST(UrlConformance, EveryParsingCasePasses) {
   EXPECT_FALSE(out.summary.starts_with("0 passed")) << "the runner ran no case";
 }
 
+TEST(UrlConformance, EveryParsingCasePasses) {
+  expect_only_known_failures("testdata/wpt-url/urltestdata.json");
+}
+
 TEST(UrlConformance, EveryDomainCasePasses) {
-  const RunnerOutput out = run_runner("testdata/wpt-url/toascii.json");
-  for (const auto& failure : out.failures) {
-    EXPECT_TRUE(kKnownFailures.contains(failure)) << failure;
+  expect_only_known_failures("testdata/wpt-url/toascii.json");
+}
+
+// The UTF-8 column of the shared percent-encoding cases: the input written
+// into the query of a web address reads back as the expected escapes.
+TEST(UrlConformance, PercentEncodesQueriesAsUtf8) {
+  std::ifstream file(std::string(ORVEL_SHARED_DIR) + "/testdata/wpt-url/percent-encoding.json");
+  ASSERT_TRUE(file.good());
+  const auto cases = nlohmann::json::parse(file);
+  int checked = 0;
+  for (const auto& c : cases) {
+    if (!c.is_object() || !c["output"].contains("utf-8")) continue;
+    const std::string input = c["input"].get<std::string>();
+    auto u = orvel::url::parse("https://doesnotmatter.invalid/?" + input + "#" + input);
+    ASSERT_TRUE(u.ok()) << input;
+    EXPECT_EQ(u->search(), "?" + c["output"]["utf-8"].get<std::string>()) << input;
+    ++checked;
   }
-  EXPECT_TRUE(out.summary.ends_with(" passed, " + std::to_string(out.failures.size()) + " failed")) << out.summary;
-  EXPECT_FALSE(out.summary.starts_with("0 passed")) << "the runner ran no case";
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ TEST(FileUrlFromPath, ConvertsAbsolutePaths) {
            {"/C|/x", "file:///C%7C/x"},
            {"/tmp/%2e%2e/x", "file:///tmp/%252e%252e/x"},
            {"/tmp//./a", "file:///tmp/a"},
+           {"/tmp/.", "file:///tmp/"},
            {"/tmp/../etc", "file:///etc"},
            {"/x/\xFF", "file:///x/%FF"},
            {"/x/{a}^`", "file:///x/%7Ba%7D%5E%60"},

@@ -54,6 +54,34 @@ TEST(UrlParse, DistinguishesMissingFromEmptyParts) {
   }
 }
 
+TEST(UrlParse, TellsTheKindOfHost) {
+  struct Case {
+    const char* input;
+    HostKind kind;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"https://example.com/", HostKind::Domain},
+           {"https://bücher.de/", HostKind::Domain},
+           {"http://0x7f.1/", HostKind::Ipv4},
+           {"http://[::1]/", HostKind::Ipv6},
+           {"file:///tmp", HostKind::Empty},
+           {"file://localhost/tmp", HostKind::Empty},
+           {"file://server/share", HostKind::Domain},
+           {"sc://", HostKind::Empty},
+           {"sc://h%20x/", HostKind::Opaque},
+           {"sc://[::1]/", HostKind::Ipv6},
+           {"mailto:a@b", HostKind::None},
+       }) {
+    auto u = parse(c.input);
+    ASSERT_TRUE(u.ok()) << c.input;
+    EXPECT_EQ(u->host_kind(), c.kind) << c.input;
+  }
+  auto base = parse("file:///C:/dir/");
+  ASSERT_TRUE(base.ok());
+  EXPECT_EQ(parse("x", *base)->host_kind(), HostKind::Empty);
+  EXPECT_EQ(parse("https://127.0.0.1/", *base)->host_kind(), HostKind::Ipv4);
+}
+
 TEST(UrlParse, ResolvesAgainstBase) {
   auto base = parse("https://example.com/dir/page.html?x#y");
   ASSERT_TRUE(base.ok());
