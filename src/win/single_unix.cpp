@@ -151,7 +151,14 @@ void start_single_instance_server(const std::filesystem::path& socket_path, Laun
     log::warn(kLogTarget, "không mở được " + socket_path.string() + " — mỗi lần chạy sẽ là một Orvel riêng");
     return;
   }
-  std::thread(listen_single_instance, std::move(*listener), std::move(handle)).detach();
+  std::thread([listener = std::move(*listener), handle = std::move(handle)]() mutable {
+    // A broken invariant here ends this thread (its report is in the log),
+    // never the browser.
+    try {
+      listen_single_instance(std::move(listener), std::move(handle));
+    } catch (...) {
+    }
+  }).detach();
 }
 
 }  // namespace orvel

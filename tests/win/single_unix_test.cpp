@@ -7,6 +7,7 @@
 #include <sys/un.h>
 
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "support/log_capture.h"
@@ -191,6 +192,22 @@ TEST(SingleInstance, ServerThreadDeliversEveryLaunchInOrder) {
   std::unique_lock lock(received->mutex);
   ASSERT_TRUE(received->changed.wait_for(lock, std::chrono::seconds(10), [&] { return received->lists.size() == 3; }));
   EXPECT_EQ(received->lists, (std::vector<Args>{{"0"}, {"1"}, {"2"}}));
+}
+
+TEST(SingleInstance, AFailureOnTheListenerEndsOnlyThatThread) {
+  TempDir dir;
+  auto path = single_instance_socket(dir.path());
+  auto reached = std::make_shared<std::promise<void>>();
+  start_single_instance_server(path, [reached](Args) {
+    reached->set_value();
+    broken_invariant("the listener fails");
+  });
+  ASSERT_TRUE(forward_to_running_instance(path, {"a"}));
+  ASSERT_EQ(reached->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  // The thread is gone with its socket and the process lives on; later
+  // launches start a browser of their own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(forward_to_running_instance(path, {"b"}));
 }
 
 }  // namespace
