@@ -1,4 +1,6 @@
+#include "win/entry.h"
+
 // Process entry of the Orvel browser.
-int main() {
-  return 0;
+int main(int argc, char** argv) {
+  return orvel::process_main(argc, argv);
 }

@@ -2,9 +2,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <version>
+#ifdef __cpp_lib_source_location
+#include <source_location>
+#endif
 
 namespace orvel {
 
@@ -75,7 +80,33 @@ class BrokenInvariant : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-[[noreturn]] inline void broken_invariant(const std::string& what) {
+// Where a broken invariant was found. The compilers' built-ins fill it in at
+// the call site as a default argument.
+struct SourceLocation {
+  const char* file = "";
+  unsigned line = 0;
+  unsigned column = 0;
+
+#ifdef __cpp_lib_source_location
+  static constexpr SourceLocation current(std::source_location at = std::source_location::current()) {
+    return {at.file_name(), at.line(), at.column()};
+  }
+#else
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                          unsigned column = __builtin_COLUMN()) {
+    return {file, line, column};
+  }
+#endif
+};
+
+namespace detail {
+// Runs the crash hook, when one is installed, while the failing stack is
+// still there to be reported.
+void on_broken_invariant(std::string_view what, const SourceLocation& where) noexcept;
+}  // namespace detail
+
+[[noreturn]] inline void broken_invariant(const std::string& what, SourceLocation where = SourceLocation::current()) {
+  detail::on_broken_invariant(what, where);
   throw BrokenInvariant(what);
 }
 

@@ -1,38 +1,34 @@
 #include "core/log/log.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <mutex>
-#include <string>
+#include <optional>
+
+#include "core/paths/paths.h"
 
 namespace orvel::log {
 namespace {
 
-std::mutex& sink_mutex() {
-  static std::mutex m;
-  return m;
-}
+// The one lock of the logger: it orders the lines of all threads and guards
+// where they go.
+struct Logger {
+  std::mutex mutex;
+  Sink sink;
+  std::optional<UniqueFd> file;  // set once by init_logging; may hold no file
+};
 
-Sink& current_sink() {
-  static Sink sink;
-  return sink;
-}
-
-const char* level_name(Level level) {
-  switch (level) {
-    case Level::Error: return "ERROR";
-    case Level::Warn: return "WARN";
-    case Level::Info: return "INFO";
-    case Level::Debug: return "DEBUG";
-    case Level::Trace: return "TRACE";
-  }
-  return "INFO";
+Logger& logger() {
+  static Logger* instance = new Logger();  // lives on for threads logging at exit
+  return *instance;
 }
 
 }  // namespace
 
 void set_sink(Sink sink) {
-  std::lock_guard lock(sink_mutex());
-  current_sink() = std::move(sink);
+  std::lock_guard lock(logger().mutex);
+  logger().sink = std::move(sink);
 }
 
 void reset_sink() {
@@ -40,13 +36,44 @@ void reset_sink() {
 }
 
 void write(Level level, std::string_view target, std::string_view message) {
-  std::lock_guard lock(sink_mutex());
-  if (current_sink()) {
-    current_sink()(level, target, message);
-    return;
+  if (!log_enabled(level, target)) return;
+  std::string line = format_log_line(epoch_ms_now(), level, target, message);
+  Logger& l = logger();
+  std::lock_guard lock(l.mutex);
+  if (l.sink) {
+    l.sink(level, target, message);
+  } else if (l.file) {
+    if (l.file->valid()) (void)write_all(l.file->get(), line);
+  } else {
+    (void)write_all(STDERR_FILENO, line);
   }
-  std::fprintf(stderr, "%-5s [%.*s] %.*s\n", level_name(level), static_cast<int>(target.size()), target.data(),
-               static_cast<int>(message.size()), message.data());
+}
+
+UniqueFd open_log_file(const std::filesystem::path& logs_dir) {
+  (void)paths::make_private_dirs(logs_dir);
+  std::error_code ec;
+  auto current = logs_dir / kLogFileName;
+  auto size = std::filesystem::file_size(current, ec);
+  if (!ec && size >= kRotateAtBytes) std::filesystem::rename(current, logs_dir / kOldLogFileName, ec);
+  // Owner-only: the log names the sites that were visited.
+  return UniqueFd(::open(current.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+}
+
+void init_logging(const std::filesystem::path& logs_dir) {
+  Logger& l = logger();
+  std::lock_guard lock(l.mutex);
+  if (l.file) return;
+  l.file = open_log_file(logs_dir);
+}
+
+void flush_log() {
+  std::lock_guard lock(logger().mutex);
+}
+
+void clear_logs(const std::filesystem::path& logs_dir) {
+  UniqueFd emptied(::open((logs_dir / kLogFileName).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  std::error_code ec;
+  std::filesystem::remove(logs_dir / kOldLogFileName, ec);
 }
 
 }  // namespace orvel::log

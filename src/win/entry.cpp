@@ -1,0 +1,45 @@
+#include "win/entry.h"
+
+#include <unistd.h>
+
+#include "core/crash/crash_report.h"
+#include "core/fd/unique_fd.h"
+#include "core/log/log.h"
+#include "core/paths/paths.h"
+#include "win/launch.h"
+#include "win/run.h"
+#include "win/single_unix.h"
+
+namespace orvel {
+namespace {
+
+constexpr std::string_view kLogTarget = "orvel_browser";
+
+}  // namespace
+
+int process_main(int argc, char** argv) {
+  auto logs = paths::logs_dir();
+  log::init_logging(logs);
+  crash::install_crash_hook(logs / log::kLogFileName);
+  log::info(kLogTarget, "Orvel " ORVEL_VERSION " khởi động");
+
+  std::vector<std::string> args = launch_args_from_argv(argc, argv);
+  LaunchOptions options = take_launch_options(args);
+  wait_for_exit(options.restarted_pid);
+  if (options.restore_session) restore_session_flag = true;
+
+  if (forward_to_running_instance(single_instance_socket(paths::data_dir()), args)) {
+    log::info(kLogTarget, "đã chuyển tham số cho phiên bản đang chạy");
+    return 0;
+  }
+
+  Status started = run(std::move(args));
+  if (started) return 0;
+  log::error(kLogTarget, "lỗi nghiêm trọng: " + started.message());
+  // No window layer to show an alert in yet: the reason goes to standard
+  // error, as when an alert cannot be shown.
+  (void)write_all(STDERR_FILENO, started.message() + "\n");
+  return 0;
+}
+
+}  // namespace orvel

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace orvel {
+
+// The whole life of the process from its command line: logging and crash
+// reports first, then the start-up options, the hand-over to a browser
+// already running, or the browser itself. The exit status.
+int process_main(int argc, char** argv);
+
+}  // namespace orvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The two start-up options that only the process itself acts on; every
+// other argument travels on to the browser unread.
+namespace orvel {
+
+// Set when the process was started with --restore-session; read when the
+// saved session is brought back. Main thread only.
+inline bool restore_session_flag = false;
+
+struct LaunchOptions {
+  std::uint32_t restarted_pid = 0;  // 0: nothing to wait for
+  bool restore_session = false;
+};
+
+// The pid of "--restarted=<pid>": an optional "+" and decimal digits only.
+// Nothing for any other text, and for values beyond the signed 32-bit range,
+// which the system would take as process groups.
+std::optional<std::uint32_t> parse_restarted_pid(std::string_view text);
+
+// Removes the first "--restarted=" and the first "--restore-session" in
+// front of the first "--" and returns what they said; later occurrences and
+// everything from "--" on stay as they are.
+LaunchOptions take_launch_options(std::vector<std::string>& args);
+
+// Blocks until the process is gone or `limit` has passed, looking every
+// 100 ms; pid 0 returns at once.
+void wait_for_exit(std::uint32_t pid, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// The process arguments without the program path; bytes that are not UTF-8
+// become U+FFFD.
+std::vector<std::string> launch_args_from_argv(int argc, char** argv);
+
+}  // namespace orvel
