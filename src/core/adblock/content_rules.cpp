@@ -71,12 +71,17 @@ std::optional<std::string> ascii_host(const std::string& name) {
 // Page conditions as "if-domain" or "unless-domain"; false when they mix
 // both kinds or use entities, which WebKit cannot say.
 bool convert_domains(const std::vector<DomainCondition>& domains, ContentRule& rule) {
+  bool positive = false;
   for (const auto& d : domains) {
     if (d.entity) return false;
+    positive = positive || !d.negated;
+    // Address literals ("[::1]") are no domain names for WebKit.
+    if (d.name.find_first_of("[]:") != std::string::npos) continue;
     auto host = ascii_host(d.name);
     if (!host) return false;
     (d.negated ? rule.unless_domain : rule.if_domain).push_back("*" + *host);
   }
+  if (positive && rule.if_domain.empty()) return false;
   return rule.if_domain.empty() || rule.unless_domain.empty();
 }
 

@@ -56,7 +56,7 @@ bool parse_domain(std::string_view entry, DomainCondition& out) {
 // Where the options of a network rule begin ("$" included), or npos.
 size_t options_start(std::string_view line) {
   size_t dollar = line.rfind('$');
-  if (dollar == std::string_view::npos || dollar == 0) return std::string_view::npos;
+  if (dollar == std::string_view::npos) return std::string_view::npos;
   // A regex rule ends with "/" before its options; a "$" inside it is an anchor.
   if (line[0] == '/' && line.back() == '/' && line.size() > 2) return std::string_view::npos;
   return dollar;

@@ -125,6 +125,9 @@ TEST(NetworkMatch, Parties) {
                          {"||t.net^$strict1p", "https://t.net/", "https://www.t.net/", "script", '.'},
                          {"||t.net^$strict1p", "https://t.net/x", "https://t.net/", "script", 'b'},
                          {"||t.net^$strict3p", "https://cdn.t.net/", "https://t.net/", "script", 'b'},
+                         // Options alone: every address.
+                         {"$ping,third-party", "https://t.net/p", kPage, "ping", 'b'},
+                         {"$ping,third-party", "https://t.net/p", kPage, "image", '.'},
                      });
 }
 
