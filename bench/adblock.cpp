@@ -7,6 +7,7 @@
 // times (address preparation included; the last of --passes passes), the cosmetic queries and the
 // WebKit conversion as one JSON object; --verdicts writes one character per
 // request ('b' blocked, 'x' allowed by an exception, '.' allowed).
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -92,7 +93,22 @@ int main(int argc, char** argv) {
     std::cerr << "usage: adblock [--verdicts FILE] [--reps N] [--classes N] REQUESTS.jsonl[.gz] LIST...\n";
     return 2;
   }
-  long rss_start = rss_kb();
+  // The workload.
+  std::vector<Sample> samples;
+  {
+    std::string raw = read_maybe_gzip(args[0]);
+    std::istringstream lines(raw);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.empty()) continue;
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_discarded()) continue;
+      samples.push_back(Sample{j.value("url", ""), j.value("sourceUrl", ""),
+                               orvel::adblock::request_type_from_name(j.value("type", "other"))});
+    }
+  }
+  std::vector<double> ns(samples.size());
+  std::string verdicts(samples.size(), '.');
   std::string text;
   for (size_t i = 1; i < args.size(); ++i) {
     std::string list = read_maybe_gzip(args[i]);
@@ -128,6 +144,12 @@ int main(int argc, char** argv) {
   out["serializedBytes"] = bytes.size();
   out["serializedMB"] = static_cast<double>(bytes.size()) / 1048576.0;
 
+  // Memory of the engine: resident size with everything else released,
+  // before loading and after the whole run.
+  text.clear();
+  text.shrink_to_fit();
+  malloc_trim(0);
+  long rss_start = rss_kb();
   std::vector<double> load_ms;
   std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   Engine engine;
@@ -143,28 +165,11 @@ int main(int argc, char** argv) {
   }
   out["loadMs"] = {{"median", median(load_ms)}, {"first", load_ms[0]}};
   out["engineMB"] = static_cast<double>(engine.memory_bytes()) / 1048576.0;
+  size_t serialized_size = bytes.size();
   bytes.clear();
   bytes.shrink_to_fit();
-  text.clear();
-  text.shrink_to_fit();
 
-  // The workload.
-  std::vector<Sample> samples;
-  {
-    std::string raw = read_maybe_gzip(args[0]);
-    std::istringstream lines(raw);
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.empty()) continue;
-      auto j = nlohmann::json::parse(line, nullptr, false);
-      if (j.is_discarded()) continue;
-      samples.push_back(Sample{j.value("url", ""), j.value("sourceUrl", ""),
-                               orvel::adblock::request_type_from_name(j.value("type", "other"))});
-    }
-  }
-  long rss_before_match = rss_kb();
-  std::vector<double> ns(samples.size());
-  std::string verdicts(samples.size(), '.');
+  long rss_loaded = rss_kb();
   size_t blocked = 0, exceptions = 0;
   Request request;
   for (int pass = 0; pass < passes; ++pass) {
@@ -182,6 +187,7 @@ int main(int argc, char** argv) {
       exceptions += c.exception;
     }
   }
+  malloc_trim(0);
   long rss_after = rss_kb();
   std::vector<double> sorted = ns;
   std::sort(sorted.begin(), sorted.end());
@@ -195,10 +201,11 @@ int main(int argc, char** argv) {
                   {"maxUs", sorted.back() / 1000}};
   out["blocked"] = blocked;
   out["exceptions"] = exceptions;
-  out["rssMB"] = {{"start", rss_start / 1024.0},
-                  {"beforeMatching", rss_before_match / 1024.0},
-                  {"afterMatching", rss_after / 1024.0},
-                  {"engineAndMatchingDelta", (rss_after - rss_start) / 1024.0}};
+  // The serialised bytes were resident at the start and released after loading.
+  double held = static_cast<double>(serialized_size) / 1048576.0;
+  out["rssMB"] = {{"process", rss_after / 1024.0},
+                  {"engineLoaded", (rss_loaded - rss_start) / 1024.0 + held},
+                  {"engineAfterRun", (rss_after - rss_start) / 1024.0 + held}};
 
   // Element hiding: the page query for the workload's document addresses,
   // and one class/id query of `class_count` names.

@@ -54,18 +54,50 @@ void pattern_tokens(std::string_view p, uint32_t flags, std::vector<std::pair<ui
   }
 }
 
-struct Candidate {
-  uint32_t filter;
-  uint32_t key;  // 0: no token
-  bool host;     // keyed by the host of a "||host^" rule with options
-};
-
 uint32_t table_size_for(size_t n) {
   if (n == 0) return 0;
   uint32_t size = 4;
   while (size < n * 2) size <<= 1;
   return size;
 }
+
+// How many rules name each token: an open-addressing table, which costs
+// one allocation where a node-based map would cost one per token.
+class TokenCounts {
+ public:
+  explicit TokenCounts(size_t expected) : slots_(table_size_for(expected + 1)) {}
+  uint32_t& operator[](uint32_t key) {
+    size_t mask = slots_.size() - 1;
+    for (size_t i = key & mask;; i = (i + 1) & mask) {
+      if (slots_[i].first == key) return slots_[i].second;
+      if (slots_[i].first == 0) {
+        if (++used_ * 2 > slots_.size()) {
+          grow();
+          return (*this)[key];
+        }
+        slots_[i].first = key;
+        return slots_[i].second;
+      }
+    }
+  }
+
+ private:
+  void grow() {
+    std::vector<std::pair<uint32_t, uint32_t>> old(slots_.size() * 2);
+    old.swap(slots_);
+    used_ = 0;
+    for (const auto& [key, count] : old)
+      if (key) (*this)[key] = count;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> slots_;
+  size_t used_ = 0;
+};
+
+struct Candidate {
+  uint32_t filter;
+  uint32_t key;  // 0: no token
+  bool host;     // keyed by the host of a "||host^" rule with options
+};
 
 // Lays out a table over sorted (key, begin, end) runs.
 Table make_table(std::vector<Bucket>& buckets, const std::vector<Bucket>& runs) {
@@ -84,7 +116,11 @@ Table make_table(std::vector<Bucket>& buckets, const std::vector<Bucket>& runs) 
 
 HostSet make_host_set(const std::vector<uint64_t>& keys) {
   HostSet s;
-  s.slots.assign(table_size_for(keys.size()), 0);
+  // Keys are spread evenly by the hash, so a fuller table probes little
+  // more and halves the memory of the largest array.
+  uint32_t size = keys.empty() ? 0 : 4;
+  while (size && size < keys.size() + keys.size() / 3 + 1) size <<= 1;
+  s.slots.assign(size, 0);
   if (s.slots.empty()) return s;
   size_t mask = s.slots.size() - 1;
   for (uint64_t k : keys) {
@@ -133,12 +169,16 @@ void build_network(const FilterSet& set, Engine::Data& d) {
 
   // Count every usable token once per rule, then give each rule its
   // rarest one.
-  std::vector<std::vector<std::pair<uint32_t, bool>>> tokens(filters.size());
-  std::unordered_map<uint32_t, uint32_t> frequency;
-  frequency.reserve(filters.size());
+  // Candidate tokens of every rule, one flat array: rule i owns
+  // tokens[token_begin[i] .. token_begin[i + 1]).
+  std::vector<std::pair<uint32_t, bool>> tokens;
+  tokens.reserve(filters.size() * 4);
+  std::vector<uint32_t> token_begin(filters.size() + 1, 0);
+  TokenCounts frequency(filters.size());
   std::vector<char> kept(filters.size(), 0);
   std::vector<uint64_t> plain[2];
   for (size_t i = 0; i < filters.size(); ++i) {
+    token_begin[i] = static_cast<uint32_t>(tokens.size());
     const NetworkFilter& f = filters[i];
     if (cancelled.count(f.identity)) continue;
     if (f.flags & kRegex) {
@@ -147,7 +187,7 @@ void build_network(const FilterSet& set, Engine::Data& d) {
       options.set_case_sensitive(f.flags & kMatchCase);
       RE2 re(f.pattern, options);
       if (!re.ok()) continue;
-      regex_tokens(f.pattern, tokens[i]);
+      regex_tokens(f.pattern, tokens);
     } else if ((f.flags & kPureHost) && kind_of(f) != kIndexSwitch) {
       if (is_plain_host(f) && kind_of(f) != kIndexImportant) {
         plain[(f.flags & kException) ? 1 : 0].push_back(condition_key(host_hash(f.pattern)));
@@ -155,11 +195,12 @@ void build_network(const FilterSet& set, Engine::Data& d) {
         continue;
       }
     } else {
-      pattern_tokens(f.pattern, f.flags, tokens[i]);
+      pattern_tokens(f.pattern, f.flags, tokens);
     }
     kept[i] = 1;
-    for (const auto& t : tokens[i]) ++frequency[t.first];
+    for (size_t t = token_begin[i]; t < tokens.size(); ++t) ++frequency[tokens[t].first];
   }
+  token_begin[filters.size()] = static_cast<uint32_t>(tokens.size());
   d.plain_block = make_host_set(plain[0]);
   d.plain_allow = make_host_set(plain[1]);
 
@@ -173,7 +214,8 @@ void build_network(const FilterSet& set, Engine::Data& d) {
       c.key = host_bucket_key(condition_key(host_hash(f.pattern)));
     } else {
       uint64_t best = UINT64_MAX;
-      for (const auto& [key, poor] : tokens[i]) {
+      for (size_t t = token_begin[i]; t < token_begin[i + 1]; ++t) {
+        const auto& [key, poor] = tokens[t];
         uint64_t score = frequency[key] + (poor ? 1000000ull : 0);
         if (score < best) {
           best = score;

@@ -1,5 +1,6 @@
 #include "core/adblock/filter_set.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -84,6 +85,11 @@ void FilterSet::add_list(std::string_view text) {
   size_t inactive = 0;
   NetworkFilter net;
   CosmeticFilter cosmetic;
+  // One allocation up front instead of a chain of growing copies: most
+  // lines of a list are network rules.
+  size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  network_.reserve(network_.size() + lines);
+  if (keep_texts_) network_texts_.reserve(network_texts_.size() + lines);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);

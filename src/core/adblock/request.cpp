@@ -86,6 +86,18 @@ bool find_host(std::string_view url, size_t& begin, size_t& end) {
   return true;
 }
 
+namespace {
+
+// Compares a host as written with one already lower-cased.
+bool same_host(std::string_view written, std::string_view lower) {
+  if (written.size() != lower.size()) return false;
+  for (size_t i = 0; i < written.size(); ++i)
+    if (ascii_lower(static_cast<unsigned char>(written[i])) != static_cast<unsigned char>(lower[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 bool Request::assign(std::string_view url, std::string_view source_url, uint16_t type, uint8_t method) {
   url_.assign(url);
   lower_.resize(url.size());
@@ -99,18 +111,26 @@ bool Request::assign(std::string_view url, std::string_view source_url, uint16_t
   std::string_view target_domain = registrable_domain(target_host);
   host_hashes_.compute(target_host, target_domain);
 
+  // Requests of one page come in runs: the page's host, its registrable
+  // domain and its hashes are kept from the previous request when the host
+  // is the same.
   size_t sb = 0, se = 0;
-  source_host_.clear();
-  if (find_host(source_url, sb, se)) {
-    source_host_.assign(source_url.substr(sb, se - sb));
+  std::string_view source_host;
+  if (find_host(source_url, sb, se)) source_host = source_url.substr(sb, se - sb);
+  if (!same_host(source_host, source_host_)) {
+    source_host_.assign(source_host);
     for (char& c : source_host_) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+    source_domain_len_ = source_host_.empty() ? 0 : registrable_domain(source_host_).size();
+    if (source_host_.empty()) {
+      source_hashes_.count = source_hashes_.suffixes = 0;
+    } else {
+      source_hashes_.compute(source_host_, std::string_view(source_host_).substr(source_host_.size() - source_domain_len_));
+    }
   }
   if (source_host_.empty()) {
-    source_hashes_.count = source_hashes_.suffixes = 0;
     third_party_ = strict_third_party_ = false;
   } else {
-    std::string_view source_domain = registrable_domain(source_host_);
-    source_hashes_.compute(source_host_, source_domain);
+    std::string_view source_domain = std::string_view(source_host_).substr(source_host_.size() - source_domain_len_);
     third_party_ = source_domain != target_domain;
     strict_third_party_ = source_host_ != target_host;
   }

@@ -67,6 +67,7 @@ class Request {
   std::string url_;
   std::string lower_;
   std::string source_host_;
+  size_t source_domain_len_ = 0;
   size_t host_begin_ = 0;
   size_t host_end_ = 0;
   uint16_t type_ = 0;
