@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
   bytes.clear();
   bytes.shrink_to_fit();
 
+  malloc_trim(0);
   long rss_loaded = rss_kb();
   size_t blocked = 0, exceptions = 0;
   Request request;

@@ -97,7 +97,15 @@ struct Candidate {
   uint32_t filter;
   uint32_t key;  // 0: no token
   bool host;     // keyed by the host of a "||host^" rule with options
+  bool page;     // no token, but limited to some pages: keyed by their hosts
+  int rank() const { return host ? 0 : key ? 1 : page ? 2 : 3; }
 };
+
+bool has_positive_domain(const NetworkFilter& f) {
+  for (const auto& d : f.domains)
+    if (!d.negated) return true;
+  return false;
+}
 
 // Lays out a table over sorted (key, begin, end) runs.
 Table make_table(std::vector<Bucket>& buckets, const std::vector<Bucket>& runs) {
@@ -112,6 +120,22 @@ Table make_table(std::vector<Bucket>& buckets, const std::vector<Bucket>& runs) 
     buckets[t.begin + i] = r;
   }
   return t;
+}
+
+// A table over (key, value) pairs: the values of each key become one run
+// of `out`.
+Table lay_out_runs(std::vector<Bucket>& buckets, std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                   std::vector<uint32_t>& out) {
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  std::vector<Bucket> runs;
+  for (const auto& [key, value] : pairs) {
+    auto at = static_cast<uint32_t>(out.size());
+    out.push_back(value);
+    if (runs.empty() || runs.back().key != key) runs.push_back(Bucket{key, at, at});
+    runs.back().end = at + 1;
+  }
+  return make_table(buckets, runs);
 }
 
 HostSet make_host_set(const std::vector<uint64_t>& keys) {
@@ -208,7 +232,7 @@ void build_network(const FilterSet& set, Engine::Data& d) {
   for (size_t i = 0; i < filters.size(); ++i) {
     if (!kept[i]) continue;
     const NetworkFilter& f = filters[i];
-    Candidate c{static_cast<uint32_t>(i), 0, false};
+    Candidate c{static_cast<uint32_t>(i), 0, false, false};
     if (f.flags & kPureHost) {
       c.host = true;
       c.key = host_bucket_key(condition_key(host_hash(f.pattern)));
@@ -223,18 +247,19 @@ void build_network(const FilterSet& set, Engine::Data& d) {
         }
       }
     }
+    c.page = !c.host && c.key == 0 && has_positive_domain(f);
     by_kind[kind_of(f)].push_back(c);
   }
 
   for (int kind = 0; kind < kIndexCount; ++kind) {
     auto& list = by_kind[kind];
-    // Host-keyed rules first, then token-keyed, then the rest; by key inside.
+    // Host-keyed rules first, then token-keyed, page-keyed and the rest; by key inside.
     std::stable_sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
-      int ra = a.host ? 0 : (a.key ? 1 : 2), rb = b.host ? 0 : (b.key ? 1 : 2);
-      if (ra != rb) return ra < rb;
+      if (a.rank() != b.rank()) return a.rank() < b.rank();
       return a.key < b.key;
     });
     std::vector<Bucket> host_runs, token_runs;
+    std::vector<std::pair<uint32_t, uint32_t>> by_page;  // (page host key, record)
     RuleIndex& index = d.index[kind];
     for (size_t j = 0; j < list.size(); ++j) {
       const Candidate& c = list[j];
@@ -260,6 +285,11 @@ void build_network(const FilterSet& set, Engine::Data& d) {
         auto& runs = c.host ? host_runs : token_runs;
         if (runs.empty() || runs.back().key != c.key) runs.push_back(Bucket{c.key, at, at});
         runs.back().end = at + 1;
+      } else if (c.page) {
+        for (size_t k = 0; k < r.domain_count; ++k) {
+          uint64_t cond = d.conditions[r.domain_off + k];
+          if (!(cond & 1)) by_page.emplace_back(host_bucket_key(cond), at);
+        }
       } else {
         if (index.any_begin == index.any_end) index.any_begin = at;
         index.any_end = at + 1;
@@ -267,6 +297,7 @@ void build_network(const FilterSet& set, Engine::Data& d) {
     }
     index.hosts = make_table(d.buckets, host_runs);
     index.tokens = make_table(d.buckets, token_runs);
+    index.pages = lay_out_runs(d.buckets, by_page, d.page_rules);
   }
 }
 
@@ -321,20 +352,8 @@ void build_cosmetic(const FilterSet& set, Engine::Data& d) {
     if (!positive) d.negated_only.push_back(at);
   }
 
-  auto lay_out = [&](std::vector<std::pair<uint32_t, uint32_t>>& pairs, std::vector<uint32_t>& out) {
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    std::vector<Bucket> runs;
-    for (const auto& [key, value] : pairs) {
-      auto at = static_cast<uint32_t>(out.size());
-      out.push_back(value);
-      if (runs.empty() || runs.back().key != key) runs.push_back(Bucket{key, at, at});
-      runs.back().end = at + 1;
-    }
-    return make_table(d.buckets, runs);
-  };
-  d.class_table = lay_out(keyed, d.class_ids);
-  d.specific_table = lay_out(by_host, d.specific_ids);
+  d.class_table = lay_out_runs(d.buckets, keyed, d.class_ids);
+  d.specific_table = lay_out_runs(d.buckets, by_host, d.specific_ids);
 }
 
 }  // namespace

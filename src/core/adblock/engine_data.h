@@ -42,10 +42,13 @@ struct Table {
 };
 
 // The rules of one kind: keyed by host (for "||host^" rules with options),
-// keyed by a rare token, and the rules that have no token at all.
+// keyed by a rare token, keyed by the hosts of the pages they are limited
+// to (rules without a token, such as "*$script,domain=…"), and the rules
+// that have none of these.
 struct RuleIndex {
   Table hosts;
   Table tokens;
+  Table pages;  // ranges of Data::page_rules
   uint32_t any_begin = 0;
   uint32_t any_end = 0;
 };
@@ -82,6 +85,7 @@ struct Engine::Data {
   // Network rules.
   std::vector<NetRecord> records;
   std::vector<Bucket> buckets;
+  std::vector<uint32_t> page_rules;  // record indices: a rule limited to several pages is listed under each
   RuleIndex index[kIndexCount];
   HostSet plain_block;
   HostSet plain_allow;
@@ -165,6 +169,24 @@ bool for_each_candidate(const Engine::Data& d, const RuleIndex& index, const Req
       if (!b) continue;
       for (uint32_t k = b->begin; k < b->end; ++k)
         if (fn(k, -1)) return true;
+    }
+  }
+  if (index.pages.size) {
+    const HostHashes& page = q.source_hashes();
+    for (uint8_t i = 0; i < page.count; ++i) {
+      const Bucket* b = d.find(index.pages, host_bucket_key(page.hash[i]));
+      if (!b) continue;
+      for (uint32_t k = b->begin; k < b->end; ++k)
+        if (fn(d.page_rules[k], -1)) return true;
+    }
+  }
+  if (index.pages.size) {
+    const HostHashes& page = q.source_hashes();
+    for (uint8_t i = 0; i < page.count; ++i) {
+      const Bucket* b = d.find(index.pages, host_bucket_key(page.hash[i]));
+      if (!b) continue;
+      for (uint32_t k = b->begin; k < b->end; ++k)
+        if (fn(d.page_rules[k], -1)) return true;
     }
   }
   for (uint32_t k = index.any_begin; k < index.any_end; ++k)

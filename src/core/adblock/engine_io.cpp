@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'L', 'A', 'D', 'B', '\0'};
 // Raised whenever the layout of any array changes.
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 constexpr uint32_t kByteOrder = 0x01020304;
 constexpr size_t kHeaderSize = 8 + 4 + 4 + 8 + 8;
 
@@ -127,8 +127,10 @@ bool data_ok(const Engine::Data& d) {
     if (!range_ok(r.domain_off, uint64_t{r.domain_count} + r.target_count, d.conditions.size())) return false;
     if ((r.flags & kRegex) ? r.regex_slot >= d.regex_count : r.regex_slot != UINT32_MAX) return false;
   }
+  if (!ids_ok(d.page_rules, d.records.size())) return false;
   for (const RuleIndex& index : d.index) {
-    if (!table_ok(d.buckets, index.hosts, d.records.size()) || !table_ok(d.buckets, index.tokens, d.records.size()))
+    if (!table_ok(d.buckets, index.hosts, d.records.size()) || !table_ok(d.buckets, index.tokens, d.records.size()) ||
+        !table_ok(d.buckets, index.pages, d.page_rules.size()))
       return false;
     if (index.any_begin > index.any_end || index.any_end > d.records.size()) return false;
   }
@@ -148,9 +150,11 @@ bool data_ok(const Engine::Data& d) {
 void write_payload(Writer& w, const Engine::Data& d) {
   w.array(d.records);
   w.array(d.buckets);
+  w.array(d.page_rules);
   for (const RuleIndex& index : d.index) {
     write_table(w, index.hosts);
     write_table(w, index.tokens);
+    write_table(w, index.pages);
     w.scalar(index.any_begin);
     w.scalar(index.any_end);
   }
@@ -173,10 +177,10 @@ void write_payload(Writer& w, const Engine::Data& d) {
 }
 
 bool read_payload(Reader& r, Engine::Data& d) {
-  if (!r.array(d.records) || !r.array(d.buckets)) return false;
+  if (!r.array(d.records) || !r.array(d.buckets) || !r.array(d.page_rules)) return false;
   for (RuleIndex& index : d.index) {
-    if (!read_table(r, index.hosts) || !read_table(r, index.tokens) || !r.scalar(index.any_begin) ||
-        !r.scalar(index.any_end))
+    if (!read_table(r, index.hosts) || !read_table(r, index.tokens) || !read_table(r, index.pages) ||
+        !r.scalar(index.any_begin) || !r.scalar(index.any_end))
       return false;
   }
   return r.array(d.plain_block.slots) && r.array(d.plain_allow.slots) && r.array(d.conditions) && r.text(d.patterns) &&

@@ -149,6 +149,7 @@ size_t Engine::cosmetic_rule_count() const {
 size_t Engine::memory_bytes() const {
   const Data& d = *d_;
   return d.records.capacity() * sizeof(NetRecord) + d.buckets.capacity() * sizeof(Bucket) +
+         d.page_rules.capacity() * 4 +
          (d.plain_block.slots.capacity() + d.plain_allow.slots.capacity() + d.conditions.capacity()) * 8 +
          d.patterns.capacity() + d.selectors.capacity() + d.selector_refs.capacity() * sizeof(SelectorRef) +
          (d.generic.capacity() + d.class_ids.capacity() + d.specific_ids.capacity() + d.negated_only.capacity()) * 4 +

@@ -124,7 +124,8 @@ bool Request::assign(std::string_view url, std::string_view source_url, uint16_t
     if (source_host_.empty()) {
       source_hashes_.count = source_hashes_.suffixes = 0;
     } else {
-      source_hashes_.compute(source_host_, std::string_view(source_host_).substr(source_host_.size() - source_domain_len_));
+      source_hashes_.compute(source_host_,
+                             std::string_view(source_host_).substr(source_host_.size() - source_domain_len_));
     }
   }
   if (source_host_.empty()) {
