@@ -153,42 +153,26 @@ bool record_matches(const Engine::Data& d, const NetRecord& r, const Request& q,
 // request's host suffixes and tokens reach, until `fn` answers true.
 template <class Fn>
 bool for_each_candidate(const Engine::Data& d, const RuleIndex& index, const Request& q, Fn&& fn) {
+  // Calls fn for the rules of the bucket under `key`, through `ids` when
+  // the bucket's ranges index that array rather than the records.
+  auto visit = [&](const Table& table, uint32_t key, int label, const std::vector<uint32_t>* ids) {
+    const Bucket* b = d.find(table, key);
+    if (!b) return false;
+    for (uint32_t k = b->begin; k < b->end; ++k)
+      if (fn(ids ? (*ids)[k] : k, label)) return true;
+    return false;
+  };
   const HostHashes& hosts = q.host_hashes();
-  if (index.hosts.size) {
-    for (uint8_t i = 0; i < hosts.suffixes; ++i) {
-      const Bucket* b = d.find(index.hosts, host_bucket_key(hosts.hash[i]));
-      if (!b) continue;
-      for (uint32_t k = b->begin; k < b->end; ++k)
-        if (fn(k, static_cast<int>(i))) return true;
-    }
-  }
-  if (index.tokens.size) {
-    const uint32_t* tokens = q.tokens();
-    for (size_t t = 0; t < q.token_count(); ++t) {
-      const Bucket* b = d.find(index.tokens, tokens[t]);
-      if (!b) continue;
-      for (uint32_t k = b->begin; k < b->end; ++k)
-        if (fn(k, -1)) return true;
-    }
-  }
-  if (index.pages.size) {
-    const HostHashes& page = q.source_hashes();
-    for (uint8_t i = 0; i < page.count; ++i) {
-      const Bucket* b = d.find(index.pages, host_bucket_key(page.hash[i]));
-      if (!b) continue;
-      for (uint32_t k = b->begin; k < b->end; ++k)
-        if (fn(d.page_rules[k], -1)) return true;
-    }
-  }
-  if (index.pages.size) {
-    const HostHashes& page = q.source_hashes();
-    for (uint8_t i = 0; i < page.count; ++i) {
-      const Bucket* b = d.find(index.pages, host_bucket_key(page.hash[i]));
-      if (!b) continue;
-      for (uint32_t k = b->begin; k < b->end; ++k)
-        if (fn(d.page_rules[k], -1)) return true;
-    }
-  }
+  if (index.hosts.size)
+    for (uint8_t i = 0; i < hosts.suffixes; ++i)
+      if (visit(index.hosts, host_bucket_key(hosts.hash[i]), i, nullptr)) return true;
+  if (index.tokens.size)
+    for (size_t t = 0; t < q.token_count(); ++t)
+      if (visit(index.tokens, q.tokens()[t], -1, nullptr)) return true;
+  const HostHashes& page = q.source_hashes();
+  if (index.pages.size)
+    for (uint8_t i = 0; i < page.count; ++i)
+      if (visit(index.pages, host_bucket_key(page.hash[i]), -1, &d.page_rules)) return true;
   for (uint32_t k = index.any_begin; k < index.any_end; ++k)
     if (fn(k, -1)) return true;
   return false;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'L', 'A', 'D', 'B', '\0'};
 // Raised whenever the layout of any array changes.
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;
 constexpr uint32_t kByteOrder = 0x01020304;
 constexpr size_t kHeaderSize = 8 + 4 + 4 + 8 + 8;
 

@@ -104,6 +104,21 @@ bool is_unsupported_option(std::string_view name) {
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
+// Calls fn for each non-empty part of a separated list until it answers
+// false; false then.
+template <class Fn>
+bool each_part(std::string_view text, char separator, Fn&& fn) {
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find(separator, pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!part.empty() && !fn(part)) return false;
+  }
+  return true;
+}
+
 enum class OptionsResult { kOk, kUnsupported, kBadfilter };
 
 OptionsResult parse_options(std::string_view options, bool exception, NetworkFilter& net, std::string& identity) {
@@ -155,17 +170,13 @@ OptionsResult parse_options(std::string_view options, bool exception, NetworkFil
       for (size_t i = before; i < net.targets.size(); ++i) net.targets[i].negated = true;
     } else if (name == "method") {
       uint8_t allowed = 0, refused = 0;
-      size_t p = 0;
-      while (p <= value.size()) {
-        size_t bar = value.find('|', p);
-        if (bar == std::string_view::npos) bar = value.size();
-        std::string_view m = value.substr(p, bar - p);
-        p = bar + 1;
-        bool not_m = !m.empty() && m[0] == '~';
+      bool known = each_part(value, '|', [&](std::string_view m) {
+        bool not_m = m[0] == '~';
         uint8_t bit = method_from_name(not_m ? m.substr(1) : m);
-        if (bit == 0) return OptionsResult::kUnsupported;
         (not_m ? refused : allowed) |= bit;
-      }
+        return bit != 0;
+      });
+      if (!known) return OptionsResult::kUnsupported;
       net.methods = static_cast<uint8_t>((allowed ? allowed : kAllMethods) & ~refused);
     } else if (name == "generichide" || name == "ghide") {
       net.flags |= kGenericHide;
@@ -306,18 +317,12 @@ LineKind parse_cosmetic(std::string_view line, size_t at, size_t len, CosmeticFi
 }  // namespace
 
 bool parse_domain_list(std::string_view text, char separator, std::vector<DomainCondition>& out) {
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find(separator, pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view entry = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (entry.empty()) continue;
+  return each_part(text, separator, [&](std::string_view entry) {
     DomainCondition d;
     if (!parse_domain(entry, d)) return false;
     out.push_back(std::move(d));
-  }
-  return true;
+    return true;
+  });
 }
 
 bool is_procedural_selector(std::string_view selector) {
