@@ -53,6 +53,9 @@ bool parse_domain(std::string_view entry, DomainCondition& out) {
   return true;
 }
 
+constexpr size_t kMaxPatternLength = 8192;
+constexpr size_t kMaxConditions = 8192;
+
 // Where the options of a network rule begin ("$" included), or npos.
 size_t options_start(std::string_view line) {
   size_t dollar = line.rfind('$');
@@ -241,6 +244,10 @@ LineKind parse_network(std::string_view line, NetworkFilter& net) {
   }
   net.identity = text_hash(identity);
   if (badfilter) return LineKind::kBadfilter;
+  // The engine keeps 16-bit lengths and counts; rules beyond them are no
+  // real rules.
+  if (pattern.size() > kMaxPatternLength || net.domains.size() + net.targets.size() > kMaxConditions)
+    return LineKind::kUnsupported;
 
   if (pattern.size() > 2 && pattern.front() == '/' && pattern.back() == '/') {
     net.flags |= kRegex;
@@ -310,6 +317,7 @@ LineKind parse_cosmetic(std::string_view line, size_t at, size_t len, CosmeticFi
   if (selector.empty() || selector[0] == '+' || selector[0] == '^') return LineKind::kUnsupported;
   if (is_procedural_selector(selector)) return LineKind::kUnsupported;
   if (at > 0 && !parse_domain_list(line.substr(0, at), ',', cosmetic.domains)) return LineKind::kUnsupported;
+  if (cosmetic.domains.size() > kMaxConditions) return LineKind::kUnsupported;
   cosmetic.selector = std::string(selector);
   return LineKind::kCosmetic;
 }

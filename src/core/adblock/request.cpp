@@ -80,7 +80,9 @@ bool find_host(std::string_view url, size_t& begin, size_t& end) {
     len = colon;
   }
   while (len > 0 && authority[len - 1] == '.') --len;
-  if (len == 0) return false;
+  // No host name is longer than 253 characters; a longer one cannot be
+  // resolved and would not fit the offsets kept for its labels.
+  if (len == 0 || len > 255) return false;
   begin = start;
   end = start + len;
   return true;

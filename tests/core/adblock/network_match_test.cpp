@@ -183,6 +183,7 @@ TEST(NetworkMatch, AddressesWithoutHostCannotBeChecked) {
     EXPECT_FALSE(request.assign(url, kPage, kTypeOther, kMethodGet)) << url;
   ASSERT_TRUE(request.assign("https://user:pw@Ads.Example.COM.:8443/p?q#f", kPage, kTypeOther, kMethodGet));
   EXPECT_EQ(request.host(), "ads.example.com");
+  EXPECT_FALSE(request.assign("https://" + std::string(300, 'a') + ".com/", kPage, kTypeOther, kMethodGet));
   ASSERT_TRUE(request.assign("http://[::1]:8080/x", kPage, kTypeOther, kMethodGet));
   EXPECT_EQ(request.host(), "[::1]");
 }
