@@ -1,0 +1,229 @@
+// The serialised form: a header (magic, format version, payload size and
+// checksum) and the engine's flat arrays one after the other. Loading
+// copies the arrays back and checks every offset before the engine is
+// used, so damaged bytes are refused rather than read out of bounds.
+#include <cstring>
+#include <type_traits>
+
+#include "core/adblock/engine_data.h"
+#include "core/adblock/hash.h"
+
+namespace orvel::adblock {
+
+namespace {
+
+constexpr char kMagic[8] = {'O', 'R', 'V', 'L', 'A', 'D', 'B', '\0'};
+// Raised whenever the layout of any array changes.
+constexpr uint32_t kFormatVersion = 3;
+constexpr uint32_t kByteOrder = 0x01020304;
+constexpr size_t kHeaderSize = 8 + 4 + 4 + 8 + 8;
+
+class Writer {
+ public:
+  template <class T>
+  void scalar(T v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    raw(&v, sizeof v);
+  }
+  template <class T>
+  void array(const std::vector<T>& v) {
+    scalar<uint64_t>(v.size());
+    raw(v.data(), v.size() * sizeof(T));
+  }
+  void text(const std::string& s) {
+    scalar<uint64_t>(s.size());
+    raw(s.data(), s.size());
+  }
+  void raw(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    out.insert(out.end(), b, b + n);
+  }
+  std::vector<unsigned char> out;
+};
+
+class Reader {
+ public:
+  Reader(const unsigned char* p, size_t n) : p_(p), n_(n) {}
+  template <class T>
+  bool scalar(T& v) {
+    if (n_ - at_ < sizeof v) return false;
+    std::memcpy(&v, p_ + at_, sizeof v);
+    at_ += sizeof v;
+    return true;
+  }
+  template <class T>
+  bool array(std::vector<T>& v) {
+    uint64_t count = 0;
+    if (!scalar(count) || count > (n_ - at_) / sizeof(T)) return false;
+    v.resize(count);
+    if (count) std::memcpy(v.data(), p_ + at_, count * sizeof(T));
+    at_ += count * sizeof(T);
+    return true;
+  }
+  bool text(std::string& s) {
+    uint64_t count = 0;
+    if (!scalar(count) || count > n_ - at_) return false;
+    s.assign(reinterpret_cast<const char*>(p_ + at_), count);
+    at_ += count;
+    return true;
+  }
+  bool done() const { return at_ == n_; }
+
+ private:
+  const unsigned char* p_;
+  size_t n_;
+  size_t at_ = 0;
+};
+
+void write_table(Writer& w, const Table& t) {
+  w.scalar(t.begin);
+  w.scalar(t.size);
+}
+bool read_table(Reader& r, Table& t) {
+  return r.scalar(t.begin) && r.scalar(t.size);
+}
+
+// A table is sound when it lies inside the bucket array, has a power-of-two
+// size with at least one empty slot (so a look-up ends) and every range
+// lies inside the array it indexes.
+bool table_ok(const std::vector<Bucket>& buckets, const Table& t, size_t target_size) {
+  if (t.size == 0) return true;
+  if ((t.size & (t.size - 1)) != 0 || t.begin > buckets.size() || t.size > buckets.size() - t.begin) return false;
+  bool has_empty = false;
+  for (uint32_t i = 0; i < t.size; ++i) {
+    const Bucket& b = buckets[t.begin + i];
+    if (b.key == 0) {
+      has_empty = true;
+      continue;
+    }
+    if (b.begin > b.end || b.end > target_size) return false;
+  }
+  return has_empty;
+}
+
+bool host_set_ok(const HostSet& s) {
+  size_t n = s.slots.size();
+  if (n == 0) return true;
+  if ((n & (n - 1)) != 0) return false;
+  for (uint64_t v : s.slots)
+    if (v == 0) return true;
+  return false;
+}
+
+bool ids_ok(const std::vector<uint32_t>& ids, size_t limit) {
+  for (uint32_t id : ids)
+    if (id >= limit) return false;
+  return true;
+}
+
+bool range_ok(uint64_t off, uint64_t len, size_t size) {
+  return off <= size && len <= size - off;
+}
+
+bool data_ok(const Engine::Data& d) {
+  if (d.regex_count > d.records.size()) return false;
+  for (const NetRecord& r : d.records) {
+    if (!range_ok(r.pattern_off, r.pattern_len, d.patterns.size())) return false;
+    if (!range_ok(r.domain_off, uint64_t{r.domain_count} + r.target_count, d.conditions.size())) return false;
+    if ((r.flags & kRegex) ? r.regex_slot >= d.regex_count : r.regex_slot != UINT32_MAX) return false;
+  }
+  if (!ids_ok(d.page_rules, d.records.size())) return false;
+  for (const RuleIndex& index : d.index) {
+    if (!table_ok(d.buckets, index.hosts, d.records.size()) || !table_ok(d.buckets, index.tokens, d.records.size()) ||
+        !table_ok(d.buckets, index.pages, d.page_rules.size()))
+      return false;
+    if (index.any_begin > index.any_end || index.any_end > d.records.size()) return false;
+  }
+  if (!host_set_ok(d.plain_block) || !host_set_ok(d.plain_allow)) return false;
+  for (const SelectorRef& s : d.selector_refs)
+    if (!range_ok(s.off, s.len, d.selectors.size())) return false;
+  if (!ids_ok(d.generic, d.selector_refs.size()) || !ids_ok(d.class_ids, d.selector_refs.size())) return false;
+  for (const CosmeticRecord& c : d.specific) {
+    if (c.selector >= d.selector_refs.size()) return false;
+    if (!range_ok(c.domain_off, c.domain_count, d.conditions.size())) return false;
+  }
+  if (!ids_ok(d.specific_ids, d.specific.size()) || !ids_ok(d.negated_only, d.specific.size())) return false;
+  return table_ok(d.buckets, d.class_table, d.class_ids.size()) &&
+         table_ok(d.buckets, d.specific_table, d.specific_ids.size());
+}
+
+void write_payload(Writer& w, const Engine::Data& d) {
+  w.array(d.records);
+  w.array(d.buckets);
+  w.array(d.page_rules);
+  for (const RuleIndex& index : d.index) {
+    write_table(w, index.hosts);
+    write_table(w, index.tokens);
+    write_table(w, index.pages);
+    w.scalar(index.any_begin);
+    w.scalar(index.any_end);
+  }
+  w.array(d.plain_block.slots);
+  w.array(d.plain_allow.slots);
+  w.array(d.conditions);
+  w.text(d.patterns);
+  w.scalar(d.regex_count);
+  w.scalar(d.network_rules);
+  w.text(d.selectors);
+  w.array(d.selector_refs);
+  w.array(d.generic);
+  write_table(w, d.class_table);
+  w.array(d.class_ids);
+  w.array(d.specific);
+  write_table(w, d.specific_table);
+  w.array(d.specific_ids);
+  w.array(d.negated_only);
+  w.scalar(d.cosmetic_rules);
+}
+
+bool read_payload(Reader& r, Engine::Data& d) {
+  if (!r.array(d.records) || !r.array(d.buckets) || !r.array(d.page_rules)) return false;
+  for (RuleIndex& index : d.index) {
+    if (!read_table(r, index.hosts) || !read_table(r, index.tokens) || !read_table(r, index.pages) ||
+        !r.scalar(index.any_begin) || !r.scalar(index.any_end))
+      return false;
+  }
+  return r.array(d.plain_block.slots) && r.array(d.plain_allow.slots) && r.array(d.conditions) && r.text(d.patterns) &&
+         r.scalar(d.regex_count) && r.scalar(d.network_rules) && r.text(d.selectors) && r.array(d.selector_refs) &&
+         r.array(d.generic) && read_table(r, d.class_table) && r.array(d.class_ids) && r.array(d.specific) &&
+         read_table(r, d.specific_table) && r.array(d.specific_ids) && r.array(d.negated_only) &&
+         r.scalar(d.cosmetic_rules) && r.done();
+}
+
+}  // namespace
+
+std::vector<unsigned char> Engine::serialize() const {
+  Writer payload;
+  write_payload(payload, *d_);
+  Writer w;
+  w.out.reserve(kHeaderSize + payload.out.size());
+  w.raw(kMagic, sizeof kMagic);
+  w.scalar(kFormatVersion);
+  w.scalar(kByteOrder);
+  w.scalar<uint64_t>(payload.out.size());
+  w.scalar(checksum64(payload.out.data(), payload.out.size()));
+  w.raw(payload.out.data(), payload.out.size());
+  return std::move(w.out);
+}
+
+Result<Engine> Engine::deserialize(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() < kHeaderSize || std::memcmp(p, kMagic, sizeof kMagic) != 0)
+    return fail("not a serialised filter engine");
+  Reader header(p + sizeof kMagic, kHeaderSize - sizeof kMagic);
+  uint32_t version = 0, order = 0;
+  uint64_t size = 0, sum = 0;
+  if (!header.scalar(version) || !header.scalar(order) || !header.scalar(size) || !header.scalar(sum))
+    return fail("filter engine header truncated");
+  if (version != kFormatVersion || order != kByteOrder) return fail("filter engine from another version");
+  if (size != bytes.size() - kHeaderSize) return fail("filter engine truncated");
+  const unsigned char* payload = p + kHeaderSize;
+  if (checksum64(payload, size) != sum) return fail("filter engine damaged");
+  auto d = std::make_unique<Data>();
+  Reader r(payload, size);
+  if (!read_payload(r, *d) || !data_ok(*d)) return fail("filter engine damaged");
+  d->reset_regexes();
+  return Engine(std::move(d));
+}
+
+}  // namespace orvel::adblock
