@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "core/json/error_text.h"
 #include "core/json/utf8.h"
@@ -359,71 +358,13 @@ Result<bool> TextReader::read_null() {
   return true;
 }
 
-Status TextReader::parse_any(Value& out) {
-  switch (peek_ws()) {
-    case -1: return error_next(kEofValue);
-    case 'n':
-      ++pos_;
-      out = nullptr;
-      return parse_ident("ull");
-    case 't':
-      ++pos_;
-      out = true;
-      return parse_ident("rue");
-    case 'f':
-      ++pos_;
-      out = false;
-      return parse_ident("alse");
-    case '"': {
-      ++pos_;
-      std::string s;
-      ORVEL_TRY(parse_string(s));
-      out = std::move(s);
-      return {};
-    }
-    case '[': {
-      ORVEL_TRY(begin_seq("a sequence"));
-      out = Value::array();
-      while (true) {
-        auto more = next_element();
-        if (!more) return more.error();
-        if (!*more) break;
-        Value element;
-        ORVEL_TRY(parse_any(element));
-        out.push_back(std::move(element));
-      }
-      return end_seq();
-    }
-    case '{': {
-      ORVEL_TRY(begin_map("a map"));
-      out = Value::object();
-      std::string key;
-      while (true) {
-        auto more = next_key(key);
-        if (!more) return more.error();
-        if (!*more) break;
-        ORVEL_TRY(enter_value());
-        Value member;
-        ORVEL_TRY(parse_any(member));
-        out[key] = std::move(member);
-      }
-      return end_map();
-    }
-    default: break;
-  }
-  if (peek() != '-' && !is_digit(peek())) return error_next(kExpectedValue);
-  Number n;
-  ORVEL_TRY(parse_number(n));
-  switch (n.kind) {
-    case Number::Kind::Unsigned: out = n.u; break;
-    case Number::Kind::Negative: out = n.i; break;
-    case Number::Kind::Float: out = n.f; break;
-  }
-  return {};
-}
-
+// Any value, built once as a buffered tree (keys in text order) and then
+// handed over as a value, where a repeated key keeps its later value.
 Status TextReader::read_any(Value& out) {
-  return parse_any(out);
+  Buffered tree;
+  ORVEL_TRY(read_buffered(tree));
+  to_value(tree, out);
+  return {};
 }
 
 Status TextReader::read_buffered(Buffered& out) {
@@ -587,75 +528,66 @@ Result<std::size_t> TextReader::read_variant(std::span<const std::string_view> n
   return *index;
 }
 
-Result<Form> TextReader::begin_record(std::string_view expected) {
+// Opens a container that starts with one of `openers`, taking one level.
+Result<char> TextReader::open_container(std::string_view openers, std::string_view expected) {
   int c = peek_ws();
   if (c < 0) return error_next(kEofValue);
-  if (c != '[' && c != '{') return invalid_type_here(expected);
+  if (c == 0 || openers.find(static_cast<char>(c)) == std::string_view::npos) return invalid_type_here(expected);
   ORVEL_TRY(take_level());
   ++pos_;
   frames_.push_back({});
-  return c == '[' ? Form::Array : Form::Object;
+  return static_cast<char>(c);
+}
+
+Result<Form> TextReader::begin_record(std::string_view expected) {
+  auto opened = open_container("[{", expected);
+  if (!opened) return opened.error();
+  return *opened == '[' ? Form::Array : Form::Object;
 }
 
 Status TextReader::begin_seq(std::string_view expected) {
-  int c = peek_ws();
-  if (c < 0) return error_next(kEofValue);
-  if (c != '[') return invalid_type_here(expected);
-  ORVEL_TRY(take_level());
-  ++pos_;
-  frames_.push_back({});
+  auto opened = open_container("[", expected);
+  if (!opened) return opened.error();
   return {};
 }
 
 Status TextReader::begin_map(std::string_view expected) {
-  int c = peek_ws();
-  if (c < 0) return error_next(kEofValue);
-  if (c != '{') return invalid_type_here(expected);
-  ORVEL_TRY(take_level());
-  ++pos_;
-  frames_.push_back({});
+  auto opened = open_container("{", expected);
+  if (!opened) return opened.error();
   return {};
 }
 
-Result<bool> TextReader::next_element() {
+// Steps to the next member of the open container: false at its closing
+// byte, otherwise true with the reader on the member's first byte.
+Result<bool> TextReader::next_member(char closing, std::string_view eof, std::string_view no_separator) {
   Frame& frame = frames_.back();
   int c = peek_ws();
-  if (c == ']') return false;
-  if (c < 0) return error_next(kEofList);
+  if (c == closing) return false;
+  if (c < 0) return error_next(eof);
   if (c == ',' && !frame.first) {
     ++pos_;
     c = peek_ws();
   } else if (frame.first) {
     frame.first = false;
   } else {
-    return error_next("expected `,` or `]`");
+    return error_next(no_separator);
   }
-  if (c == ']') return error_next(kTrailingComma);
+  if (c == closing) return error_next(kTrailingComma);
   if (c < 0) return error_next(kEofValue);
   return true;
 }
 
+Result<bool> TextReader::next_element() {
+  return next_member(']', kEofList, "expected `,` or `]`");
+}
+
 Result<bool> TextReader::next_key(std::string& key) {
-  Frame& frame = frames_.back();
-  int c = peek_ws();
-  if (c == '}') return false;
-  if (c < 0) return error_next(kEofObject);
-  if (c == ',' && !frame.first) {
-    ++pos_;
-    c = peek_ws();
-  } else if (frame.first) {
-    frame.first = false;
-  } else {
-    return error_next("expected `,` or `}`");
-  }
-  if (c == '"') {
-    ++pos_;
-    ORVEL_TRY(parse_string(key));
-    return true;
-  }
-  if (c == '}') return error_next(kTrailingComma);
-  if (c < 0) return error_next(kEofValue);
-  return error_next("key must be a string");
+  auto more = next_member('}', kEofObject, "expected `,` or `}`");
+  if (!more || !*more) return more;
+  if (peek() != '"') return error_next("key must be a string");
+  ++pos_;
+  ORVEL_TRY(parse_string(key));
+  return true;
 }
 
 Status TextReader::enter_value() {

@@ -66,6 +66,8 @@ class TextReader final : public Source {
   Error error_here(std::string_view message) const;  // where the reader stands
   Error error_next(std::string_view message) const;  // at the byte about to be read
   Status take_level();
+  Result<char> open_container(std::string_view openers, std::string_view expected);
+  Result<bool> next_member(char closing, std::string_view eof, std::string_view no_separator);
   void give_level() { ++budget_; }
   Status parse_ident(std::string_view rest);
   Status parse_number(Number& out);
@@ -74,7 +76,6 @@ class TextReader final : public Source {
   Status scan_string();
   Status parse_escape(std::string& out);
   Error invalid_type_here(std::string_view expected);
-  Status parse_any(Value& out);
 
   std::string_view text_;
   std::size_t pos_ = 0;
