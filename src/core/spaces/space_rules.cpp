@@ -1,7 +1,5 @@
 #include "core/spaces/space_rules.h"
 
-#include <algorithm>
-
 #include "core/settings/colour.h"
 #include "core/text/utf8.h"
 
@@ -36,14 +34,14 @@ std::string clean_space_name(std::string_view name) {
 
 bool push_unique_space(SpacePass& pass, Space& space) {
   if (space.profile.empty()) return false;
-  const std::pair<std::string, uint32_t> key{space.profile, space.id};
-  if (std::find(pass.kept.begin(), pass.kept.end(), key) != pass.kept.end()) return false;
+  std::pair<std::string, uint32_t> key{space.profile, space.id};
+  if (pass.kept.count(key)) return false;
   if (space.id != 0) {
     uint32_t& counter = pass.counters.try_emplace(space.profile, 1).first->second;
     if (counter > kMaxExtraSpaces) return false;
     ++counter;
   }
-  pass.kept.push_back(key);
+  pass.kept.insert(std::move(key));
   space.name = clean_space_name(space.name);
   if (space.name.empty()) space.name = space.id == 0 ? "Chung" : "Space " + std::to_string(uint64_t{space.id} + 1);
   if (!check_hex_color(space.color)) space.color = "#8A94A6";

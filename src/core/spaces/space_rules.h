@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "core/settings/nested.h"
 
@@ -12,8 +12,8 @@ namespace orvel {
 
 // What one pass over a list of spaces has kept so far.
 struct SpacePass {
-  std::vector<std::pair<std::string, uint32_t>> kept;  // (profile, id)
-  std::map<std::string, uint32_t> counters;            // per profile, from 1
+  std::set<std::pair<std::string, uint32_t>> kept;  // (profile, id)
+  std::map<std::string, uint32_t> counters;         // per profile, from 1
 };
 
 // Decides whether `space` stays in the list being walked, and cleans its
