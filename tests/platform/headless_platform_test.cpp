@@ -1,0 +1,90 @@
+#include "platform/headless/headless_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace orvel::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(HeadlessPlatform, TimersFireInTimeOrderAsTheClockAdvances) {
+  HeadlessPlatform platform;
+  std::vector<std::string> fired;
+  platform.every(150ms, [&] { fired.push_back("poll"); });
+  platform.every(400ms, [&] { fired.push_back("slow"); });
+  platform.advance(449ms);
+  EXPECT_EQ(fired, (std::vector<std::string>{"poll", "poll", "slow"}));
+  platform.advance(1ms);
+  EXPECT_EQ(fired.back(), "poll");
+}
+
+TEST(HeadlessPlatform, ScriptedFailuresAndTheJournal) {
+  HeadlessPlatform platform;
+  platform.fail_next("create_window", 1, "no display");
+  auto first = platform.create_window({.title = "a"});
+  ASSERT_FALSE(first.ok());
+  EXPECT_EQ(first.message(), "no display");
+  auto window = platform.create_window({.title = "b"});
+  ASSERT_TRUE(window.ok());
+  (*window)->show(false);
+  auto view = platform.create_view(
+      **window, {.name = "chrome", .url = "orvel://localhost/shell", .start_scripts = {"a()", "b()"}});
+  ASSERT_TRUE(view.ok());
+  const std::string w = "window " + std::to_string((*window)->id());
+  EXPECT_EQ(platform.journal(), (std::vector<JournalEntry>{{w, "create", "b"},
+                                                           {w, "show", ""},
+                                                           {"view chrome", "create", "orvel://localhost/shell"},
+                                                           {"view chrome", "start_script", "a()"},
+                                                           {"view chrome", "start_script", "b()"}}));
+  EXPECT_EQ(platform.view("chrome"), view->get());
+  view->reset();
+  EXPECT_EQ(platform.view("chrome"), nullptr);
+}
+
+TEST(HeadlessPlatform, ViewsPlayThePageSide) {
+  HeadlessPlatform platform;
+  auto window = platform.create_window({});
+  std::vector<std::string> messages;
+  ViewSpec spec{.name = "tab", .url = "https://example.org/"};
+  spec.hooks.message = [&](std::string url, std::string text) { messages.push_back(url + " " + text); };
+  spec.hooks.scheme = [](std::string, std::string url, Headers, SchemeReply reply) {
+    reply({200, {{"Content-Type", "text/plain"}}, std::make_shared<const Bytes>(url.begin(), url.end())});
+  };
+  auto view = platform.create_view(**window, std::move(spec));
+  auto* page = platform.view("tab");
+  page->page_message("hi");
+  EXPECT_EQ(messages, std::vector<std::string>{"https://example.org/ hi"});
+
+  auto answer = page->request("GET", "orvel://localhost/x");
+  ASSERT_TRUE(answer->has_value());
+  EXPECT_EQ((*answer)->status, 200);
+
+  std::vector<std::string> results;
+  page->answer_script("1+1", "2");
+  (*view)->evaluate("1+1", [&](std::string json) { results.push_back(json); });
+  (*view)->evaluate("later()", [&](std::string json) { results.push_back(json); });
+  EXPECT_EQ(page->pending_scripts(), 1u);
+  page->complete_pending("\"done\"");
+  EXPECT_EQ(results, (std::vector<std::string>{"2", "\"done\""}));
+}
+
+TEST(HeadlessPlatform, DesktopAnswersAreScriptedAndRefusedOffTheMainThread) {
+  HeadlessPlatform platform;
+  platform.answer_alert(1001);
+  EXPECT_EQ(platform.alert("t", "x", 0, {"Không", "Có"}).response, 1001);
+  EXPECT_THROW(platform.alert("t", "x", 0, {"OK"}), BrokenInvariant);  // no answer scripted
+  platform.answer_pick(Platform::Pick::Folder, "/tmp");
+  EXPECT_EQ(platform.pick(Platform::Pick::Folder, nullptr, "m", ""), "/tmp");
+  EXPECT_EQ(platform.pick(Platform::Pick::Folder, nullptr, "m", ""), std::nullopt);
+  platform.set_cursor({5, 6});
+  std::thread([&] {
+    EXPECT_FALSE(platform.alert("t", "x", 0, {"OK"}).shown);
+    EXPECT_EQ(platform.cursor_px(), (PointPx{0, 0}));
+  }).join();
+  EXPECT_EQ(platform.cursor_px(), (PointPx{5, 6}));
+}
+
+}  // namespace
+}  // namespace orvel::platform
