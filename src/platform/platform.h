@@ -222,7 +222,8 @@ class Platform {
   // [any] The monotonic clock the loop's deadlines use.
   virtual Instant now() const = 0;
 
-  // The loop. `run_loop` drives `host` until `quit`; `waker` gives a function
+  // The loop. `run_loop` drives `host` until `quit`, starting with one
+  // all-handled pass; `waker` gives a function
   // any thread may call (also after the loop ended) to have the host's queue
   // delivered; `schedule_all_handled` asks for one AllHandled once the current
   // work is done; `set_deadline` asks for one when the instant has come.

@@ -41,7 +41,7 @@ auto exit_on_stop(int code) {
   };
 }
 
-TEST(EventLoop, DeliversABatchThenAllHandledOnce) {
+TEST(EventLoop, StartsWithAllHandledThenDeliversABatchAndAllHandledOnce) {
   HeadlessPlatform platform;
   Loop loop(platform);
   auto proxy = loop.proxy();
@@ -53,7 +53,7 @@ TEST(EventLoop, DeliversABatchThenAllHandledOnce) {
   });
   platform.then([&] { proxy.send({-1, 0}); });
   EXPECT_EQ(loop.run(seen.handler(exit_on_stop(7))), 7);
-  EXPECT_EQ(seen.events, (std::vector<std::string>{"n1.1", "n1.2", "w4", "all", "n-1.0"}));
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"all", "n1.1", "n1.2", "w4", "all", "n-1.0"}));
 }
 
 TEST(EventLoop, WaitUntilFiresAtTheDeadlineAndTheFlowStaysUntilChanged) {
@@ -63,7 +63,7 @@ TEST(EventLoop, WaitUntilFiresAtTheDeadlineAndTheFlowStaysUntilChanged) {
   Seen seen;
   int ticks = 0;
   auto on_tick = [&](const Loop::Event& e, ControlFlow& flow) {
-    if (std::holds_alternative<AllHandled>(e) && ++ticks == 1) flow.wait_until(platform.now() + 500ms);
+    if (std::holds_alternative<AllHandled>(e) && ++ticks == 2) flow.wait_until(platform.now() + 500ms);
     exit_on_stop(0)(e, flow);
   };
   platform.then([&] { proxy.send({1, 1}); });
@@ -72,8 +72,8 @@ TEST(EventLoop, WaitUntilFiresAtTheDeadlineAndTheFlowStaysUntilChanged) {
   platform.then([&] { platform.advance(1ms); });  // due: the tick comes
   platform.then([&] { proxy.send({-1, 0}); });
   EXPECT_EQ(loop.run(seen.handler(on_tick)), 0);
-  // The second tick left the flow alone, so the deadline (now past) stays set.
-  EXPECT_EQ(seen.events, (std::vector<std::string>{"n1.1", "all", "499", "all", "n-1.0"}));
+  // The third pass left the flow alone, so the deadline (now past) stays set.
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"all", "n1.1", "all", "499", "all", "n-1.0"}));
 }
 
 TEST(EventLoop, EventsFromManyThreadsArriveInTheirPostingOrder) {
@@ -115,7 +115,7 @@ TEST(EventLoop, NothingIsDeliveredAfterExitAndLaterPostsFailQuietly) {
     proxy.send({1, 1});  // queued behind the exit: dropped
   });
   EXPECT_EQ(loop->run(seen.handler(exit_on_stop(3))), 3);
-  EXPECT_EQ(seen.events, std::vector<std::string>{"n-1.0"});
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"all", "n-1.0"}));
   EXPECT_FALSE(proxy.send({1, 2}));
   loop.reset();
   EXPECT_FALSE(proxy.send({1, 3}));  // the proxy outlives the loop

@@ -35,6 +35,7 @@ Instant HeadlessPlatform::now() const {
 int HeadlessPlatform::run_loop(LoopHost& host) {
   record("loop", "run");
   quit_.reset();
+  all_handled_pending_ = true;  // the loop starts with a first pass of the handler
   while (!quit_) {
     if (wake_->pending.exchange(false)) {
       host.deliver_queued();
