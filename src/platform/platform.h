@@ -41,6 +41,7 @@ struct RectPt {
 };
 
 enum class Appearance { System, Light, Dark };
+enum class Edge { N, S, E, W, NE, NW, SE, SW };
 
 // Something that happened to one of the layer's windows.
 struct WindowEvent {
@@ -131,6 +132,12 @@ class Window {
   virtual void set(Flag flag, bool on) = 0;  // Minimized, Maximized, Fullscreen
   virtual void set_resize_cursor(bool on) = 0;
   virtual void set_theme(Appearance appearance) = 0;
+  // Drags that the window manager carries out with the pressed button.
+  virtual Status begin_move_drag() = 0;
+  virtual void begin_resize_drag(Edge edge) = 0;
+  // The close, minimise and zoom buttons, drawn over the top left of the
+  // content at this inset (pt); hidden until it is set.
+  virtual void set_button_inset(double x, double y) = 0;
   // Child windows: ride along with the owner given at creation.
   virtual void attach_to_owner() = 0;
   virtual void detach_and_order_out() = 0;
@@ -158,6 +165,13 @@ struct ViewHooks {
   std::function<void(std::string method, std::string url, Headers headers, SchemeReply reply)> scheme{};
   // Views of the browser's own pages: whether a navigation may go ahead.
   std::function<bool(std::string url)> allow_navigation{};
+  // A page asks for a new window: true lets the layer open it in a window
+  // of its own (sign-in pop-ups), false refuses it.
+  std::function<bool(std::string url)> new_window{};
+  // A download begins: the destination path, or none to refuse it.
+  std::function<std::optional<std::string>(std::string url, std::string suggested)> download_start{};
+  // A download ended, once for each one that started.
+  std::function<void(std::string url, std::string path, bool ok)> download_end{};
 };
 
 struct ViewSpec {
@@ -195,6 +209,9 @@ class WebView {
   virtual void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) = 0;
   virtual void find(const std::string& text, bool backwards) = 0;
   virtual void show_inspector() = 0;
+  virtual void print() = 0;  // modal
+  // Removes everything the view's data store holds.
+  virtual void clear_website_data(std::function<void()> done) = 0;
   // A PNG of the visible part, width_pt × scale pixels wide; none when the view gave no image.
   virtual void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) = 0;
 };
@@ -237,10 +254,15 @@ class Platform {
 
   virtual Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) = 0;
   virtual Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) = 0;
+  // Deletes a profile's data store; fails while a view uses it.
+  virtual void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) = 0;
 
-  virtual std::vector<Screen> screens() = 0;  // the primary first
-  virtual PointPx cursor_px() = 0;            // (0, 0) off the main thread
-  virtual uint32_t pressed_buttons() = 0;     // bits 0 left, 1 right, 2 middle
+  virtual std::vector<Screen> screens() = 0;                          // the primary first
+  virtual PointPx cursor_px() = 0;                                    // (0, 0) off the main thread
+  virtual uint32_t pressed_buttons() = 0;                             // bits 0 left, 1 right, 2 middle
+  virtual std::optional<size_t> screen_of(const Window& window) = 0;  // index into screens()
+  virtual void set_app_appearance(Appearance appearance) = 0;
+  virtual bool system_dark() = 0;
 
   // A modal alert: style 0 warning, 1 informational, 2 critical. Not shown
   // off the main thread.
@@ -251,6 +273,8 @@ class Platform {
                                           const std::string& start_or_suggested) = 0;
   virtual bool copy_text(const std::string& text) = 0;
   virtual void open_path(const std::string& path, bool reveal) = 0;
+  // Starts a program that outlives the browser, with the browser's stdio.
+  virtual bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) = 0;
   virtual std::string webkit_version() = 0;
 };
 

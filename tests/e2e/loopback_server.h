@@ -6,16 +6,24 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 
 namespace orvel::testing {
 
-// A tiny HTTP server on 127.0.0.1 that answers every request with one HTML
-// page, for pages that must come from the web rather than the browser.
+// A tiny HTTP server on 127.0.0.1, for pages that must come from the web
+// rather than the browser: each path has its answer (header lines and
+// body); other paths get the default HTML page.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::string html) : html_(std::move(html)) {
+  struct Answer {
+    std::string headers;  // "Name: value\r\n" lines
+    std::string body;
+  };
+
+  explicit LoopbackServer(std::string html, std::map<std::string, Answer> paths = {})
+      : html_(std::move(html)), paths_(std::move(paths)) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -50,8 +58,13 @@ class LoopbackServer {
         if (n <= 0) break;
         request.append(buf, static_cast<size_t>(n));
       }
-      std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                             std::to_string(html_.size()) + "\r\nConnection: close\r\n\r\n" + html_;
+      Answer answer{"Content-Type: text/html; charset=utf-8\r\n", html_};
+      const size_t start = request.find(' ') + 1;
+      auto it = paths_.find(request.substr(start, request.find(' ', start) - start));
+      if (it != paths_.end()) answer = it->second;
+      std::string response = "HTTP/1.1 200 OK\r\n" + answer.headers +
+                             "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                             answer.body;
       for (size_t sent = 0; sent < response.size();) {
         ssize_t n = ::write(client, response.data() + sent, response.size() - sent);
         if (n <= 0) break;
@@ -62,6 +75,7 @@ class LoopbackServer {
   }
 
   std::string html_;
+  std::map<std::string, Answer> paths_;
   int fd_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};

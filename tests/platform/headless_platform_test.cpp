@@ -88,3 +88,50 @@ TEST(HeadlessPlatform, DesktopAnswersAreScriptedAndRefusedOffTheMainThread) {
 
 }  // namespace
 }  // namespace orvel::platform
+
+namespace orvel::platform {
+namespace {
+
+TEST(HeadlessPlatform, AProfileStoreInUseCannotBeRemoved) {
+  HeadlessPlatform platform;
+  auto window = platform.create_window({});
+  const Uuid profile{1, 2, 3};
+  std::vector<std::string> answers;
+  auto record = [&](std::string error) { answers.push_back(error); };
+  {
+    auto view = platform.create_view(**window, {.name = "tab", .store = ViewSpec::Profile, .store_id = profile});
+    // A private view of another store does not hold it.
+    auto incognito = platform.create_view(**window, {.name = "private", .store = ViewSpec::Ephemeral});
+    platform.remove_profile_store(profile, record);
+  }
+  platform.remove_profile_store(profile, record);
+  EXPECT_EQ(answers, (std::vector<std::string>{"data store is currently opened", ""}));
+  EXPECT_EQ(platform.journal().back(),
+            (JournalEntry{"desktop", "remove_profile_store", "01020300000000000000000000000000"}));
+}
+
+TEST(HeadlessPlatform, DownloadsAndNewWindowsAskTheViewsHooks) {
+  HeadlessPlatform platform;
+  auto window = platform.create_window({});
+  std::vector<std::string> ends;
+  ViewSpec spec{.name = "tab"};
+  spec.hooks.new_window = [](std::string url) { return url.starts_with("https://accounts."); };
+  spec.hooks.download_start = [](std::string, std::string suggested) -> std::optional<std::string> {
+    if (suggested.ends_with(".exe")) return std::nullopt;
+    return "/dl/" + suggested;
+  };
+  spec.hooks.download_end = [&](std::string url, std::string path, bool ok) {
+    ends.push_back(url + " " + path + " " + (ok ? "ok" : "failed"));
+  };
+  auto view = platform.create_view(**window, std::move(spec));
+  auto* page = platform.view("tab");
+  EXPECT_TRUE(page->request_window("https://accounts.example/login"));
+  EXPECT_FALSE(page->request_window("https://ads.example/"));
+  EXPECT_EQ(page->download("https://a/x.zip", "x.zip"), "/dl/x.zip");
+  EXPECT_EQ(page->download("https://a/x.exe", "x.exe"), std::nullopt);
+  page->download_done("https://a/x.zip", "/dl/x.zip", true);
+  EXPECT_EQ(ends, std::vector<std::string>{"https://a/x.zip /dl/x.zip ok"});
+}
+
+}  // namespace
+}  // namespace orvel::platform

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/gtk/downloads.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/scheme.h"
 #include "platform/gtk/view_impl.h"
@@ -41,6 +42,16 @@ int64_t to_monotonic_us(Instant at) {
   // the deadline never fires early.
   auto ns = at.time_since_epoch() / std::chrono::nanoseconds(1);
   return ns <= 0 ? 0 : (ns + 999) / 1000;
+}
+
+// The monitors with the primary one first, as screens() lists them.
+std::vector<GdkMonitor*> ordered_monitors(GdkDisplay* display) {
+  std::vector<GdkMonitor*> out;
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  if (primary) out.push_back(primary);
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+    if (GdkMonitor* m = gdk_display_get_monitor(display, i); m != primary) out.push_back(m);
+  return out;
 }
 
 std::string hex(const Uuid& id) {
@@ -284,8 +295,39 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
   register_orvel_scheme(context, *this);
+  watch_downloads(context, *this);
   contexts_.emplace(key, Ref<WebKitWebContext>::take(context));
   return context;
+}
+
+void GtkPlatform::remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) {
+  namespace fs = std::filesystem;
+  for (const auto& [widget, view] : views_)
+    if (view->store() == ViewSpec::Profile && view->store_id() == id) return done("data store is currently opened");
+  const std::string key = "Stores/" + hex(id);
+  const fs::path folder = fs::path(webview_dir_) / key;
+  auto remove_folder = [folder, done = std::move(done)] {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    done(ec ? ec.message() : "");
+  };
+  auto it = contexts_.find(key);
+  if (it == contexts_.end()) return remove_folder();
+  // Empty the store through its manager first, so nothing of it stays in
+  // the engine's memory, then drop the context and the folder.
+  Ref<WebKitWebContext> context = std::move(it->second);
+  contexts_.erase(it);
+  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context.get());
+  auto* pending = new std::pair<Ref<WebKitWebContext>, std::function<void()>>(std::move(context), remove_folder);
+  webkit_website_data_manager_clear(
+      manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::pair<Ref<WebKitWebContext>, std::function<void()>>> held(
+            static_cast<std::pair<Ref<WebKitWebContext>, std::function<void()>>*>(data));
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+        guarded("remove store", [&] { held->second(); });
+      },
+      pending);
 }
 
 double GtkPlatform::primary_scale() const {
@@ -302,18 +344,11 @@ std::vector<Screen> GtkPlatform::screens() {
   std::vector<Screen> out;
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return out;
-  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
-  int n = gdk_display_get_n_monitors(display);
-  for (int i = 0; i < n; ++i) {
-    GdkMonitor* m = gdk_display_get_monitor(display, i);
+  for (GdkMonitor* m : ordered_monitors(display)) {
     GdkRectangle g;
     gdk_monitor_get_geometry(m, &g);
     int s = gdk_monitor_get_scale_factor(m);
-    Screen screen{{g.x * s, g.y * s, g.width * s, g.height * s}, static_cast<double>(s)};
-    if (m == primary)
-      out.insert(out.begin(), screen);
-    else
-      out.push_back(screen);
+    out.push_back({{g.x * s, g.y * s, g.width * s, g.height * s}, static_cast<double>(s)});
   }
   return out;
 }
@@ -340,6 +375,52 @@ uint32_t GtkPlatform::pressed_buttons() {
   gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &mask);
   return ((mask & GDK_BUTTON1_MASK) ? 1u : 0u) | ((mask & GDK_BUTTON3_MASK) ? 2u : 0u) |
          ((mask & GDK_BUTTON2_MASK) ? 4u : 0u);
+}
+
+std::optional<size_t> GtkPlatform::screen_of(const Window& window) {
+  auto* impl = dynamic_cast<const WindowImpl*>(&window);
+  GdkWindow* gw = impl && impl->widget() ? gtk_widget_get_window(impl->widget()) : nullptr;
+  GdkDisplay* display = gdk_display_get_default();
+  if (!gw || !display) return std::nullopt;
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gw);
+  auto monitors = ordered_monitors(display);
+  auto it = std::find(monitors.begin(), monitors.end(), monitor);
+  if (it == monitors.end()) return std::nullopt;
+  return static_cast<size_t>(it - monitors.begin());
+}
+
+void GtkPlatform::set_app_appearance(Appearance appearance) {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return;
+  if (appearance == Appearance::System)
+    gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
+  else
+    g_object_set(settings, "gtk-application-prefer-dark-theme", appearance == Appearance::Dark, nullptr);
+}
+
+// The desktop's colour-scheme preference (1 = dark) from the settings
+// portal; without one, a theme whose name ends in "-dark".
+bool GtkPlatform::system_dark() {
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+        "ReadOne", g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 500, nullptr, nullptr);
+    g_object_unref(bus);
+    if (reply) {
+      GVariant* inner = nullptr;
+      g_variant_get(reply, "(v)", &inner);
+      bool dark = inner && g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32) && g_variant_get_uint32(inner) == 1;
+      if (inner) g_variant_unref(inner);
+      g_variant_unref(reply);
+      return dark;
+    }
+  }
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return false;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-theme-name", &theme, nullptr);
+  return std::string_view(take_string(theme)).ends_with("-dark");
 }
 
 AlertAnswer GtkPlatform::alert(const std::string& title, const std::string& text, int style,
@@ -444,6 +525,13 @@ void GtkPlatform::open_path(const std::string& path, bool reveal) {
       folder);
   g_free(uri);
   g_object_unref(bus);
+}
+
+bool GtkPlatform::spawn_detached(const std::string& exe, const std::vector<std::string>& args) {
+  std::vector<gchar*> argv{const_cast<gchar*>(exe.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
+  argv.push_back(nullptr);
+  return g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_CHILD_INHERITS_STDIN, nullptr, nullptr, nullptr, nullptr);
 }
 
 std::string GtkPlatform::webkit_version() {

@@ -35,10 +35,14 @@ class GtkPlatform final : public Platform {
 
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
+  void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
 
   std::vector<Screen> screens() override;
   PointPx cursor_px() override;
   uint32_t pressed_buttons() override;
+  std::optional<size_t> screen_of(const Window& window) override;
+  void set_app_appearance(Appearance appearance) override;
+  bool system_dark() override;
 
   AlertAnswer alert(const std::string& title, const std::string& text, int style,
                     const std::vector<std::string>& buttons) override;
@@ -46,6 +50,7 @@ class GtkPlatform final : public Platform {
                                   const std::string& start_or_suggested) override;
   bool copy_text(const std::string& text) override;
   void open_path(const std::string& path, bool reveal) override;
+  bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
   std::string webkit_version() override;
 
   // --- for the backend's windows and views
@@ -89,7 +94,7 @@ class GtkPlatform final : public Platform {
   uint64_t next_window_ = 1;
   std::map<GtkWidget*, WindowImpl*> windows_;
   std::map<WebKitWebView*, ViewImpl*> views_;
-  std::map<std::string, Ref<WebKitWebContext>> contexts_;
+  std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
 };
 
 }  // namespace orvel::platform::gtk

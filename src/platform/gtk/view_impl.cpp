@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gtk/platform_impl.h"
+#include "platform/gtk/popup_window.h"
 #include "platform/gtk/snapshot.h"
 #include "platform/gtk/window_impl.h"
 
@@ -74,6 +75,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec)
   g_signal_connect(widget, "notify::title", G_CALLBACK(on_title), this);
   g_signal_connect(widget, "web-process-terminated", G_CALLBACK(on_terminated), this);
   g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
   platform_.add_view(view_.get(), this);
   attach_to(window);
   if (!spec_.url.empty()) webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
@@ -154,6 +156,16 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     if (self->spec_.hooks.allow_navigation(uri ? uri : "")) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
+  });
+}
+
+GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  return guarded("new window", [&]() -> GtkWidget* {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!self->spec_.hooks.new_window || !self->spec_.hooks.new_window(uri ? uri : "")) return nullptr;
+    return open_popup_window(view);
   });
 }
 
@@ -253,6 +265,34 @@ void ViewImpl::find(const std::string& text, bool backwards) {
 
 void ViewImpl::show_inspector() {
   webkit_web_inspector_show(webkit_web_view_get_inspector(view_.get()));
+}
+
+void ViewImpl::print() {
+  WebKitPrintOperation* operation = webkit_print_operation_new(view_.get());
+  GtkPageSetup* setup = gtk_page_setup_new();
+  for (auto set : {gtk_page_setup_set_top_margin, gtk_page_setup_set_bottom_margin, gtk_page_setup_set_left_margin,
+                   gtk_page_setup_set_right_margin})
+    set(setup, 0, GTK_UNIT_POINTS);
+  webkit_print_operation_set_page_setup(operation, setup);
+  g_object_unref(setup);
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_.get()));
+  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+  g_object_unref(operation);
+}
+
+void ViewImpl::clear_website_data(std::function<void()> done) {
+  WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(view_.get());
+  webkit_website_data_manager_clear(
+      manager, WEBKIT_WEBSITE_DATA_ALL, 0, cancel_.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        GError* error = nullptr;
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+        const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        if (!cancelled && *done) guarded("clear website data", [&] { (*done)(); });
+      },
+      new std::function<void()>(std::move(done)));
 }
 
 void ViewImpl::snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) {

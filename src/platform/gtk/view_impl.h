@@ -35,14 +35,19 @@ class ViewImpl final : public WebView {
   void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) override;
   void find(const std::string& text, bool backwards) override;
   void show_inspector() override;
+  void print() override;
+  void clear_website_data(std::function<void()> done) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
 
   const ViewHooks& hooks() const { return spec_.hooks; }
+  ViewSpec::Store store() const { return spec_.store; }
+  const Uuid& store_id() const { return spec_.store_id; }
 
  private:
   static void on_title(GObject*, GParamSpec*, gpointer self);
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
   void attach_to(WindowImpl& window);
   void detach();

@@ -4,6 +4,7 @@
 
 #include "platform/gtk/glib_util.h"
 #include "platform/gtk/platform_impl.h"
+#include "platform/gtk/window_buttons.h"
 
 namespace orvel::platform::gtk {
 
@@ -42,7 +43,9 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
     g_bytes_unref(bytes);
   }
   switch (spec.kind) {
-    case WindowSpec::Browser: break;
+    // The chrome page covers the whole window and leaves room for the
+    // window buttons drawn over it.
+    case WindowSpec::Browser: gtk_window_set_decorated(w, FALSE); break;
     case WindowSpec::Child:
       gtk_window_set_decorated(w, FALSE);
       gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
@@ -52,8 +55,14 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
     case WindowSpec::Floating: gtk_window_set_keep_above(w, TRUE); break;
   }
 
+  // The views' layer, with the window buttons floating over it.
+  GtkWidget* overlay = gtk_overlay_new();
   layer_ = gtk_layout_new(nullptr, nullptr);
-  gtk_container_add(GTK_CONTAINER(window_), layer_);
+  gtk_container_add(GTK_CONTAINER(overlay), layer_);
+  buttons_ = make_window_buttons(*this);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), buttons_);
+  gtk_container_add(GTK_CONTAINER(window_), overlay);
+  gtk_widget_show(overlay);
   gtk_widget_show(layer_);
 
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
@@ -243,6 +252,59 @@ void WindowImpl::set_theme(Appearance appearance) {
     gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
   else
     g_object_set(settings, "gtk-application-prefer-dark-theme", appearance == Appearance::Dark, nullptr);
+}
+
+namespace {
+
+// The pointer's root position in points, and the event time, as the window
+// manager wants them for a drag.
+struct DragStart {
+  gint x = 0, y = 0;
+  guint32 time = GDK_CURRENT_TIME;
+};
+
+DragStart drag_start(GtkWidget* widget) {
+  DragStart start;
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr)
+    gdk_device_get_position(pointer, nullptr, &start.x, &start.y);
+  start.time = gtk_get_current_event_time();
+  return start;
+}
+
+GdkWindowEdge gdk_edge(Edge edge) {
+  switch (edge) {
+    case Edge::N: return GDK_WINDOW_EDGE_NORTH;
+    case Edge::S: return GDK_WINDOW_EDGE_SOUTH;
+    case Edge::E: return GDK_WINDOW_EDGE_EAST;
+    case Edge::W: return GDK_WINDOW_EDGE_WEST;
+    case Edge::NE: return GDK_WINDOW_EDGE_NORTH_EAST;
+    case Edge::NW: return GDK_WINDOW_EDGE_NORTH_WEST;
+    case Edge::SE: return GDK_WINDOW_EDGE_SOUTH_EAST;
+    case Edge::SW: return GDK_WINDOW_EDGE_SOUTH_WEST;
+  }
+  return GDK_WINDOW_EDGE_SOUTH_EAST;
+}
+
+}  // namespace
+
+// Without a window manager nothing moves; the browser's tick sees the button
+// come up and ends its own drag state.
+Status WindowImpl::begin_move_drag() {
+  if (!window_ || !gtk_widget_get_visible(window_)) return fail("the window is not shown");
+  DragStart start = drag_start(window_);
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, start.x, start.y, start.time);
+  return {};
+}
+
+void WindowImpl::begin_resize_drag(Edge edge) {
+  if (!window_ || !gtk_widget_get_visible(window_)) return;
+  DragStart start = drag_start(window_);
+  gtk_window_begin_resize_drag(GTK_WINDOW(window_), gdk_edge(edge), 1, start.x, start.y, start.time);
+}
+
+void WindowImpl::set_button_inset(double x, double y) {
+  if (buttons_) place_window_buttons(buttons_, x, y);
 }
 
 void WindowImpl::attach_to_owner() {

@@ -37,6 +37,9 @@ class WindowImpl final : public Window {
   void attach_to_owner() override;
   void detach_and_order_out() override;
   Window* owner() const override { return owner_; }
+  Status begin_move_drag() override;
+  void begin_resize_drag(Edge edge) override;
+  void set_button_inset(double x, double y) override;
 
   GtkWidget* widget() const { return window_; }
   GtkWidget* layer() const { return layer_; }
@@ -54,6 +57,7 @@ class WindowImpl final : public Window {
   uint64_t id_;
   GtkWidget* window_ = nullptr;
   GtkWidget* layer_ = nullptr;
+  GtkWidget* buttons_ = nullptr;  // close, minimise, zoom
   Window* owner_;
   bool shown_once_ = false;
   GdkWindowState state_{};

@@ -116,8 +116,32 @@ Result<std::unique_ptr<WebView>> HeadlessPlatform::create_view(Window& window, V
   record("view " + spec.name, "create", spec.url);
   for (const auto& script : spec.start_scripts) record("view " + spec.name, "start_script", script);
   auto v = std::make_unique<HeadlessView>(*this, *owner, std::move(spec));
-  views_[v->spec().name] = v.get();
+  views_.push_back(v.get());
   return std::unique_ptr<WebView>(std::move(v));
+}
+
+void HeadlessPlatform::remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) {
+  for (const auto* view : views_)
+    if (view->spec().store == ViewSpec::Profile && view->spec().store_id == id)
+      return done("data store is currently opened");
+  std::string hex;
+  for (uint8_t b : id) hex += fmt::format("{:02x}", b);
+  record("desktop", "remove_profile_store", hex);
+  done("");
+}
+
+std::optional<size_t> HeadlessPlatform::screen_of(const Window&) {
+  if (screens_.empty()) return std::nullopt;
+  return 0;
+}
+
+void HeadlessPlatform::set_app_appearance(Appearance appearance) {
+  record("desktop", "set_app_appearance", std::to_string(static_cast<int>(appearance)));
+}
+
+bool HeadlessPlatform::spawn_detached(const std::string& exe, const std::vector<std::string>& args) {
+  record("desktop", "spawn_detached", fmt::format("{} {}", exe, fmt::join(args, " ")));
+  return true;
 }
 
 PointPx HeadlessPlatform::cursor_px() {
@@ -187,8 +211,9 @@ HeadlessWindow* HeadlessPlatform::window(uint64_t id) const {
 }
 
 HeadlessView* HeadlessPlatform::view(const std::string& name) const {
-  auto it = views_.find(name);
-  return it == views_.end() ? nullptr : it->second;
+  for (auto it = views_.rbegin(); it != views_.rend(); ++it)
+    if ((*it)->spec().name == name) return *it;
+  return nullptr;
 }
 
 void HeadlessPlatform::forget(HeadlessWindow* w) {
@@ -196,7 +221,7 @@ void HeadlessPlatform::forget(HeadlessWindow* w) {
 }
 
 void HeadlessPlatform::forget(HeadlessView* v) {
-  std::erase_if(views_, [v](const auto& entry) { return entry.second == v; });
+  std::erase(views_, v);
 }
 
 }  // namespace orvel::platform

@@ -46,10 +46,14 @@ class HeadlessPlatform final : public Platform {
 
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
+  void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
 
   std::vector<Screen> screens() override { return screens_; }
   PointPx cursor_px() override;
   uint32_t pressed_buttons() override { return buttons_; }
+  std::optional<size_t> screen_of(const Window&) override;
+  void set_app_appearance(Appearance appearance) override;
+  bool system_dark() override { return system_dark_; }
 
   AlertAnswer alert(const std::string& title, const std::string& text, int style,
                     const std::vector<std::string>& buttons) override;
@@ -57,6 +61,7 @@ class HeadlessPlatform final : public Platform {
                                   const std::string& start_or_suggested) override;
   bool copy_text(const std::string& text) override;
   void open_path(const std::string& path, bool reveal) override;
+  bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
   std::string webkit_version() override { return "2.50.6"; }
 
   // --- driving the double
@@ -76,11 +81,12 @@ class HeadlessPlatform final : public Platform {
   void set_cursor(PointPx p) { cursor_ = p; }
   void set_pressed_buttons(uint32_t bits) { buttons_ = bits; }
   void set_screens(std::vector<Screen> screens) { screens_ = std::move(screens); }
+  void set_system_dark(bool dark) { system_dark_ = dark; }
 
   std::vector<JournalEntry> journal() const;
   void clear_journal();
   HeadlessWindow* window(uint64_t id) const;
-  HeadlessView* view(const std::string& name) const;
+  HeadlessView* view(const std::string& name) const;  // the latest of that name
 
   // Used by the double's windows and views.
   void record(std::string target, std::string op, std::string args = {});
@@ -113,13 +119,14 @@ class HeadlessPlatform final : public Platform {
   std::map<std::string, std::pair<int, std::string>> failures_;
   PointPx cursor_;
   uint32_t buttons_ = 0;
+  bool system_dark_ = false;
   std::vector<Screen> screens_{{RectPx{0, 0, 1920, 1080}, 1.0}};
 
   mutable std::mutex journal_mutex_;
   std::vector<JournalEntry> journal_;
   uint64_t next_window_ = 1;
   std::map<uint64_t, HeadlessWindow*> windows_;
-  std::map<std::string, HeadlessView*> views_;
+  std::vector<HeadlessView*> views_;  // in creation order
 };
 
 }  // namespace orvel::platform

@@ -96,6 +96,28 @@ void HeadlessView::show_inspector() {
   record("show_inspector");
 }
 
+void HeadlessView::print() {
+  record("print");
+}
+
+void HeadlessView::clear_website_data(std::function<void()> done) {
+  record("clear_website_data");
+  if (done) done();
+}
+
+bool HeadlessView::request_window(const std::string& url) {
+  return spec_.hooks.new_window && spec_.hooks.new_window(url);
+}
+
+std::optional<std::string> HeadlessView::download(const std::string& url, const std::string& suggested) {
+  if (!spec_.hooks.download_start) return std::nullopt;
+  return spec_.hooks.download_start(url, suggested);
+}
+
+void HeadlessView::download_done(const std::string& url, const std::string& path, bool ok) {
+  if (spec_.hooks.download_end) spec_.hooks.download_end(url, path, ok);
+}
+
 void HeadlessView::snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) {
   record("snapshot", fmt::format("{}", width_pt));
   done(snapshot_);

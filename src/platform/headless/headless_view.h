@@ -35,6 +35,8 @@ class HeadlessView final : public WebView {
   void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) override;
   void find(const std::string& text, bool backwards) override;
   void show_inspector() override;
+  void print() override;
+  void clear_website_data(std::function<void()> done) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
 
   // --- the page's side, for tests
@@ -51,6 +53,11 @@ class HeadlessView final : public WebView {
   void set_title(const std::string& title);
   void page_message(const std::string& text);  // posted by the document at url()
   void crash();
+  // The page asks for a window; whether the browser let the layer open it.
+  bool request_window(const std::string& url);
+  // A download of the page: the destination the browser chose, if any.
+  std::optional<std::string> download(const std::string& url, const std::string& suggested);
+  void download_done(const std::string& url, const std::string& path, bool ok);
   // An `orvel:` request through the view's handler; the answer, once given.
   std::shared_ptr<std::optional<SchemeResponse>> request(const std::string& method, const std::string& url,
                                                          Headers headers = {});

@@ -100,6 +100,20 @@ void HeadlessWindow::detach_and_order_out() {
   record("detach_and_order_out");
 }
 
+Status HeadlessWindow::begin_move_drag() {
+  if (auto failure = platform_.take_failure("begin_move_drag")) return fail(*failure);
+  record("begin_move_drag");
+  return {};
+}
+
+void HeadlessWindow::begin_resize_drag(Edge edge) {
+  record("begin_resize_drag", std::to_string(static_cast<int>(edge)));
+}
+
+void HeadlessWindow::set_button_inset(double x, double y) {
+  record("set_button_inset", fmt::format("{},{}", x, y));
+}
+
 void HeadlessWindow::record(std::string op, std::string args) {
   platform_.record(fmt::format("window {}", id_), std::move(op), std::move(args));
 }

@@ -34,6 +34,9 @@ class HeadlessWindow final : public Window {
   void attach_to_owner() override;
   void detach_and_order_out() override;
   Window* owner() const override { return owner_; }
+  Status begin_move_drag() override;
+  void begin_resize_drag(Edge edge) override;
+  void set_button_inset(double x, double y) override;
 
   // --- for tests
   const WindowSpec::Kind kind;
