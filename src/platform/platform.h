@@ -187,6 +187,12 @@ struct ViewSpec {
   ViewHooks hooks{};
 };
 
+// A compiled list of content-blocking rules; views share it.
+class RuleList {
+ public:
+  virtual ~RuleList() = default;
+};
+
 class WebView {
  public:
   virtual ~WebView() = default;
@@ -212,9 +218,35 @@ class WebView {
   virtual void print() = 0;  // modal
   // Removes everything the view's data store holds.
   virtual void clear_website_data(std::function<void()> done) = 0;
+  // The content rules the view applies from now on; none applies none.
+  virtual void set_rule_list(std::shared_ptr<RuleList> list) = 0;
   // A PNG of the visible part, width_pt × scale pixels wide; none when the view gave no image.
   virtual void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) = 0;
 };
+
+// Compiled rule lists kept on disk under ids. Completions come later, on
+// the main thread: a list, or the engine's error text.
+class RuleStore {
+ public:
+  using Done = std::function<void(std::shared_ptr<RuleList> list, std::string error)>;
+  virtual ~RuleStore() = default;
+  virtual void compile(const std::string& id, const std::string& json, Done done) = 0;
+  virtual void lookup(const std::string& id, Done done) = 0;
+  virtual void identifiers(std::function<void(std::optional<std::vector<std::string>> ids)> done) = 0;
+  virtual void remove(const std::string& id, std::function<void(std::string error)> done) = 0;
+};
+
+// --- menus
+
+// One item of the application menus. `key` is a key equivalent such as
+// "Cmd+Shift+BracketRight" (see key_chord.h); an empty or unreadable one
+// gives the item no key.
+struct MenuItem {
+  enum Role { Custom, Separator, About, Minimize, Zoom, Edit };
+  std::string id{}, title{}, key{};
+  Role role = Custom;
+};
+using Menu = std::pair<std::string, std::vector<MenuItem>>;  // title, items
 
 // --- the desktop
 
@@ -254,6 +286,11 @@ class Platform {
 
   virtual Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) = 0;
   virtual Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) = 0;
+  virtual std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) = 0;
+  // The application menus, built once before the loop runs. Choosing a
+  // custom item, by key or otherwise, calls `on_item` with its id; the
+  // standard items act by themselves.
+  virtual void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) = 0;
   // Deletes a profile's data store; fails while a view uses it.
   virtual void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) = 0;
 

@@ -143,6 +143,34 @@ TEST_F(GtkPlatformTest, DownloadsGoWhereTheBrowserSaysAndReportTheirEnd) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "xin chào");
 }
 
+TEST_F(GtkPlatformTest, RuleStoreCompilesLooksUpAndRemoves) {
+  auto store = platform_->open_rule_store((dir_ / "Filters" / "webkit").string());
+  std::map<std::string, std::string> results;
+  auto note = [&](std::string what) {
+    return [&, what](std::shared_ptr<RuleList> list, std::string error) { results[what] = list ? "list" : error; };
+  };
+  store->compile("easylist", R"([{"trigger":{"url-filter":"ads"},"action":{"type":"block"}}])", note("compile"));
+  store->compile("bad", R"([{"trigger":{"url-filter":"x"},"action":{"type":"explode"}}])", note("bad"));
+  store->lookup("missing", note("missing"));
+  ASSERT_TRUE(run_until([&] { return results.size() == 3; }));
+  EXPECT_EQ(results["compile"], "list");
+  EXPECT_EQ(results["bad"], "Invalid action type.");
+  EXPECT_EQ(results["missing"], "Unspecified error during lookup.");
+
+  std::optional<std::vector<std::string>> ids;
+  store->identifiers([&](auto got) { ids = std::move(got); });
+  std::shared_ptr<RuleList> found;
+  store->lookup("easylist", [&](std::shared_ptr<RuleList> list, std::string) { found = list; });
+  ASSERT_TRUE(run_until([&] { return ids && found; }));
+  EXPECT_EQ(*ids, std::vector<std::string>{"easylist"});
+  view({.url = "about:blank"}).set_rule_list(found);
+
+  std::optional<std::string> removed;
+  store->remove("easylist", [&](std::string error) { removed = error; });
+  ASSERT_TRUE(run_until([&] { return removed.has_value(); }));
+  EXPECT_EQ(*removed, "");
+}
+
 TEST_F(GtkPlatformTest, EvaluateGivesJsonOrNothing) {
   ViewSpec spec{.url = "orvel://localhost/blank"};
   spec.hooks.scheme = [](std::string, std::string, Headers, SchemeReply reply) { reply(html("<p>x</p>")); };

@@ -135,3 +135,50 @@ TEST(HeadlessPlatform, DownloadsAndNewWindowsAskTheViewsHooks) {
 
 }  // namespace
 }  // namespace orvel::platform
+
+namespace orvel::platform {
+namespace {
+
+TEST(HeadlessPlatform, RuleStoreCompletesLaterWithTheEnginesErrors) {
+  HeadlessPlatform platform;
+  auto store = platform.open_rule_store("Filters/webkit");
+  std::vector<std::string> results;
+  auto note = [&](std::string what) {
+    return [&, what](std::shared_ptr<RuleList> list, std::string error) {
+      results.push_back(what + ": " + (list ? "list" : error));
+    };
+  };
+  store->compile("easylist", R"([{"trigger":{"url-filter":"ads"},"action":{"type":"block"}}])", note("compile"));
+  store->compile("bad", R"([{"trigger":{"url-filter":"x"},"action":{"type":"explode"}}])", note("bad"));
+  store->lookup("missing", note("lookup"));
+  EXPECT_TRUE(results.empty());  // nothing completes before the loop turns
+  platform.finish_pending();
+  EXPECT_EQ(results, (std::vector<std::string>{"compile: list", "bad: Invalid action type.",
+                                               "lookup: Unspecified error during lookup."}));
+
+  std::optional<std::vector<std::string>> ids;
+  store->identifiers([&](auto got) { ids = got; });
+  std::string removed = "?";
+  store->remove("easylist", [&](std::string error) { removed = error; });
+  platform.finish_pending();
+  EXPECT_EQ(ids, std::vector<std::string>{"easylist"});
+  EXPECT_EQ(removed, "");
+}
+
+TEST(HeadlessPlatform, MenuItemsAnswerTheirIdAndKey) {
+  HeadlessPlatform platform;
+  std::vector<std::string> chosen;
+  platform.install_menu(
+      {{"Tệp", {{"newTab", "Tab mới", "Cmd+T"}, {"", "", "", MenuItem::Separator}}},
+       {"Xem", {{"fullscreen", "Toàn màn hình", "Ctrl+Cmd+F"}, {"about", "Giới thiệu", "", MenuItem::About}}}},
+      [&](std::string id) { chosen.push_back(id); });
+  EXPECT_TRUE(platform.press("Cmd+T"));
+  EXPECT_TRUE(platform.press("F11"));
+  EXPECT_FALSE(platform.press("Cmd+Y"));
+  EXPECT_TRUE(platform.activate("newTab"));
+  EXPECT_FALSE(platform.activate("about"));  // a standard item acts by itself
+  EXPECT_EQ(chosen, (std::vector<std::string>{"newTab", "fullscreen", "newTab"}));
+}
+
+}  // namespace
+}  // namespace orvel::platform

@@ -7,6 +7,8 @@
 
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/menu.h"
+#include "platform/gtk/rule_store.h"
 #include "platform/gtk/scheme.h"
 #include "platform/gtk/view_impl.h"
 #include "platform/gtk/window_impl.h"
@@ -298,6 +300,19 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   watch_downloads(context, *this);
   contexts_.emplace(key, Ref<WebKitWebContext>::take(context));
   return context;
+}
+
+std::unique_ptr<RuleStore> GtkPlatform::open_rule_store(const std::string& folder) {
+  return std::make_unique<RuleStoreImpl>(folder);
+}
+
+void GtkPlatform::install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) {
+  auto group = Ref<GtkAccelGroup>::take(build_accelerators(*this, menus, std::move(on_item)));
+  for (const auto& [widget, window] : windows_) {
+    if (accelerators_) gtk_window_remove_accel_group(GTK_WINDOW(widget), accelerators_.get());
+    gtk_window_add_accel_group(GTK_WINDOW(widget), group.get());
+  }
+  accelerators_ = std::move(group);
 }
 
 void GtkPlatform::remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) {

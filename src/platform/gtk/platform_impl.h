@@ -36,6 +36,8 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
   void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
+  void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) override;
 
   std::vector<Screen> screens() override;
   PointPx cursor_px() override;
@@ -64,6 +66,7 @@ class GtkPlatform final : public Platform {
   uint64_t next_window_id() { return next_window_++; }
   // The scale of the primary screen: windows not yet shown have none of their own.
   double primary_scale() const;
+  GtkAccelGroup* accelerators() const { return accelerators_.get(); }
 
  private:
   struct Wake {
@@ -94,6 +97,7 @@ class GtkPlatform final : public Platform {
   uint64_t next_window_ = 1;
   std::map<GtkWidget*, WindowImpl*> windows_;
   std::map<WebKitWebView*, ViewImpl*> views_;
+  Ref<GtkAccelGroup> accelerators_;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/gtk/platform_impl.h"
 #include "platform/gtk/popup_window.h"
+#include "platform/gtk/rule_store.h"
 #include "platform/gtk/snapshot.h"
 #include "platform/gtk/window_impl.h"
 
@@ -293,6 +294,13 @@ void ViewImpl::clear_website_data(std::function<void()> done) {
         if (!cancelled && *done) guarded("clear website data", [&] { (*done)(); });
       },
       new std::function<void()>(std::move(done)));
+}
+
+void ViewImpl::set_rule_list(std::shared_ptr<RuleList> list) {
+  webkit_user_content_manager_remove_all_filters(content_.get());
+  if (auto* impl = dynamic_cast<RuleListImpl*>(list.get()))
+    webkit_user_content_manager_add_filter(content_.get(), impl->filter);
+  rules_ = std::move(list);
 }
 
 void ViewImpl::snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) {

@@ -37,6 +37,7 @@ class ViewImpl final : public WebView {
   void show_inspector() override;
   void print() override;
   void clear_website_data(std::function<void()> done) override;
+  void set_rule_list(std::shared_ptr<RuleList> list) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
 
   const ViewHooks& hooks() const { return spec_.hooks; }
@@ -62,6 +63,7 @@ class ViewImpl final : public WebView {
   BridgeHandler deliver_;
   gulong layer_handler_ = 0;
   std::string last_find_;
+  std::shared_ptr<RuleList> rules_;
 };
 
 }  // namespace orvel::platform::gtk

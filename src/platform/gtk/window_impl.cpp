@@ -71,6 +71,7 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
+  if (GtkAccelGroup* keys = platform.accelerators()) gtk_window_add_accel_group(w, keys);
   platform_.add_window(window_, this);
 }
 

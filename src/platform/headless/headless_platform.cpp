@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/headless/headless_rules.h"
+#include "platform/key_chord.h"
+
 namespace orvel::platform {
 
 namespace {
@@ -128,6 +131,43 @@ void HeadlessPlatform::remove_profile_store(const Uuid& id, std::function<void(s
   for (uint8_t b : id) hex += fmt::format("{:02x}", b);
   record("desktop", "remove_profile_store", hex);
   done("");
+}
+
+std::unique_ptr<RuleStore> HeadlessPlatform::open_rule_store(const std::string& folder) {
+  return std::make_unique<HeadlessRuleStore>(*this, folder);
+}
+
+void HeadlessPlatform::install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) {
+  record("desktop", "install_menu", std::to_string(menus.size()));
+  menus_ = std::move(menus);
+  on_menu_item_ = std::move(on_item);
+}
+
+bool HeadlessPlatform::activate(const std::string& id) {
+  for (const auto& [title, items] : menus_)
+    for (const auto& item : items)
+      if (item.role == MenuItem::Custom && item.id == id) {
+        if (on_menu_item_) on_menu_item_(id);
+        return true;
+      }
+  return false;
+}
+
+bool HeadlessPlatform::press(const std::string& key) {
+  auto pressed = parse_key_chord(key);
+  if (!pressed) return false;
+  for (const auto& [title, items] : menus_)
+    for (const auto& item : items)
+      if (item.role == MenuItem::Custom && parse_key_chord(item.key) == pressed) return activate(item.id);
+  return false;
+}
+
+void HeadlessPlatform::finish_pending() {
+  while (!completions_.empty()) {
+    auto completion = std::move(completions_.front());
+    completions_.pop_front();
+    completion();
+  }
 }
 
 std::optional<size_t> HeadlessPlatform::screen_of(const Window&) {

@@ -47,6 +47,8 @@ class HeadlessPlatform final : public Platform {
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
   void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
+  void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) override;
 
   std::vector<Screen> screens() override { return screens_; }
   PointPx cursor_px() override;
@@ -73,6 +75,14 @@ class HeadlessPlatform final : public Platform {
   void inject(WindowEvent e) { injected_.push_back(e); }
   std::optional<Instant> deadline() const { return deadline_; }
 
+  // Runs the completions that asynchronous operations left, in order.
+  void finish_pending();
+  // Chooses a menu item, by id or by its key equivalent ("Cmd+T"); false
+  // when no custom item answers.
+  bool activate(const std::string& id);
+  bool press(const std::string& key);
+  const std::vector<Menu>& menus() const { return menus_; }
+
   // Answers for the next alert (1000 + button index) and panels of a kind.
   void answer_alert(int response) { alert_answers_.push_back(response); }
   void answer_pick(Pick kind, std::optional<std::string> path) { pick_answers_[kind].push_back(std::move(path)); }
@@ -93,6 +103,7 @@ class HeadlessPlatform final : public Platform {
   std::optional<std::string> take_failure(const std::string& op);
   void forget(HeadlessWindow* w);
   void forget(HeadlessView* v);
+  void later(std::function<void()> completion) { completions_.push_back(std::move(completion)); }
 
  private:
   struct Timer {
@@ -113,6 +124,9 @@ class HeadlessPlatform final : public Platform {
   std::deque<std::function<void()>> steps_;
   std::deque<WindowEvent> injected_;
   std::vector<Timer> timers_;
+  std::deque<std::function<void()>> completions_;
+  std::vector<Menu> menus_;
+  std::function<void(std::string)> on_menu_item_;
 
   std::deque<int> alert_answers_;
   std::map<Pick, std::deque<std::optional<std::string>>> pick_answers_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_rules.h"
 
 namespace orvel::platform {
 
@@ -103,6 +104,12 @@ void HeadlessView::print() {
 void HeadlessView::clear_website_data(std::function<void()> done) {
   record("clear_website_data");
   if (done) done();
+}
+
+void HeadlessView::set_rule_list(std::shared_ptr<RuleList> list) {
+  auto* known = dynamic_cast<HeadlessRuleList*>(list.get());
+  record("set_rule_list", known ? known->id : "");
+  rules_ = std::move(list);
 }
 
 bool HeadlessView::request_window(const std::string& url) {

@@ -37,6 +37,7 @@ class HeadlessView final : public WebView {
   void show_inspector() override;
   void print() override;
   void clear_website_data(std::function<void()> done) override;
+  void set_rule_list(std::shared_ptr<RuleList> list) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
 
   // --- the page's side, for tests
@@ -47,6 +48,7 @@ class HeadlessView final : public WebView {
   bool focused() const { return focused_; }
   double zoom() const { return zoom_; }
   bool muted() const { return muted_; }
+  const std::shared_ptr<RuleList>& rule_list() const { return rules_; }
 
   void set_state(std::string url, bool loading, bool can_back, bool can_forward);
   void set_playing(std::optional<bool> playing) { playing_ = playing; }
@@ -82,6 +84,7 @@ class HeadlessView final : public WebView {
   std::map<std::string, std::string> answers_;
   std::deque<std::function<void(std::string)>> pending_;
   std::optional<Bytes> snapshot_;
+  std::shared_ptr<RuleList> rules_;
 };
 
 }  // namespace orvel::platform
