@@ -224,6 +224,34 @@ TEST_F(GtkPlatformTest, AlertsAnswerWithTheChosenButton) {
   std::thread([&] { EXPECT_FALSE(platform_->alert("x", "y", 0, {"OK"}).shown); }).join();
 }
 
+TEST_F(GtkPlatformTest, WindowsReportTheirGeometryAsEvents) {
+  EventLoop<int> loop(*platform_);
+  std::vector<WindowEvent::Kind> kinds;
+  bool resized_asked = false;
+  const Instant give_up = platform_->now() + 20s;
+  window_->set_outer_pos({100, 80});
+  window_->show(true);
+  int code = loop.run([&](EventLoop<int>::Event&& e, ControlFlow& flow) {
+    if (auto* w = std::get_if<WindowEvent>(&e); w && w->window == window_->id()) kinds.push_back(w->kind);
+    if (platform_->now() >= give_up) return flow.exit(1);
+    const bool placed = window_->inner_px().w == static_cast<int32_t>(800 * window_->scale());
+    if (!resized_asked && placed) {
+      resized_asked = true;
+      kinds.clear();
+      window_->set_inner_size(700, 500);
+    } else if (resized_asked && window_->inner_px().w == static_cast<int32_t>(700 * window_->scale())) {
+      return flow.exit(0);
+    }
+    flow.wait_until(platform_->now() + 20ms);
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), WindowEvent::Resized), kinds.end());
+  EXPECT_EQ(window_->inner_px().h, static_cast<int32_t>(500 * window_->scale()));
+  EXPECT_TRUE(window_->outer_pos().has_value());
+  EXPECT_TRUE(window_->is(Window::Visible));
+  EXPECT_EQ(platform_->screen_of(*window_), std::optional<size_t>(0));
+}
+
 TEST_F(GtkPlatformTest, TheRealLoopKeepsOrderAndDeadlines) {
   EventLoop<int> loop(*platform_);
   std::vector<int> seen;

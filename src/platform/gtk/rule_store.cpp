@@ -23,10 +23,15 @@ std::string take_error(GError* error) {
   return text;
 }
 
-void finish_list(WebKitUserContentFilter* filter, GError* error, const RuleStore::Done& done) {
-  if (!filter) return guarded("rule list", [&] { done(nullptr, take_error(error)); });
+// Completes an operation that gives a list (compile, look up).
+template <WebKitUserContentFilter* (*Finish)(WebKitUserContentFilterStore*, GAsyncResult*, GError**)>
+void on_list(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Op<RuleStore::Done>> held(static_cast<Op<RuleStore::Done>*>(data));
+  GError* error = nullptr;
+  WebKitUserContentFilter* filter = Finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
+  if (!filter) return guarded("rule list", [&] { held->done(nullptr, take_error(error)); });
   auto list = std::make_shared<RuleListImpl>(filter);
-  guarded("rule list", [&] { done(list, ""); });
+  guarded("rule list", [&] { held->done(list, ""); });
 }
 
 }  // namespace
@@ -36,30 +41,16 @@ RuleStoreImpl::RuleStoreImpl(const std::string& folder)
 
 void RuleStoreImpl::compile(const std::string& id, const std::string& json, Done done) {
   GBytes* bytes = g_bytes_new(json.data(), json.size());
-  webkit_user_content_filter_store_save(
-      store_.get(), id.c_str(), bytes, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Op<Done>> held(static_cast<Op<Done>*>(data));
-        GError* error = nullptr;
-        WebKitUserContentFilter* filter =
-            webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
-        finish_list(filter, error, held->done);
-      },
-      op(store_, std::move(done)));
+  webkit_user_content_filter_store_save(store_.get(), id.c_str(), bytes, nullptr,
+                                        on_list<webkit_user_content_filter_store_save_finish>,
+                                        op(store_, std::move(done)));
   g_bytes_unref(bytes);
 }
 
 void RuleStoreImpl::lookup(const std::string& id, Done done) {
-  webkit_user_content_filter_store_load(
-      store_.get(), id.c_str(), nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Op<Done>> held(static_cast<Op<Done>*>(data));
-        GError* error = nullptr;
-        WebKitUserContentFilter* filter =
-            webkit_user_content_filter_store_load_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
-        finish_list(filter, error, held->done);
-      },
-      op(store_, std::move(done)));
+  webkit_user_content_filter_store_load(store_.get(), id.c_str(), nullptr,
+                                        on_list<webkit_user_content_filter_store_load_finish>,
+                                        op(store_, std::move(done)));
 }
 
 void RuleStoreImpl::identifiers(std::function<void(std::optional<std::vector<std::string>> ids)> done) {

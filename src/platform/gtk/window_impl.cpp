@@ -88,10 +88,12 @@ void WindowImpl::emit(WindowEvent::Kind kind, bool flag) {
   platform_.window_event(e);
 }
 
-gboolean WindowImpl::on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+gboolean WindowImpl::on_configure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
   auto* self = static_cast<WindowImpl*>(data);
   guarded("configure", [&] {
-    RectPx now = self->inner_px();
+    // The event carries the new size; the content is allocated only later.
+    const double s = self->scale();
+    RectPx now{0, 0, px(e->width, s), px(e->height, s)};
     if (auto outer = self->outer_pos()) now.x = outer->x, now.y = outer->y;
     RectPx before = std::exchange(self->last_, now);
     if (now.w != before.w || now.h != before.h) self->emit(WindowEvent::Resized);
@@ -247,12 +249,7 @@ void WindowImpl::set_resize_cursor(bool on) {
 // The toolkit has one theme for the whole application, so a window's
 // choice applies to all of them.
 void WindowImpl::set_theme(Appearance appearance) {
-  GtkSettings* settings = gtk_settings_get_default();
-  if (!settings) return;
-  if (appearance == Appearance::System)
-    gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
-  else
-    g_object_set(settings, "gtk-application-prefer-dark-theme", appearance == Appearance::Dark, nullptr);
+  platform_.set_app_appearance(appearance);
 }
 
 namespace {
