@@ -135,3 +135,38 @@ TEST(EventLoop, MadeOffTheMainThreadIsAFault) {
 
 }  // namespace
 }  // namespace orvel::platform
+
+namespace orvel::platform {
+namespace {
+
+TEST(EventLoop, ANestedLoopNeverReentersTheHandler) {
+  HeadlessPlatform platform;
+  Loop loop(platform);
+  auto proxy = loop.proxy();
+  Seen seen;
+  int depth = 0, deepest = 0;
+  platform.then([&] { proxy.send({1, 1}); });
+  platform.then([&] { proxy.send({-1, 0}); });
+  auto handler = seen.handler([&](const Loop::Event& e, ControlFlow& flow) {
+    exit_on_stop(0)(e, flow);
+    auto* n = std::get_if<Note>(&e);
+    if (!n || n->sender != 1 || n->seq != 1) return;
+    // A modal alert: while it is open, events arrive and the loop turns.
+    proxy.send({1, 2});
+    platform.inject({.window = 9, .kind = WindowEvent::Resized});
+    platform.run_nested();
+    seen.events.push_back("alert closed");
+  });
+  int code = loop.run([&](Loop::Event&& e, ControlFlow& flow) {
+    deepest = std::max(deepest, ++depth);
+    handler(std::move(e), flow);
+    --depth;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(deepest, 1);
+  // What came during the alert is handled after it, in order.
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"all", "n1.1", "alert closed", "w0", "n1.2", "all", "n-1.0"}));
+}
+
+}  // namespace
+}  // namespace orvel::platform

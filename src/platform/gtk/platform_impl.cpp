@@ -77,9 +77,12 @@ GtkPlatform::GtkPlatform(std::string webview_dir)
   g_source_set_priority(wake_source_, G_PRIORITY_DEFAULT);
   g_source_attach(wake_source_, nullptr);
   gdk_event_handler_set(on_gdk_event, this, nullptr);
+  watch_appearance();
 }
 
 GtkPlatform::~GtkPlatform() {
+  if (portal_watch_) g_dbus_connection_signal_unsubscribe(session_bus_.get(), portal_watch_);
+  if (theme_watch_) g_signal_handler_disconnect(gtk_settings_get_default(), theme_watch_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   for (guint id : timers_) g_source_remove(id);
   if (all_handled_idle_) g_source_remove(all_handled_idle_);
@@ -436,6 +439,42 @@ bool GtkPlatform::system_dark() {
   gchar* theme = nullptr;
   g_object_get(settings, "gtk-theme-name", &theme, nullptr);
   return std::string_view(take_string(theme)).ends_with("-dark");
+}
+
+// The desktop's light or dark preference changes: from the settings portal
+// where there is one, else with the toolkit's theme.
+void GtkPlatform::watch_appearance() {
+  session_bus_ = Ref<GDBusConnection>::take(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (session_bus_)
+    portal_watch_ = g_dbus_connection_signal_subscribe(
+        session_bus_.get(), "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Settings", "SettingChanged",
+        "/org/freedesktop/portal/desktop", "org.freedesktop.appearance", G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+           gpointer self) {
+          const gchar* ns = nullptr;
+          const gchar* key = nullptr;
+          GVariant* value = nullptr;
+          g_variant_get(parameters, "(&s&sv)", &ns, &key, &value);
+          if (value && g_strcmp0(key, "color-scheme") == 0)
+            static_cast<GtkPlatform*>(self)->appearance_changed(g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32) &&
+                                                                g_variant_get_uint32(value) == 1);
+          if (value) g_variant_unref(value);
+        },
+        this, nullptr);
+  if (GtkSettings* settings = gtk_settings_get_default())
+    theme_watch_ =
+        g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                           auto* platform = static_cast<GtkPlatform*>(self);
+                           platform->appearance_changed(platform->system_dark());
+                         }),
+                         this);
+}
+
+void GtkPlatform::appearance_changed(bool dark) {
+  // The handler may close windows meanwhile: note them all first.
+  std::vector<uint64_t> ids;
+  for (const auto& [widget, window] : windows_) ids.push_back(window->id());
+  for (uint64_t id : ids) window_event({.window = id, .kind = WindowEvent::ThemeChanged, .flag = dark});
 }
 
 AlertAnswer GtkPlatform::alert(const std::string& title, const std::string& text, int style,

@@ -80,6 +80,8 @@ class GtkPlatform final : public Platform {
   static gboolean deadline_dispatch(GSource* source, GSourceFunc, gpointer);
   static void on_gdk_event(GdkEvent* event, gpointer self);
   void pointer_event(GdkEvent* event);
+  void watch_appearance();
+  void appearance_changed(bool dark);
 
   std::thread::id main_thread_;
   std::string webview_dir_;
@@ -98,6 +100,9 @@ class GtkPlatform final : public Platform {
   std::map<GtkWidget*, WindowImpl*> windows_;
   std::map<WebKitWebView*, ViewImpl*> views_;
   Ref<GtkAccelGroup> accelerators_;
+  Ref<GDBusConnection> session_bus_;
+  guint portal_watch_ = 0;
+  gulong theme_watch_ = 0;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
 };
 

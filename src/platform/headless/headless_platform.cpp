@@ -38,27 +38,44 @@ Instant HeadlessPlatform::now() const {
 int HeadlessPlatform::run_loop(LoopHost& host) {
   record("loop", "run");
   quit_.reset();
+  host_ = &host;
   all_handled_pending_ = true;  // the loop starts with a first pass of the handler
   while (!quit_) {
-    if (wake_->pending.exchange(false)) {
-      host.deliver_queued();
-    } else if (!injected_.empty()) {
-      WindowEvent e = injected_.front();
-      injected_.pop_front();
-      host.deliver_window(e);
-    } else if (all_handled_pending_) {
-      all_handled_pending_ = false;
-      host.deliver_all_handled();
-    } else if (!steps_.empty()) {
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-    } else {
+    if (turn(host)) continue;
+    if (steps_.empty()) {
       record("loop", "stalled");
+      host_ = nullptr;
       return kStalled;
     }
+    auto step = std::move(steps_.front());
+    steps_.pop_front();
+    step();
   }
+  host_ = nullptr;
   return *quit_;
+}
+
+bool HeadlessPlatform::turn(LoopHost& host) {
+  if (wake_->pending.exchange(false)) {
+    host.deliver_queued();
+  } else if (!injected_.empty()) {
+    WindowEvent e = injected_.front();
+    injected_.pop_front();
+    host.deliver_window(e);
+  } else if (all_handled_pending_) {
+    all_handled_pending_ = false;
+    host.deliver_all_handled();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void HeadlessPlatform::run_nested() {
+  record("loop", "nested");
+  if (host_)
+    while (!quit_ && turn(*host_)) {
+    }
 }
 
 std::function<void()> HeadlessPlatform::waker() {

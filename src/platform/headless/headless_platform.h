@@ -73,6 +73,9 @@ class HeadlessPlatform final : public Platform {
   // Moves the virtual clock on, firing timers and the deadline that fall due.
   void advance(std::chrono::nanoseconds d);
   void inject(WindowEvent e) { injected_.push_back(e); }
+  // What a modal dialog's nested loop does: hands everything pending to the
+  // loop while the handler is still running.
+  void run_nested();
   std::optional<Instant> deadline() const { return deadline_; }
 
   // Runs the completions that asynchronous operations left, in order.
@@ -115,7 +118,11 @@ class HeadlessPlatform final : public Platform {
     std::atomic<bool> pending{false};
   };
 
+  // One turn of the loop; false when there was nothing to do.
+  bool turn(LoopHost& host);
+
   std::thread::id main_thread_;
+  LoopHost* host_ = nullptr;
   Instant now_;
   std::shared_ptr<Wake> wake_ = std::make_shared<Wake>();
   bool all_handled_pending_ = false;
