@@ -224,6 +224,32 @@ TEST_F(GtkPlatformTest, AlertsAnswerWithTheChosenButton) {
   std::thread([&] { EXPECT_FALSE(platform_->alert("x", "y", 0, {"OK"}).shown); }).join();
 }
 
+TEST_F(GtkPlatformTest, AnAlertInsideTheHandlerHoldsTheLoopUntilItCloses) {
+  platform_->every(100ms, [] { answer_open_alerts(0); });
+  EventLoop<int> loop(*platform_);
+  auto proxy = loop.proxy();
+  int depth = 0, deepest = 0;
+  std::vector<std::string> seen;
+  int code = loop.run([&](EventLoop<int>::Event&& e, ControlFlow& flow) {
+    deepest = std::max(deepest, ++depth);
+    if (auto* n = std::get_if<int>(&e)) {
+      seen.push_back(std::to_string(*n));
+      if (*n == 3) flow.exit(0);
+    } else if (std::holds_alternative<AllHandled>(e) && seen.empty()) {
+      seen.push_back("alert");
+      std::thread([proxy] {
+        for (int i = 1; i <= 3; ++i) proxy.send(i);
+      }).join();
+      platform_->alert("Orvel", "x", 2, {"OK"});  // the events wait meanwhile
+      seen.push_back("closed");
+    }
+    --depth;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"alert", "closed", "1", "2", "3"}));
+}
+
 TEST_F(GtkPlatformTest, WindowsReportTheirGeometryAsEvents) {
   EventLoop<int> loop(*platform_);
   std::vector<WindowEvent::Kind> kinds;
