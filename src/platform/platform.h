@@ -260,6 +260,7 @@ struct AlertAnswer {
   int response = 0;  // 1000 + the index of the chosen button
 };
 
+// Windows, views and rule stores it made must be released before it.
 class Platform {
  public:
   enum class Pick { Folder, File, Save };
