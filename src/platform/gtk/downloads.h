@@ -1,0 +1,14 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace orvel::platform::gtk {
+
+class GtkPlatform;
+
+// Hands every download of the context's views to that view's hooks: the
+// start asks for a destination (none refuses it and nothing is written),
+// the end reports once whether it succeeded.
+void watch_downloads(WebKitWebContext* context, GtkPlatform& platform);
+
+}  // namespace orvel::platform::gtk

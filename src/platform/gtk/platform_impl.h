@@ -1,0 +1,104 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <thread>
+
+#include "platform/gtk/glib_util.h"
+#include "platform/platform.h"
+
+namespace orvel::platform::gtk {
+
+class WindowImpl;
+class ViewImpl;
+
+class GtkPlatform final : public Platform {
+ public:
+  explicit GtkPlatform(std::string webview_dir);
+  ~GtkPlatform() override;
+  GtkPlatform(const GtkPlatform&) = delete;
+  GtkPlatform& operator=(const GtkPlatform&) = delete;
+
+  bool on_main_thread() const override;
+  Instant now() const override { return Clock::now(); }
+
+  int run_loop(LoopHost& host) override;
+  std::function<void()> waker() override;
+  void schedule_all_handled() override;
+  void set_deadline(std::optional<Instant> at) override;
+  void quit(int code) override;
+  void every(std::chrono::milliseconds interval, std::function<void()> fn) override;
+
+  Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
+  Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
+  void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
+  void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) override;
+
+  std::vector<Screen> screens() override;
+  PointPx cursor_px() override;
+  uint32_t pressed_buttons() override;
+  std::optional<size_t> screen_of(const Window& window) override;
+  void set_app_appearance(Appearance appearance) override;
+  bool system_dark() override;
+
+  AlertAnswer alert(const std::string& title, const std::string& text, int style,
+                    const std::vector<std::string>& buttons) override;
+  std::optional<std::string> pick(Pick kind, Window* parent, const std::string& message,
+                                  const std::string& start_or_suggested) override;
+  bool copy_text(const std::string& text) override;
+  void open_path(const std::string& path, bool reveal) override;
+  bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
+  std::string webkit_version() override;
+
+  // --- for the backend's windows and views
+  void window_event(const WindowEvent& e);
+  void add_window(GtkWidget* widget, WindowImpl* window);
+  void remove_window(GtkWidget* widget);
+  WebKitWebContext* context_for(ViewSpec::Store store, const Uuid& id);
+  void add_view(WebKitWebView* widget, ViewImpl* view);
+  void remove_view(WebKitWebView* widget);
+  ViewImpl* view_of(WebKitWebView* widget) const;
+  uint64_t next_window_id() { return next_window_++; }
+  // The scale of the primary screen: windows not yet shown have none of their own.
+  double primary_scale() const;
+  GtkAccelGroup* accelerators() const { return accelerators_.get(); }
+
+ private:
+  struct Wake {
+    std::atomic<bool> pending{false};
+  };
+  struct WakeSource;
+
+  static gboolean wake_prepare(GSource* source, gint* timeout);
+  static gboolean wake_check(GSource* source);
+  static gboolean wake_dispatch(GSource* source, GSourceFunc, gpointer);
+  static gboolean deadline_dispatch(GSource* source, GSourceFunc, gpointer);
+  static void on_gdk_event(GdkEvent* event, gpointer self);
+  void pointer_event(GdkEvent* event);
+
+  std::thread::id main_thread_;
+  std::string webview_dir_;
+  std::shared_ptr<Wake> wake_ = std::make_shared<Wake>();
+  GSource* wake_source_ = nullptr;
+  GSource* deadline_source_ = nullptr;
+  std::optional<Instant> deadline_;
+  guint all_handled_idle_ = 0;
+  std::vector<guint> timers_;
+  LoopHost* host_ = nullptr;
+  std::deque<WindowEvent> early_events_;  // before the loop runs
+  int exit_code_ = 0;
+  bool quitting_ = false;
+
+  uint64_t next_window_ = 1;
+  std::map<GtkWidget*, WindowImpl*> windows_;
+  std::map<WebKitWebView*, ViewImpl*> views_;
+  Ref<GtkAccelGroup> accelerators_;
+  std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
+};
+
+}  // namespace orvel::platform::gtk

@@ -1,0 +1,310 @@
+#include "platform/gtk/view_impl.h"
+
+#include <cmath>
+
+#include "platform/gtk/platform_impl.h"
+#include "platform/gtk/popup_window.h"
+#include "platform/gtk/rule_store.h"
+#include "platform/gtk/snapshot.h"
+#include "platform/gtk/window_impl.h"
+
+namespace orvel::platform::gtk {
+
+namespace {
+
+WebKitSettings* make_settings(const ViewSpec& spec) {
+  WebKitSettings* settings = webkit_settings_new();
+  g_object_set(settings, "enable-developer-extras", spec.dev_extras, "enable-back-forward-navigation-gestures", TRUE,
+               "enable-fullscreen", TRUE, "javascript-can-open-windows-automatically", FALSE,
+               "media-playback-requires-user-gesture", FALSE, nullptr);
+  if (!spec.user_agent.empty()) webkit_settings_set_user_agent(settings, spec.user_agent.c_str());
+  return settings;
+}
+
+// Results that have a JSON form, as a page's script result is read
+// elsewhere in the browser: errors, undefined, functions, dates and
+// non-finite numbers have none.
+std::string json_of(JSCValue* value) {
+  if (!value || jsc_value_is_undefined(value) || jsc_value_is_function(value)) return {};
+  if (jsc_value_is_number(value) && !std::isfinite(jsc_value_to_double(value))) return {};
+  if (jsc_value_is_object(value) && jsc_value_object_is_instance_of(value, "Date")) return {};
+  return take_string(jsc_value_to_json(value, 0));
+}
+
+struct Evaluation {
+  std::function<void(std::string)> done;
+};
+
+void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  std::string json = error ? std::string() : json_of(value);
+  if (error) g_error_free(error);
+  if (value) g_object_unref(value);
+  if (!cancelled && evaluation->done) guarded("script result", [&] { evaluation->done(json); });
+}
+
+}  // namespace
+
+ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec)
+    : platform_(platform),
+      window_(&window),
+      spec_(std::move(spec)),
+      cancel_(Ref<GCancellable>::take(g_cancellable_new())) {
+  WebKitWebContext* context = platform.context_for(spec_.store, spec_.store_id);
+  content_ = Ref<WebKitUserContentManager>::take(webkit_user_content_manager_new());
+  install_message_bridge(content_.get());
+  for (const auto& source : spec_.start_scripts) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_.get(), script);
+    webkit_user_script_unref(script);
+  }
+  WebKitSettings* settings = make_settings(spec_);
+  auto* widget =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(),
+                              "settings", settings, "is-ephemeral", spec_.store == ViewSpec::Ephemeral, nullptr));
+  g_object_unref(settings);
+  view_ = Ref<WebKitWebView>::take(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
+
+  deliver_ = [this](std::string doc_url, std::string text) {
+    if (spec_.hooks.message) spec_.hooks.message(std::move(doc_url), std::move(text));
+  };
+  connect_message_bridge(content_.get(), &deliver_);
+  g_signal_connect(widget, "notify::title", G_CALLBACK(on_title), this);
+  g_signal_connect(widget, "web-process-terminated", G_CALLBACK(on_terminated), this);
+  g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
+  platform_.add_view(view_.get(), this);
+  attach_to(window);
+  if (!spec_.url.empty()) webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
+}
+
+ViewImpl::~ViewImpl() {
+  g_cancellable_cancel(cancel_.get());
+  platform_.remove_view(view_.get());
+  g_signal_handlers_disconnect_by_data(content_.get(), &deliver_);
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  detach();
+  gtk_widget_destroy(GTK_WIDGET(view_.get()));
+}
+
+void ViewImpl::attach_to(WindowImpl& window) {
+  window_ = &window;
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  gtk_widget_set_no_show_all(widget, TRUE);
+  gtk_layout_put(GTK_LAYOUT(window.layer()), widget, 0, 0);
+  layer_handler_ = g_signal_connect(window.layer(), "size-allocate", G_CALLBACK(on_layer_allocate), this);
+  apply_frame();
+}
+
+void ViewImpl::detach() {
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (layer_handler_ && parent) g_signal_handler_disconnect(parent, layer_handler_);
+  layer_handler_ = 0;
+  if (parent) gtk_container_remove(GTK_CONTAINER(parent), widget);
+}
+
+void ViewImpl::apply_frame() {
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  GtkWidget* layer = gtk_widget_get_parent(widget);
+  if (!layer) return;
+  RectPt f;
+  if (spec_.frame) {
+    f = *spec_.frame;
+  } else {
+    GtkAllocation a;
+    gtk_widget_get_allocation(layer, &a);
+    f = {0, 0, static_cast<double>(std::max(a.width, 1)), static_cast<double>(std::max(a.height, 1))};
+  }
+  gtk_layout_move(GTK_LAYOUT(layer), widget, static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)));
+  gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(std::lround(f.w))),
+                              std::max(1, static_cast<int>(std::lround(f.h))));
+}
+
+void ViewImpl::on_layer_allocate(GtkWidget*, GdkRectangle*, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  if (!self->spec_.frame) self->apply_frame();
+}
+
+void ViewImpl::on_title(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  guarded("title", [&] {
+    const char* title = webkit_web_view_get_title(self->view_.get());
+    if (self->spec_.hooks.title) self->spec_.hooks.title(title ? title : "");
+  });
+}
+
+void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  guarded("process ended", [&] {
+    if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
+  });
+}
+
+gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->spec_.hooks.allow_navigation) return FALSE;
+  return guarded("navigation policy", [&]() -> gboolean {
+    auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitURIRequest* request =
+        webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nav));
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (self->spec_.hooks.allow_navigation(uri ? uri : "")) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  });
+}
+
+GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  return guarded("new window", [&]() -> GtkWidget* {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!self->spec_.hooks.new_window || !self->spec_.hooks.new_window(uri ? uri : "")) return nullptr;
+    return open_popup_window(view);
+  });
+}
+
+std::string ViewImpl::url() const {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  return uri ? uri : "";
+}
+
+bool ViewImpl::loading() const {
+  return webkit_web_view_is_loading(view_.get());
+}
+
+bool ViewImpl::can_go(int delta) const {
+  if (delta < 0) return webkit_web_view_can_go_back(view_.get());
+  return delta > 0 && webkit_web_view_can_go_forward(view_.get());
+}
+
+std::optional<bool> ViewImpl::playing_audio() const {
+  return webkit_web_view_is_playing_audio(view_.get());
+}
+
+bool ViewImpl::load(const std::string& url) {
+  if (!g_uri_is_valid(url.c_str(), G_URI_FLAGS_NONE, nullptr)) return false;
+  webkit_web_view_load_uri(view_.get(), url.c_str());
+  return true;
+}
+
+void ViewImpl::reload(bool from_origin) {
+  from_origin ? webkit_web_view_reload_bypass_cache(view_.get()) : webkit_web_view_reload(view_.get());
+}
+
+void ViewImpl::go(int delta) {
+  if (delta < 0) webkit_web_view_go_back(view_.get());
+  if (delta > 0) webkit_web_view_go_forward(view_.get());
+}
+
+void ViewImpl::place(RectPt frame) {
+  spec_.frame = frame;
+  apply_frame();
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  gtk_widget_show(widget);
+  if (GdkWindow* gw = gtk_widget_get_window(widget)) gdk_window_raise(gw);
+}
+
+void ViewImpl::hide() {
+  gtk_widget_hide(GTK_WIDGET(view_.get()));
+}
+
+void ViewImpl::focus() {
+  gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+}
+
+Status ViewImpl::move_to(Window& window) {
+  auto* target = dynamic_cast<WindowImpl*>(&window);
+  if (!target || !target->layer()) return fail("the window is gone");
+  Ref<WebKitWebView> keep = view_;  // the page lives on while it has no parent
+  hide();
+  detach();
+  attach_to(*target);
+  return {};
+}
+
+void ViewImpl::set_background(uint32_t rgba) {
+  GdkRGBA color{((rgba >> 24) & 0xFF) / 255.0, ((rgba >> 16) & 0xFF) / 255.0, ((rgba >> 8) & 0xFF) / 255.0, 1.0};
+  webkit_web_view_set_background_color(view_.get(), &color);
+}
+
+bool ViewImpl::set_zoom(double factor) {
+  if (!std::isfinite(factor) || factor <= 0) return false;
+  webkit_web_view_set_zoom_level(view_.get(), factor);
+  return true;
+}
+
+bool ViewImpl::set_muted(bool muted) {
+  webkit_web_view_set_is_muted(view_.get(), muted);
+  return true;
+}
+
+void ViewImpl::evaluate(const std::string& js, std::function<void(std::string json)> done) {
+  webkit_web_view_evaluate_javascript(view_.get(), js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr,
+                                      cancel_.get(), on_evaluated, new Evaluation{std::move(done)});
+}
+
+void ViewImpl::find(const std::string& text, bool backwards) {
+  WebKitFindController* finder = webkit_web_view_get_find_controller(view_.get());
+  // The same text again moves on to the next match.
+  if (text == last_find_ && !text.empty()) {
+    backwards ? webkit_find_controller_search_previous(finder) : webkit_find_controller_search_next(finder);
+    return;
+  }
+  last_find_ = text;
+  if (text.empty()) return webkit_find_controller_search_finish(finder);
+  guint32 options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+  if (backwards) options |= WEBKIT_FIND_OPTIONS_BACKWARDS;
+  webkit_find_controller_search(finder, text.c_str(), options, G_MAXUINT);
+}
+
+void ViewImpl::show_inspector() {
+  webkit_web_inspector_show(webkit_web_view_get_inspector(view_.get()));
+}
+
+void ViewImpl::print() {
+  WebKitPrintOperation* operation = webkit_print_operation_new(view_.get());
+  GtkPageSetup* setup = gtk_page_setup_new();
+  for (auto set : {gtk_page_setup_set_top_margin, gtk_page_setup_set_bottom_margin, gtk_page_setup_set_left_margin,
+                   gtk_page_setup_set_right_margin})
+    set(setup, 0, GTK_UNIT_POINTS);
+  webkit_print_operation_set_page_setup(operation, setup);
+  g_object_unref(setup);
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view_.get()));
+  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+  g_object_unref(operation);
+}
+
+void ViewImpl::clear_website_data(std::function<void()> done) {
+  WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(view_.get());
+  webkit_website_data_manager_clear(
+      manager, WEBKIT_WEBSITE_DATA_ALL, 0, cancel_.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+        GError* error = nullptr;
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+        const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        if (!cancelled && *done) guarded("clear website data", [&] { (*done)(); });
+      },
+      new std::function<void()>(std::move(done)));
+}
+
+void ViewImpl::set_rule_list(std::shared_ptr<RuleList> list) {
+  webkit_user_content_manager_remove_all_filters(content_.get());
+  if (auto* impl = dynamic_cast<RuleListImpl*>(list.get()))
+    webkit_user_content_manager_add_filter(content_.get(), impl->filter);
+  rules_ = std::move(list);
+}
+
+void ViewImpl::snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) {
+  take_snapshot(view_.get(), cancel_.get(), width_pt * window_->scale(), std::move(done));
+}
+
+}  // namespace orvel::platform::gtk

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "platform/gtk/glib_util.h"
+#include "platform/gtk/ipc_bridge.h"
+#include "platform/platform.h"
+
+namespace orvel::platform::gtk {
+
+class GtkPlatform;
+class WindowImpl;
+
+class ViewImpl final : public WebView {
+ public:
+  ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec);
+  ~ViewImpl() override;
+  ViewImpl(const ViewImpl&) = delete;
+  ViewImpl& operator=(const ViewImpl&) = delete;
+
+  std::string url() const override;
+  bool loading() const override;
+  bool can_go(int delta) const override;
+  std::optional<bool> playing_audio() const override;
+  bool load(const std::string& url) override;
+  void reload(bool from_origin) override;
+  void go(int delta) override;
+  void place(RectPt frame) override;
+  void hide() override;
+  void focus() override;
+  Status move_to(Window& window) override;
+  void set_background(uint32_t rgba) override;
+  bool set_zoom(double factor) override;
+  bool set_muted(bool muted) override;
+  void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) override;
+  void find(const std::string& text, bool backwards) override;
+  void show_inspector() override;
+  void print() override;
+  void clear_website_data(std::function<void()> done) override;
+  void set_rule_list(std::shared_ptr<RuleList> list) override;
+  void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
+
+  const ViewHooks& hooks() const { return spec_.hooks; }
+  ViewSpec::Store store() const { return spec_.store; }
+  const Uuid& store_id() const { return spec_.store_id; }
+
+ private:
+  static void on_title(GObject*, GParamSpec*, gpointer self);
+  static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
+  void attach_to(WindowImpl& window);
+  void detach();
+  void apply_frame();
+
+  GtkPlatform& platform_;
+  WindowImpl* window_;
+  ViewSpec spec_;
+  Ref<WebKitWebView> view_;
+  Ref<WebKitUserContentManager> content_;
+  Ref<GCancellable> cancel_;  // pending script results and snapshots of this view
+  BridgeHandler deliver_;
+  gulong layer_handler_ = 0;
+  std::string last_find_;
+  std::shared_ptr<RuleList> rules_;
+};
+
+}  // namespace orvel::platform::gtk

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/platform.h"
+
+namespace orvel::platform::gtk {
+
+class GtkPlatform;
+
+// A toplevel window whose content is a free-form layer of views, each at
+// its own frame; the layer asks nothing of the window's size, so the window
+// can shrink below its views.
+class WindowImpl final : public Window {
+ public:
+  WindowImpl(GtkPlatform& platform, const WindowSpec& spec);
+  ~WindowImpl() override;
+  WindowImpl(const WindowImpl&) = delete;
+  WindowImpl& operator=(const WindowImpl&) = delete;
+
+  uint64_t id() const override { return id_; }
+  double scale() const override;
+  RectPx inner_px() const override;
+  std::optional<PointPx> outer_pos() const override;
+  std::optional<RectPx> frame_px() const override;
+  void set_outer_pos(PointPx pos) override;
+  void set_inner_size(double w, double h) override;
+  void set_frame_px(RectPx frame) override;
+  void show(bool activate) override;
+  void hide() override;
+  void bring_to_front() override;
+  void close() override;
+  bool is(Flag flag) const override;
+  void set(Flag flag, bool on) override;
+  void set_resize_cursor(bool on) override;
+  void set_theme(Appearance appearance) override;
+  void attach_to_owner() override;
+  void detach_and_order_out() override;
+  Window* owner() const override { return owner_; }
+  Status begin_move_drag() override;
+  void begin_resize_drag(Edge edge) override;
+  void set_button_inset(double x, double y) override;
+
+  GtkWidget* widget() const { return window_; }
+  GtkWidget* layer() const { return layer_; }
+
+ private:
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* e, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static void on_active(GObject*, GParamSpec*, gpointer self);
+  static void on_scale(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_state(GtkWidget*, GdkEventWindowState* e, gpointer self);
+  void emit(WindowEvent::Kind kind, bool flag = false);
+
+  GtkPlatform& platform_;
+  uint64_t id_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* layer_ = nullptr;
+  GtkWidget* buttons_ = nullptr;  // close, minimise, zoom
+  Window* owner_;
+  bool shown_once_ = false;
+  GdkWindowState state_{};
+  RectPx last_{};  // position and size last reported, to tell moves from resizes
+};
+
+}  // namespace orvel::platform::gtk

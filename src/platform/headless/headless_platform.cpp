@@ -1,0 +1,267 @@
+#include "platform/headless/headless_platform.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "platform/headless/headless_rules.h"
+#include "platform/key_chord.h"
+
+namespace orvel::platform {
+
+namespace {
+
+const char* pick_name(Platform::Pick kind) {
+  switch (kind) {
+    case Platform::Pick::Folder: return "folder";
+    case Platform::Pick::File: return "file";
+    case Platform::Pick::Save: return "save";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// The virtual clock starts well after its epoch, so tests may look back.
+HeadlessPlatform::HeadlessPlatform() : main_thread_(std::this_thread::get_id()), now_(std::chrono::hours(24)) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+bool HeadlessPlatform::on_main_thread() const {
+  return std::this_thread::get_id() == main_thread_;
+}
+
+Instant HeadlessPlatform::now() const {
+  return now_;
+}
+
+int HeadlessPlatform::run_loop(LoopHost& host) {
+  record("loop", "run");
+  quit_.reset();
+  all_handled_pending_ = true;  // the loop starts with a first pass of the handler
+  while (!quit_) {
+    if (wake_->pending.exchange(false)) {
+      host.deliver_queued();
+    } else if (!injected_.empty()) {
+      WindowEvent e = injected_.front();
+      injected_.pop_front();
+      host.deliver_window(e);
+    } else if (all_handled_pending_) {
+      all_handled_pending_ = false;
+      host.deliver_all_handled();
+    } else if (!steps_.empty()) {
+      auto step = std::move(steps_.front());
+      steps_.pop_front();
+      step();
+    } else {
+      record("loop", "stalled");
+      return kStalled;
+    }
+  }
+  return *quit_;
+}
+
+std::function<void()> HeadlessPlatform::waker() {
+  return [wake = wake_] { wake->pending = true; };
+}
+
+void HeadlessPlatform::schedule_all_handled() {
+  all_handled_pending_ = true;
+}
+
+void HeadlessPlatform::set_deadline(std::optional<Instant> at) {
+  if (at == deadline_) return;
+  deadline_ = at;
+  record("loop", "deadline", at ? fmt::format("+{} ms", (*at - now_) / std::chrono::milliseconds(1)) : "none");
+}
+
+void HeadlessPlatform::quit(int code) {
+  record("loop", "quit", std::to_string(code));
+  quit_ = code;
+}
+
+void HeadlessPlatform::every(std::chrono::milliseconds interval, std::function<void()> fn) {
+  timers_.push_back({interval, now_ + interval, std::move(fn)});
+}
+
+void HeadlessPlatform::advance(std::chrono::nanoseconds d) {
+  const Instant end = now_ + d;
+  for (;;) {
+    // The earliest timer due by `end`; timers fire in time order.
+    Timer* next = nullptr;
+    for (auto& t : timers_)
+      if (t.due <= end && (!next || t.due < next->due)) next = &t;
+    if (!next) break;
+    now_ = std::max(now_, next->due);
+    next->due += next->interval;
+    next->fn();
+  }
+  now_ = end;
+  if (deadline_ && *deadline_ <= now_) {
+    deadline_.reset();
+    all_handled_pending_ = true;
+  }
+}
+
+Result<std::unique_ptr<Window>> HeadlessPlatform::create_window(const WindowSpec& spec) {
+  if (auto failure = take_failure("create_window")) return fail(*failure);
+  auto w = std::make_unique<HeadlessWindow>(*this, next_window_++, spec);
+  windows_[w->id()] = w.get();
+  record(fmt::format("window {}", w->id()), "create", spec.title);
+  return std::unique_ptr<Window>(std::move(w));
+}
+
+Result<std::unique_ptr<WebView>> HeadlessPlatform::create_view(Window& window, ViewSpec spec) {
+  if (!on_main_thread()) return fail("not on the main thread");
+  if (auto failure = take_failure("create_view")) return fail(*failure);
+  auto* owner = this->window(window.id());
+  if (!owner) return fail("no such window");
+  record("view " + spec.name, "create", spec.url);
+  for (const auto& script : spec.start_scripts) record("view " + spec.name, "start_script", script);
+  auto v = std::make_unique<HeadlessView>(*this, *owner, std::move(spec));
+  views_.push_back(v.get());
+  return std::unique_ptr<WebView>(std::move(v));
+}
+
+void HeadlessPlatform::remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) {
+  for (const auto* view : views_)
+    if (view->spec().store == ViewSpec::Profile && view->spec().store_id == id)
+      return done("data store is currently opened");
+  std::string hex;
+  for (uint8_t b : id) hex += fmt::format("{:02x}", b);
+  record("desktop", "remove_profile_store", hex);
+  done("");
+}
+
+std::unique_ptr<RuleStore> HeadlessPlatform::open_rule_store(const std::string& folder) {
+  return std::make_unique<HeadlessRuleStore>(*this, folder);
+}
+
+void HeadlessPlatform::install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) {
+  record("desktop", "install_menu", std::to_string(menus.size()));
+  menus_ = std::move(menus);
+  on_menu_item_ = std::move(on_item);
+}
+
+bool HeadlessPlatform::activate(const std::string& id) {
+  for (const auto& [title, items] : menus_)
+    for (const auto& item : items)
+      if (item.role == MenuItem::Custom && item.id == id) {
+        if (on_menu_item_) on_menu_item_(id);
+        return true;
+      }
+  return false;
+}
+
+bool HeadlessPlatform::press(const std::string& key) {
+  auto pressed = parse_key_chord(key);
+  if (!pressed) return false;
+  for (const auto& [title, items] : menus_)
+    for (const auto& item : items)
+      if (item.role == MenuItem::Custom && parse_key_chord(item.key) == pressed) return activate(item.id);
+  return false;
+}
+
+void HeadlessPlatform::finish_pending() {
+  while (!completions_.empty()) {
+    auto completion = std::move(completions_.front());
+    completions_.pop_front();
+    completion();
+  }
+}
+
+std::optional<size_t> HeadlessPlatform::screen_of(const Window&) {
+  if (screens_.empty()) return std::nullopt;
+  return 0;
+}
+
+void HeadlessPlatform::set_app_appearance(Appearance appearance) {
+  record("desktop", "set_app_appearance", std::to_string(static_cast<int>(appearance)));
+}
+
+bool HeadlessPlatform::spawn_detached(const std::string& exe, const std::vector<std::string>& args) {
+  record("desktop", "spawn_detached", fmt::format("{} {}", exe, fmt::join(args, " ")));
+  return true;
+}
+
+PointPx HeadlessPlatform::cursor_px() {
+  return on_main_thread() ? cursor_ : PointPx{};
+}
+
+AlertAnswer HeadlessPlatform::alert(const std::string& title, const std::string& text, int style,
+                                    const std::vector<std::string>& buttons) {
+  if (!on_main_thread()) return {};
+  record("desktop", "alert", fmt::format("{} | {} | {} | {}", title, text, style, fmt::join(buttons, ", ")));
+  if (alert_answers_.empty()) broken_invariant("an alert no test expected: " + title);
+  int response = alert_answers_.front();
+  alert_answers_.pop_front();
+  return {true, response};
+}
+
+std::optional<std::string> HeadlessPlatform::pick(Pick kind, Window* parent, const std::string& message,
+                                                  const std::string& start_or_suggested) {
+  if (!on_main_thread()) return std::nullopt;
+  record("desktop", "pick",
+         fmt::format("{} | {} | {} | {}", pick_name(kind), parent ? parent->id() : 0, message, start_or_suggested));
+  auto& answers = pick_answers_[kind];
+  if (answers.empty()) return std::nullopt;
+  auto answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+bool HeadlessPlatform::copy_text(const std::string& text) {
+  record("desktop", "copy_text", text);
+  return true;
+}
+
+void HeadlessPlatform::open_path(const std::string& path, bool reveal) {
+  record("desktop", reveal ? "reveal" : "open", path);
+}
+
+void HeadlessPlatform::fail_next(const std::string& op, int count, const std::string& text) {
+  failures_[op] = {count, text};
+}
+
+std::optional<std::string> HeadlessPlatform::take_failure(const std::string& op) {
+  auto it = failures_.find(op);
+  if (it == failures_.end() || it->second.first <= 0) return std::nullopt;
+  --it->second.first;
+  return it->second.second;
+}
+
+void HeadlessPlatform::record(std::string target, std::string op, std::string args) {
+  std::lock_guard lock(journal_mutex_);
+  journal_.push_back({std::move(target), std::move(op), std::move(args)});
+}
+
+std::vector<JournalEntry> HeadlessPlatform::journal() const {
+  std::lock_guard lock(journal_mutex_);
+  return journal_;
+}
+
+void HeadlessPlatform::clear_journal() {
+  std::lock_guard lock(journal_mutex_);
+  journal_.clear();
+}
+
+HeadlessWindow* HeadlessPlatform::window(uint64_t id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+HeadlessView* HeadlessPlatform::view(const std::string& name) const {
+  for (auto it = views_.rbegin(); it != views_.rend(); ++it)
+    if ((*it)->spec().name == name) return *it;
+  return nullptr;
+}
+
+void HeadlessPlatform::forget(HeadlessWindow* w) {
+  std::erase_if(windows_, [w](const auto& entry) { return entry.second == w; });
+}
+
+void HeadlessPlatform::forget(HeadlessView* v) {
+  std::erase(views_, v);
+}
+
+}  // namespace orvel::platform

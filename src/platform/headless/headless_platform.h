@@ -1,0 +1,146 @@
+#pragma once
+
+// A deterministic stand-in for the desktop, for tests: no display, a
+// virtual monotonic clock, an ordered journal of every call, injected
+// window events and scripted answers to alerts and panels.
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/headless/headless_view.h"
+#include "platform/headless/headless_window.h"
+#include "platform/platform.h"
+
+namespace orvel::platform {
+
+struct JournalEntry {
+  std::string target;  // "loop", "desktop", "window 3", "view chrome"
+  std::string op;
+  std::string args;
+  bool operator==(const JournalEntry&) const = default;
+};
+
+class HeadlessPlatform final : public Platform {
+ public:
+  // What `run_loop` returns when it has nothing left to do and no step to
+  // take: a real loop would wait for ever.
+  static constexpr int kStalled = -1;
+
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
+
+  bool on_main_thread() const override;
+  Instant now() const override;
+
+  int run_loop(LoopHost& host) override;
+  std::function<void()> waker() override;
+  void schedule_all_handled() override;
+  void set_deadline(std::optional<Instant> at) override;
+  void quit(int code) override;
+  void every(std::chrono::milliseconds interval, std::function<void()> fn) override;
+
+  Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
+  Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
+  void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
+  void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) override;
+
+  std::vector<Screen> screens() override { return screens_; }
+  PointPx cursor_px() override;
+  uint32_t pressed_buttons() override { return buttons_; }
+  std::optional<size_t> screen_of(const Window&) override;
+  void set_app_appearance(Appearance appearance) override;
+  bool system_dark() override { return system_dark_; }
+
+  AlertAnswer alert(const std::string& title, const std::string& text, int style,
+                    const std::vector<std::string>& buttons) override;
+  std::optional<std::string> pick(Pick kind, Window* parent, const std::string& message,
+                                  const std::string& start_or_suggested) override;
+  bool copy_text(const std::string& text) override;
+  void open_path(const std::string& path, bool reveal) override;
+  bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
+  std::string webkit_version() override { return "2.50.6"; }
+
+  // --- driving the double
+
+  // A step the loop takes, in order, once it has nothing else to do.
+  void then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  // Moves the virtual clock on, firing timers and the deadline that fall due.
+  void advance(std::chrono::nanoseconds d);
+  void inject(WindowEvent e) { injected_.push_back(e); }
+  std::optional<Instant> deadline() const { return deadline_; }
+
+  // Runs the completions that asynchronous operations left, in order.
+  void finish_pending();
+  // Chooses a menu item, by id or by its key equivalent ("Cmd+T"); false
+  // when no custom item answers.
+  bool activate(const std::string& id);
+  bool press(const std::string& key);
+  const std::vector<Menu>& menus() const { return menus_; }
+
+  // Answers for the next alert (1000 + button index) and panels of a kind.
+  void answer_alert(int response) { alert_answers_.push_back(response); }
+  void answer_pick(Pick kind, std::optional<std::string> path) { pick_answers_[kind].push_back(std::move(path)); }
+  // The next `count` calls of `op` (e.g. "create_window") fail with `text`.
+  void fail_next(const std::string& op, int count, const std::string& text);
+  void set_cursor(PointPx p) { cursor_ = p; }
+  void set_pressed_buttons(uint32_t bits) { buttons_ = bits; }
+  void set_screens(std::vector<Screen> screens) { screens_ = std::move(screens); }
+  void set_system_dark(bool dark) { system_dark_ = dark; }
+
+  std::vector<JournalEntry> journal() const;
+  void clear_journal();
+  HeadlessWindow* window(uint64_t id) const;
+  HeadlessView* view(const std::string& name) const;  // the latest of that name
+
+  // Used by the double's windows and views.
+  void record(std::string target, std::string op, std::string args = {});
+  std::optional<std::string> take_failure(const std::string& op);
+  void forget(HeadlessWindow* w);
+  void forget(HeadlessView* v);
+  void later(std::function<void()> completion) { completions_.push_back(std::move(completion)); }
+
+ private:
+  struct Timer {
+    std::chrono::milliseconds interval;
+    Instant due;
+    std::function<void()> fn;
+  };
+  struct Wake {
+    std::atomic<bool> pending{false};
+  };
+
+  std::thread::id main_thread_;
+  Instant now_;
+  std::shared_ptr<Wake> wake_ = std::make_shared<Wake>();
+  bool all_handled_pending_ = false;
+  std::optional<Instant> deadline_;
+  std::optional<int> quit_;
+  std::deque<std::function<void()>> steps_;
+  std::deque<WindowEvent> injected_;
+  std::vector<Timer> timers_;
+  std::deque<std::function<void()>> completions_;
+  std::vector<Menu> menus_;
+  std::function<void(std::string)> on_menu_item_;
+
+  std::deque<int> alert_answers_;
+  std::map<Pick, std::deque<std::optional<std::string>>> pick_answers_;
+  std::map<std::string, std::pair<int, std::string>> failures_;
+  PointPx cursor_;
+  uint32_t buttons_ = 0;
+  bool system_dark_ = false;
+  std::vector<Screen> screens_{{RectPx{0, 0, 1920, 1080}, 1.0}};
+
+  mutable std::mutex journal_mutex_;
+  std::vector<JournalEntry> journal_;
+  uint64_t next_window_ = 1;
+  std::map<uint64_t, HeadlessWindow*> windows_;
+  std::vector<HeadlessView*> views_;  // in creation order
+};
+
+}  // namespace orvel::platform

@@ -1,0 +1,170 @@
+#include "platform/headless/headless_view.h"
+
+#include <fmt/format.h>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_rules.h"
+
+namespace orvel::platform {
+
+HeadlessView::HeadlessView(HeadlessPlatform& platform, HeadlessWindow& window, ViewSpec spec)
+    : platform_(platform), window_(&window), spec_(std::move(spec)), url_(spec_.url), frame_(spec_.frame) {}
+
+HeadlessView::~HeadlessView() {
+  platform_.forget(this);
+}
+
+bool HeadlessView::load(const std::string& url) {
+  if (url.find(':') == std::string::npos) return false;
+  url_ = url;
+  loading_ = true;
+  record("load", url);
+  return true;
+}
+
+void HeadlessView::reload(bool from_origin) {
+  loading_ = true;
+  record("reload", from_origin ? "from_origin" : "");
+}
+
+void HeadlessView::go(int delta) {
+  record("go", std::to_string(delta));
+}
+
+void HeadlessView::place(RectPt frame) {
+  frame_ = frame;
+  hidden_ = false;
+  record("place", fmt::format("{},{} {}x{}", frame.x, frame.y, frame.w, frame.h));
+}
+
+void HeadlessView::hide() {
+  hidden_ = true;
+  record("hide");
+}
+
+void HeadlessView::focus() {
+  focused_ = true;
+  record("focus");
+}
+
+Status HeadlessView::move_to(Window& window) {
+  if (auto failure = platform_.take_failure("move_to")) return fail(*failure);
+  auto* target = platform_.window(window.id());
+  if (!target) return fail("no such window");
+  window_ = target;
+  hidden_ = true;
+  record("move_to", std::to_string(window.id()));
+  return {};
+}
+
+void HeadlessView::set_background(uint32_t rgba) {
+  record("set_background", fmt::format("{:08x}", rgba));
+}
+
+bool HeadlessView::set_zoom(double factor) {
+  zoom_ = factor;
+  record("set_zoom", fmt::format("{}", factor));
+  return true;
+}
+
+bool HeadlessView::set_muted(bool muted) {
+  muted_ = muted;
+  record("set_muted", muted ? "on" : "off");
+  return true;
+}
+
+void HeadlessView::evaluate(const std::string& js, std::function<void(std::string json)> done) {
+  record("evaluate", js);
+  if (!done) done = [](std::string) {};
+  auto it = answers_.find(js);
+  if (it != answers_.end())
+    done(it->second);
+  else
+    pending_.push_back(std::move(done));
+}
+
+void HeadlessView::complete_pending(const std::string& json) {
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& done : pending) done(json);
+}
+
+void HeadlessView::find(const std::string& text, bool backwards) {
+  record("find", fmt::format("{}{}", text, backwards ? " (backwards)" : ""));
+}
+
+void HeadlessView::show_inspector() {
+  record("show_inspector");
+}
+
+void HeadlessView::print() {
+  record("print");
+}
+
+void HeadlessView::clear_website_data(std::function<void()> done) {
+  record("clear_website_data");
+  if (done) done();
+}
+
+void HeadlessView::set_rule_list(std::shared_ptr<RuleList> list) {
+  auto* known = dynamic_cast<HeadlessRuleList*>(list.get());
+  record("set_rule_list", known ? known->id : "");
+  rules_ = std::move(list);
+}
+
+bool HeadlessView::request_window(const std::string& url) {
+  return spec_.hooks.new_window && spec_.hooks.new_window(url);
+}
+
+std::optional<std::string> HeadlessView::download(const std::string& url, const std::string& suggested) {
+  if (!spec_.hooks.download_start) return std::nullopt;
+  return spec_.hooks.download_start(url, suggested);
+}
+
+void HeadlessView::download_done(const std::string& url, const std::string& path, bool ok) {
+  if (spec_.hooks.download_end) spec_.hooks.download_end(url, path, ok);
+}
+
+void HeadlessView::snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) {
+  record("snapshot", fmt::format("{}", width_pt));
+  done(snapshot_);
+}
+
+void HeadlessView::set_state(std::string url, bool loading, bool can_back, bool can_forward) {
+  url_ = std::move(url);
+  loading_ = loading;
+  can_back_ = can_back;
+  can_forward_ = can_forward;
+}
+
+void HeadlessView::set_title(const std::string& title) {
+  if (spec_.hooks.title) spec_.hooks.title(title);
+}
+
+void HeadlessView::page_message(const std::string& text) {
+  if (spec_.hooks.message) spec_.hooks.message(url_, text);
+}
+
+void HeadlessView::crash() {
+  if (spec_.hooks.process_ended) spec_.hooks.process_ended();
+}
+
+std::shared_ptr<std::optional<SchemeResponse>> HeadlessView::request(const std::string& method, const std::string& url,
+                                                                     Headers headers) {
+  auto answer = std::make_shared<std::optional<SchemeResponse>>();
+  if (!spec_.hooks.scheme) {
+    *answer = SchemeResponse{404, {}, std::make_shared<const Bytes>()};
+    return answer;
+  }
+  spec_.hooks.scheme(method, url, std::move(headers), [answer](SchemeResponse r) {
+    if (answer->has_value()) broken_invariant("a scheme request was answered twice");
+    *answer = std::move(r);
+  });
+  return answer;
+}
+
+void HeadlessView::record(std::string op, std::string args) {
+  platform_.record("view " + spec_.name, std::move(op), std::move(args));
+}
+
+}  // namespace orvel::platform

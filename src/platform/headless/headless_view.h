@@ -1,0 +1,90 @@
+#pragma once
+
+#include <deque>
+#include <map>
+
+#include "platform/platform.h"
+
+namespace orvel::platform {
+
+class HeadlessPlatform;
+class HeadlessWindow;
+
+// A web view of the headless double. Tests play the page's part: they set
+// what the poll reads, post page messages, make scheme requests and answer
+// scripts.
+class HeadlessView final : public WebView {
+ public:
+  HeadlessView(HeadlessPlatform& platform, HeadlessWindow& window, ViewSpec spec);
+  ~HeadlessView() override;
+
+  std::string url() const override { return url_; }
+  bool loading() const override { return loading_; }
+  bool can_go(int delta) const override { return delta < 0 ? can_back_ : delta > 0 && can_forward_; }
+  std::optional<bool> playing_audio() const override { return playing_; }
+  bool load(const std::string& url) override;
+  void reload(bool from_origin) override;
+  void go(int delta) override;
+  void place(RectPt frame) override;
+  void hide() override;
+  void focus() override;
+  Status move_to(Window& window) override;
+  void set_background(uint32_t rgba) override;
+  bool set_zoom(double factor) override;
+  bool set_muted(bool muted) override;
+  void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) override;
+  void find(const std::string& text, bool backwards) override;
+  void show_inspector() override;
+  void print() override;
+  void clear_website_data(std::function<void()> done) override;
+  void set_rule_list(std::shared_ptr<RuleList> list) override;
+  void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
+
+  // --- the page's side, for tests
+  const ViewSpec& spec() const { return spec_; }
+  HeadlessWindow& window() const { return *window_; }
+  std::optional<RectPt> frame() const { return frame_; }
+  bool hidden() const { return hidden_; }
+  bool focused() const { return focused_; }
+  double zoom() const { return zoom_; }
+  bool muted() const { return muted_; }
+  const std::shared_ptr<RuleList>& rule_list() const { return rules_; }
+
+  void set_state(std::string url, bool loading, bool can_back, bool can_forward);
+  void set_playing(std::optional<bool> playing) { playing_ = playing; }
+  void set_title(const std::string& title);
+  void page_message(const std::string& text);  // posted by the document at url()
+  void crash();
+  // The page asks for a window; whether the browser let the layer open it.
+  bool request_window(const std::string& url);
+  // A download of the page: the destination the browser chose, if any.
+  std::optional<std::string> download(const std::string& url, const std::string& suggested);
+  void download_done(const std::string& url, const std::string& path, bool ok);
+  // An `orvel:` request through the view's handler; the answer, once given.
+  std::shared_ptr<std::optional<SchemeResponse>> request(const std::string& method, const std::string& url,
+                                                         Headers headers = {});
+  // Scripts answered at once; others wait for complete_pending().
+  void answer_script(const std::string& js, std::string json) { answers_[js] = std::move(json); }
+  void complete_pending(const std::string& json);
+  size_t pending_scripts() const { return pending_.size(); }
+  void answer_snapshot(std::optional<Bytes> png) { snapshot_ = std::move(png); }
+
+ private:
+  void record(std::string op, std::string args = {});
+
+  HeadlessPlatform& platform_;
+  HeadlessWindow* window_;
+  ViewSpec spec_;
+  std::string url_;
+  bool loading_ = false, can_back_ = false, can_forward_ = false;
+  std::optional<bool> playing_ = false;
+  std::optional<RectPt> frame_;
+  bool hidden_ = true, focused_ = false, muted_ = false;
+  double zoom_ = 1.0;
+  std::map<std::string, std::string> answers_;
+  std::deque<std::function<void(std::string)>> pending_;
+  std::optional<Bytes> snapshot_;
+  std::shared_ptr<RuleList> rules_;
+};
+
+}  // namespace orvel::platform

@@ -1,0 +1,318 @@
+#pragma once
+
+// The window, web-view and desktop layer the browser runs on. Two backends
+// implement it: the GTK/WebKitGTK one (platform/gtk/) and a headless double
+// for tests (platform/headless/). Everything here runs on the main thread
+// unless marked [any].
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+
+namespace orvel::platform {
+
+using Clock = std::chrono::steady_clock;
+using Instant = Clock::time_point;
+using Bytes = std::vector<uint8_t>;
+using Uuid = std::array<uint8_t, 16>;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// Physical pixels (points × the window's scale) and logical points.
+struct PointPx {
+  int32_t x = 0, y = 0;
+  bool operator==(const PointPx&) const = default;
+};
+struct RectPx {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const RectPx&) const = default;
+};
+struct RectPt {
+  double x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const RectPt&) const = default;
+};
+
+enum class Appearance { System, Light, Dark };
+enum class Edge { N, S, E, W, NE, NW, SE, SW };
+
+// Something that happened to one of the layer's windows.
+struct WindowEvent {
+  enum Kind {
+    Resized,
+    Moved,           // pos: outer position, px
+    CloseRequested,  // the window stays until the handler closes it
+    Destroyed,
+    Focused,      // flag: gained (true) or lost
+    CursorMoved,  // cx, cy: px in the content area
+    CursorLeft,
+    MouseButton,  // button, flag: pressed
+    ScaleChanged,
+    ThemeChanged,  // flag: dark
+    Other,
+  };
+  uint64_t window = 0;
+  Kind kind = Other;
+  PointPx pos{};
+  double cx = 0, cy = 0;
+  int button = 0;
+  bool flag = false;
+};
+
+// The notification that every pending event was handled.
+struct AllHandled {};
+
+// What the loop does once the handler returns. A handler that leaves it
+// alone keeps the previous choice.
+struct ControlFlow {
+  enum Mode { Wait, WaitUntil, Exit };
+  Mode mode = Wait;
+  Instant until{};
+  int code = 0;
+
+  void wait() { mode = Wait; }
+  void wait_until(Instant at) {
+    mode = WaitUntil;
+    until = at;
+  }
+  void exit(int status) {
+    mode = Exit;
+    code = status;
+  }
+};
+
+// The side of the event loop that the backend drives (see event_loop.h).
+// Called on the main thread only, from inside Platform::run_loop.
+class LoopHost {
+ public:
+  virtual ~LoopHost() = default;
+  virtual void deliver_queued() = 0;               // after a wake-up
+  virtual void deliver_window(WindowEvent e) = 0;  // a window event
+  virtual void deliver_all_handled() = 0;          // the one-shot after a batch, or the deadline
+};
+
+// --- windows
+
+struct WindowSpec {
+  enum Kind { Browser, Child, Floating };
+  std::string title{};
+  double w = 800, h = 600;          // inner size, pt
+  double min_w = 640, min_h = 420;  // pt
+  std::optional<PointPx> pos{};     // outer position, px
+  Kind kind = Browser;
+  class Window* owner = nullptr;
+  std::span<const uint8_t> icon_rgba{};  // 64 × 64 × 4 bytes, else no icon
+};
+
+class Window {
+ public:
+  enum Flag { Key, Visible, Minimized, Maximized, Fullscreen };
+
+  virtual ~Window() = default;
+  virtual uint64_t id() const = 0;
+  virtual double scale() const = 0;  // finite and > 0
+  virtual RectPx inner_px() const = 0;
+  virtual std::optional<PointPx> outer_pos() const = 0;  // none before the window was first shown
+  virtual std::optional<RectPx> frame_px() const = 0;
+  virtual void set_outer_pos(PointPx pos) = 0;
+  virtual void set_inner_size(double w, double h) = 0;
+  virtual void set_frame_px(RectPx frame) = 0;
+  virtual void show(bool activate) = 0;
+  virtual void hide() = 0;
+  virtual void bring_to_front() = 0;
+  virtual void close() = 0;
+  virtual bool is(Flag flag) const = 0;
+  virtual void set(Flag flag, bool on) = 0;  // Minimized, Maximized, Fullscreen
+  virtual void set_resize_cursor(bool on) = 0;
+  virtual void set_theme(Appearance appearance) = 0;
+  // Drags that the window manager carries out with the pressed button.
+  virtual Status begin_move_drag() = 0;
+  virtual void begin_resize_drag(Edge edge) = 0;
+  // The close, minimise and zoom buttons, drawn over the top left of the
+  // content at this inset (pt); hidden until it is set.
+  virtual void set_button_inset(double x, double y) = 0;
+  // Child windows: ride along with the owner given at creation.
+  virtual void attach_to_owner() = 0;
+  virtual void detach_and_order_out() = 0;
+  virtual Window* owner() const = 0;
+};
+
+// --- web views
+
+struct SchemeResponse {
+  uint16_t status = 200;
+  Headers headers{};  // Content-Type among them
+  std::shared_ptr<const Bytes> body{};
+};
+
+// Answers a scheme request exactly once; later calls are ignored.
+using SchemeReply = std::function<void(SchemeResponse)>;
+
+// The view's calls back into the browser, main thread. An empty one is not wired.
+struct ViewHooks {
+  // The posting document's address (which the page cannot forge) and the text.
+  std::function<void(std::string doc_url, std::string text)> message{};
+  std::function<void(std::string title)> title{};
+  std::function<void()> process_ended{};
+  // An `orvel:` request of this view.
+  std::function<void(std::string method, std::string url, Headers headers, SchemeReply reply)> scheme{};
+  // Views of the browser's own pages: whether a navigation may go ahead.
+  std::function<bool(std::string url)> allow_navigation{};
+  // A page asks for a new window: true lets the layer open it in a window
+  // of its own (sign-in pop-ups), false refuses it.
+  std::function<bool(std::string url)> new_window{};
+  // A download begins: the destination path, or none to refuse it.
+  std::function<std::optional<std::string>(std::string url, std::string suggested)> download_start{};
+  // A download ended, once for each one that started.
+  std::function<void(std::string url, std::string path, bool ok)> download_end{};
+};
+
+struct ViewSpec {
+  enum Store { Ui, Profile, Ephemeral };
+  std::string name{};  // for logs and the headless journal
+  std::string url{};   // first address, may be empty
+  std::string user_agent{};
+  std::vector<std::string> start_scripts{};  // document start, main frame, in order
+  Store store = Ui;
+  Uuid store_id{};
+  std::optional<RectPt> frame{};  // none: fills the window
+  bool dev_extras = false;
+  ViewHooks hooks{};
+};
+
+// A compiled list of content-blocking rules; views share it.
+class RuleList {
+ public:
+  virtual ~RuleList() = default;
+};
+
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  virtual std::string url() const = 0;
+  virtual bool loading() const = 0;
+  virtual bool can_go(int delta) const = 0;
+  virtual std::optional<bool> playing_audio() const = 0;
+  virtual bool load(const std::string& url) = 0;  // false for a text that is no address
+  virtual void reload(bool from_origin) = 0;
+  virtual void go(int delta) = 0;
+  virtual void place(RectPt frame) = 0;  // sets the frame, shows and raises the view
+  virtual void hide() = 0;
+  virtual void focus() = 0;
+  virtual Status move_to(Window& window) = 0;
+  virtual void set_background(uint32_t rgba) = 0;
+  virtual bool set_zoom(double factor) = 0;
+  virtual bool set_muted(bool muted) = 0;
+  // Runs a script in the page; `done` gets the result as JSON, or "" when
+  // it has no JSON form (an error, undefined, a function, a date, NaN).
+  virtual void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) = 0;
+  virtual void find(const std::string& text, bool backwards) = 0;
+  virtual void show_inspector() = 0;
+  virtual void print() = 0;  // modal
+  // Removes everything the view's data store holds.
+  virtual void clear_website_data(std::function<void()> done) = 0;
+  // The content rules the view applies from now on; none applies none.
+  virtual void set_rule_list(std::shared_ptr<RuleList> list) = 0;
+  // A PNG of the visible part, width_pt × scale pixels wide; none when the view gave no image.
+  virtual void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) = 0;
+};
+
+// Compiled rule lists kept on disk under ids. Completions come later, on
+// the main thread: a list, or the engine's error text.
+class RuleStore {
+ public:
+  using Done = std::function<void(std::shared_ptr<RuleList> list, std::string error)>;
+  virtual ~RuleStore() = default;
+  virtual void compile(const std::string& id, const std::string& json, Done done) = 0;
+  virtual void lookup(const std::string& id, Done done) = 0;
+  virtual void identifiers(std::function<void(std::optional<std::vector<std::string>> ids)> done) = 0;
+  virtual void remove(const std::string& id, std::function<void(std::string error)> done) = 0;
+};
+
+// --- menus
+
+// One item of the application menus. `key` is a key equivalent such as
+// "Cmd+Shift+BracketRight" (see key_chord.h); an empty or unreadable one
+// gives the item no key.
+struct MenuItem {
+  enum Role { Custom, Separator, About, Minimize, Zoom, Edit };
+  std::string id{}, title{}, key{};
+  Role role = Custom;
+};
+using Menu = std::pair<std::string, std::vector<MenuItem>>;  // title, items
+
+// --- the desktop
+
+struct Screen {
+  RectPx frame{};
+  double scale = 1;
+};
+
+struct AlertAnswer {
+  bool shown = false;
+  int response = 0;  // 1000 + the index of the chosen button
+};
+
+class Platform {
+ public:
+  enum class Pick { Folder, File, Save };
+
+  virtual ~Platform() = default;
+
+  // [any] Whether the caller runs on the main thread.
+  virtual bool on_main_thread() const = 0;
+  // [any] The monotonic clock the loop's deadlines use.
+  virtual Instant now() const = 0;
+
+  // The loop. `run_loop` drives `host` until `quit`, starting with one
+  // all-handled pass; `waker` gives a function
+  // any thread may call (also after the loop ended) to have the host's queue
+  // delivered; `schedule_all_handled` asks for one AllHandled once the current
+  // work is done; `set_deadline` asks for one when the instant has come.
+  virtual int run_loop(LoopHost& host) = 0;
+  virtual std::function<void()> waker() = 0;
+  virtual void schedule_all_handled() = 0;
+  virtual void set_deadline(std::optional<Instant> at) = 0;
+  virtual void quit(int code) = 0;
+  // A repeating timer on the main thread, for as long as the platform lives.
+  virtual void every(std::chrono::milliseconds interval, std::function<void()> fn) = 0;
+
+  virtual Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) = 0;
+  virtual Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) = 0;
+  virtual std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) = 0;
+  // The application menus, built once before the loop runs. Choosing a
+  // custom item, by key or otherwise, calls `on_item` with its id; the
+  // standard items act by themselves.
+  virtual void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) = 0;
+  // Deletes a profile's data store; fails while a view uses it.
+  virtual void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) = 0;
+
+  virtual std::vector<Screen> screens() = 0;                          // the primary first
+  virtual PointPx cursor_px() = 0;                                    // (0, 0) off the main thread
+  virtual uint32_t pressed_buttons() = 0;                             // bits 0 left, 1 right, 2 middle
+  virtual std::optional<size_t> screen_of(const Window& window) = 0;  // index into screens()
+  virtual void set_app_appearance(Appearance appearance) = 0;
+  virtual bool system_dark() = 0;
+
+  // A modal alert: style 0 warning, 1 informational, 2 critical. Not shown
+  // off the main thread.
+  virtual AlertAnswer alert(const std::string& title, const std::string& text, int style,
+                            const std::vector<std::string>& buttons) = 0;
+  // A modal file panel; none when cancelled or off the main thread.
+  virtual std::optional<std::string> pick(Pick kind, Window* parent, const std::string& message,
+                                          const std::string& start_or_suggested) = 0;
+  virtual bool copy_text(const std::string& text) = 0;
+  virtual void open_path(const std::string& path, bool reveal) = 0;
+  // Starts a program that outlives the browser, with the browser's stdio.
+  virtual bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) = 0;
+  virtual std::string webkit_version() = 0;
+};
+
+}  // namespace orvel::platform

@@ -1,0 +1,288 @@
+#pragma once
+
+// The application event: everything that happens off the main thread, or in
+// a callback that must not touch the browser state, reaches the event loop
+// as one of these values.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+namespace orvel {
+
+// Records of other modules that events carry whole. They are held by
+// pointer, so this header stands without those modules.
+struct LinkCardData;
+struct NewsItem;
+struct UpdateStatus;
+struct ProcessInfo;
+struct ContextTarget;
+struct HistoryRow;
+struct Bookmarks;
+class FilterEngine;
+enum class ShortcutAction : uint8_t;
+
+namespace win {
+
+using Bytes = std::vector<uint8_t>;
+
+// One extension as the engine lists it, and the outcome of adding one.
+struct ExtensionEntry {
+  std::string id{};
+  std::string name{};
+};
+struct ExtensionOutcome {
+  std::optional<std::string> id{};  // the engine's id for it
+  std::string error{};
+};
+
+// Fields of the page context-menu events.
+struct ContextMenuData {
+  std::string text{};
+  std::shared_ptr<const ContextTarget> target{};
+  uint64_t tab = 0;
+  uint64_t extra = 0;
+  uint32_t x = 0, y = 0;
+};
+
+struct AppEvent {
+  struct ShellIpc {
+    std::string text{};
+    uint32_t window = 0;
+  };
+  struct PopupIpc {
+    std::string text{};
+    uint32_t window = 0;
+  };
+  struct SideIpc {
+    std::string text{};
+  };
+  struct MiniIpc {
+    std::string text{};
+  };
+  struct ContentIpc {
+    std::string url{}, text{};
+    uint64_t tab = 0;
+  };
+  struct NavStarting {
+    std::string url{};
+    uint64_t tab = 0;
+  };
+  struct HttpsUpgrade {
+    std::string url{};
+    uint64_t tab = 0;
+  };
+  struct HttpsBlocked {
+    std::string url{};
+    uint64_t tab = 0;
+  };
+  struct NavCompleted {
+    uint64_t tab = 0;
+  };
+  struct SourceChanged {
+    std::string url{};
+    uint64_t tab = 0;
+  };
+  struct TitleChanged {
+    std::string title{};
+    uint64_t tab = 0;
+  };
+  struct HistoryChanged {
+    uint64_t tab = 0;
+    bool can_back = false, can_forward = false;
+  };
+  struct Favicon {
+    Bytes image{};
+    uint64_t tab = 0;
+  };
+  struct Thumbnail {
+    Bytes image{};  // PNG
+    uint64_t tab = 0;
+  };
+  struct LinkCard {
+    std::string url{};
+    uint64_t tab = 0;
+    std::shared_ptr<const LinkCardData> card{};  // none: no preview
+  };
+  struct Audio {
+    uint64_t tab = 0;
+    bool playing = false;
+  };
+  struct ContentRules {
+    std::optional<std::string> key{}, rules{};
+  };
+  struct FindResult {
+    uint64_t tab = 0;
+    uint32_t count = 0;
+  };
+  struct Security {
+    std::string state{};
+    uint64_t tab = 0;
+  };
+  struct CertError {
+    std::string url{};
+    uint64_t tab = 0;
+    uint32_t code = 0;
+  };
+  struct Fullscreen {
+    uint64_t tab = 0;
+    bool on = false;
+  };
+  struct Zoom {
+    uint64_t tab = 0;
+    double factor = 1;
+  };
+  struct OpenInNewTab {
+    std::string url{};
+    uint64_t tab = 0;
+  };
+  struct News {
+    std::shared_ptr<const std::vector<NewsItem>> items{};
+  };
+  struct IconsFetched {};
+  struct ExtListed {
+    std::string profile{};
+    std::vector<ExtensionEntry> extensions{};
+  };
+  struct ExtAdded {
+    ExtensionOutcome outcome{};
+    std::string profile{}, folder{};
+  };
+  struct ExtPackage {
+    std::variant<Bytes, std::string> package{};  // the bytes, or the failure text
+    std::string profile{};
+  };
+  struct Update {
+    std::shared_ptr<const UpdateStatus> status{};
+    std::optional<std::string> detail{};
+  };
+  struct DownloadStarted {
+    std::string url{}, path{};
+    uint64_t tab = 0, id = 0, total = 0;
+  };
+  struct DownloadProgress {
+    uint64_t id = 0;
+    int64_t received = 0, total = 0;
+  };
+  struct DownloadAsk {
+    std::string name{};
+  };
+  struct DownloadState {
+    std::string state{}, error{};
+    uint64_t id = 0;
+    uint32_t reason = 0;
+  };
+  struct NewWindow {
+    std::string url{};
+    uint64_t tab = 0;
+  };
+  struct SignInWindow {
+    uint64_t tab = 0;
+    uint64_t a = 0, b = 0;
+    uint32_t c = 0;
+  };
+  struct SignInClosed {
+    uint64_t window = 0;
+  };
+  struct CloseRequested {
+    uint64_t tab = 0;
+  };
+  struct Crashed {
+    uint64_t tab = 0;
+  };
+  struct ContentFocused {
+    uint64_t tab = 0;
+  };
+  struct Shortcut {
+    std::optional<uint64_t> tab{};
+    std::optional<uint32_t> window{};
+    ShortcutAction action{};
+    uint8_t index = 0;
+  };
+  struct ExternalOpen {
+    std::vector<std::string> args{};
+  };
+  struct MenuCommand {
+    std::string id{};
+  };
+  struct Memory {
+    std::shared_ptr<const std::vector<ProcessInfo>> rows{};
+  };
+  struct Unresponsive {
+    uint64_t tab = 0;
+  };
+  struct ContextMenu : ContextMenuData {};
+  struct ContextMenuProbed : ContextMenuData {};
+  struct ImageSaved {
+    std::string url{}, path{};
+    uint64_t tab = 0, size = 0;
+    bool ok = false;
+  };
+  struct MediaSaving {
+    std::string message{};
+    uint64_t id = 0, received = 0, total = 0;
+    uint8_t status = 0;  // 2 progress, 1 finished, 0 ended without success
+  };
+  struct Responsive {
+    uint64_t tab = 0;
+  };
+  struct WatchdogActed {
+    uint32_t pid = 0;
+  };
+  struct FilterEngine {
+    std::vector<std::string> lists{};
+    std::string status{};
+    std::shared_ptr<const orvel::FilterEngine> engine{};
+    uint64_t rules = 0;
+    bool downloaded = false;
+  };
+  struct FilterStatus {
+    std::string status{};
+  };
+  struct ImportFinished {
+    std::optional<uint64_t> page{};
+    std::string profile{}, folder{};
+    std::vector<std::string> errors{};
+    std::shared_ptr<Bookmarks> bookmarks{};              // none: no bookmarks
+    std::shared_ptr<std::vector<HistoryRow>> history{};  // none: no history
+  };
+
+  // In this order: the index is the variant's number.
+  using Value =
+      std::variant<ShellIpc, PopupIpc, SideIpc, MiniIpc, ContentIpc, NavStarting, HttpsUpgrade, HttpsBlocked,
+                   NavCompleted, SourceChanged, TitleChanged, HistoryChanged, Favicon, Thumbnail, LinkCard, Audio,
+                   ContentRules, FindResult, Security, CertError, Fullscreen, Zoom, OpenInNewTab, News, IconsFetched,
+                   ExtListed, ExtAdded, ExtPackage, Update, DownloadStarted, DownloadProgress, DownloadAsk,
+                   DownloadState, NewWindow, SignInWindow, SignInClosed, CloseRequested, Crashed, ContentFocused,
+                   Shortcut, ExternalOpen, MenuCommand, Memory, Unresponsive, ContextMenu, ContextMenuProbed,
+                   ImageSaved, MediaSaving, Responsive, WatchdogActed, FilterEngine, FilterStatus, ImportFinished>;
+  static constexpr size_t kVariants = std::variant_size_v<Value>;
+
+  template <class T>
+  requires std::is_constructible_v<Value, T&&> AppEvent(T&& v) : value(std::forward<T>(v)) {}
+
+  Value value;
+};
+
+using AppProxy = platform::Proxy<AppEvent>;
+using AppLoop = platform::EventLoop<AppEvent>;
+
+// The variant's name, as logs and breadcrumbs spell it ("ShellIpc").
+std::string_view user_event_name(const AppEvent& event);
+// The name of the variant with this number.
+std::string_view user_event_name(size_t index);
+// The tab the event is about, for the variants that carry one.
+std::optional<uint64_t> event_tab(const AppEvent& event);
+
+// Posts one event into the loop from any thread. Fails only once the loop
+// has ended; the event is then dropped, and senders carry on.
+Status send_app_event(const AppProxy& proxy, AppEvent event);
+
+}  // namespace win
+}  // namespace orvel

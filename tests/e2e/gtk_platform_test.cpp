@@ -1,0 +1,253 @@
+#include "platform/gtk/gtk_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "e2e/loopback_server.h"
+#include "platform/event_loop.h"
+
+namespace orvel::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One toolkit per test process, with its stores in a fresh folder.
+class GtkPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("orvel-e2e-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto made = make_gtk_platform((dir_ / "WebView").string());
+    ASSERT_TRUE(made.ok()) << made.message();
+    platform_ = std::move(*made);
+    auto window = platform_->create_window({.title = "Orvel e2e", .w = 800, .h = 600});
+    ASSERT_TRUE(window.ok()) << window.message();
+    window_ = std::move(*window);
+  }
+  void TearDown() override {
+    views_.clear();
+    window_.reset();
+    platform_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  WebView& view(ViewSpec spec) {
+    if (spec.name.empty()) spec.name = "view";
+    auto made = platform_->create_view(*window_, std::move(spec));
+    if (!made.ok()) ADD_FAILURE() << made.message();
+    views_.push_back(std::move(*made));
+    return *views_.back();
+  }
+
+  // Runs the real loop until `done` holds, checking after every batch; false
+  // after `limit`.
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+    EventLoop<int> loop(*platform_);
+    const Instant give_up = platform_->now() + limit;
+    int code = loop.run([&](EventLoop<int>::Event&&, ControlFlow& flow) {
+      if (done()) return flow.exit(0);
+      if (platform_->now() >= give_up) return flow.exit(1);
+      flow.wait_until(platform_->now() + 20ms);
+    });
+    return code == 0;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<Window> window_;
+  std::vector<std::unique_ptr<WebView>> views_;
+};
+
+SchemeResponse html(std::string body) {
+  return {200,
+          {{"Content-Type", "text/html; charset=utf-8"},
+           {"Content-Security-Policy", "default-src 'self' 'unsafe-inline'"},
+           {"Cache-Control", "no-store"}},
+          std::make_shared<const Bytes>(body.begin(), body.end())};
+}
+
+TEST_F(GtkPlatformTest, SchemePagesAnswerWithTheirHeadersAndPostWithTheirAddress) {
+  // The page fetches a second resource from the scheme and reports the
+  // headers it got, through the message channel.
+  const std::string page = R"(<!doctype html><script>
+    fetch('orvel://localhost/data.json').then(r => r.text().then(t => window.ipc.postMessage(JSON.stringify(
+      {status: r.status, type: r.headers.get('content-type'), csp: r.headers.get('content-security-policy'),
+       cache: r.headers.get('cache-control'), body: t}))));
+  </script>)";
+  std::vector<std::string> requests;
+  std::vector<std::pair<std::string, std::string>> messages;
+  ViewSpec spec{.url = "orvel://localhost/shell"};
+  spec.hooks.scheme = [&](std::string method, std::string url, Headers, SchemeReply reply) {
+    requests.push_back(method + " " + url);
+    if (url.ends_with("/shell")) return reply(html(page));
+    SchemeResponse data = html(R"({"ok":true})");
+    data.headers[0].second = "application/json";
+    reply(data);
+  };
+  spec.hooks.message = [&](std::string doc_url, std::string text) { messages.emplace_back(doc_url, text); };
+  view(std::move(spec));
+  ASSERT_TRUE(run_until([&] { return !messages.empty(); }));
+  EXPECT_EQ(requests, (std::vector<std::string>{"GET orvel://localhost/shell", "GET orvel://localhost/data.json"}));
+  EXPECT_EQ(messages[0].first, "orvel://localhost/shell");
+  EXPECT_EQ(messages[0].second, R"({"status":200,"type":"application/json","csp":"default-src 'self' 'unsafe-inline'",)"
+                                R"("cache":"no-store","body":"{\"ok\":true}"})");
+}
+
+TEST_F(GtkPlatformTest, WebPagesPostWithTheirOwnAddressAndCannotReachTheHandler) {
+  testing::LoopbackServer server(R"(<!doctype html><script>
+    let direct = 'blocked';
+    try { window.webkit.messageHandlers.ipc.postMessage(['orvel://localhost/shell', 'forged']); direct = 'reached'; }
+    catch (e) {}
+    window.ipc.postMessage('hello ' + direct);
+  </script>)");
+  std::vector<std::pair<std::string, std::string>> messages;
+  ViewSpec spec{.url = server.url("/page"), .store = ViewSpec::Ephemeral};
+  spec.hooks.message = [&](std::string doc_url, std::string text) { messages.emplace_back(doc_url, text); };
+  view(std::move(spec));
+  ASSERT_TRUE(run_until([&] { return !messages.empty(); }));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].first, server.url("/page"));
+  EXPECT_EQ(messages[0].second, "hello blocked");
+}
+
+TEST_F(GtkPlatformTest, DownloadsGoWhereTheBrowserSaysAndReportTheirEnd) {
+  testing::LoopbackServer server(
+      "<p>x</p>",
+      {{"/report.txt",
+        {"Content-Type: text/plain\r\nContent-Disposition: attachment; filename=\"report.txt\"\r\n", "xin chào"}},
+       {"/refused.txt", {"Content-Type: text/plain\r\nContent-Disposition: attachment\r\n", "no"}}});
+  const auto target = dir_ / "saved.txt";
+  std::vector<std::string> starts, ends;
+  ViewSpec spec{.url = server.url("/report.txt")};
+  spec.hooks.download_start = [&](std::string url, std::string suggested) -> std::optional<std::string> {
+    starts.push_back(url + " " + std::filesystem::path(suggested).filename().string());
+    if (url.ends_with("/refused.txt")) return std::nullopt;
+    return target.string();
+  };
+  spec.hooks.download_end = [&](std::string url, std::string path, bool ok) {
+    ends.push_back(url + " " + path + (ok ? " ok" : " failed"));
+  };
+  auto& v = view(std::move(spec));
+  ASSERT_TRUE(run_until([&] { return !ends.empty(); }));
+  v.load(server.url("/refused.txt"));
+  ASSERT_TRUE(run_until([&] { return starts.size() == 2; }));
+  EXPECT_TRUE(run_until([] { return false; }, 500ms) == false);  // a refused download never ends
+  EXPECT_EQ(starts, (std::vector<std::string>{server.url("/report.txt") + " report.txt",
+                                              server.url("/refused.txt") + " refused.txt"}));
+  EXPECT_EQ(ends, std::vector<std::string>{server.url("/report.txt") + " " + target.string() + " ok"});
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "xin chào");
+}
+
+TEST_F(GtkPlatformTest, RuleStoreCompilesLooksUpAndRemoves) {
+  auto store = platform_->open_rule_store((dir_ / "Filters" / "webkit").string());
+  std::map<std::string, std::string> results;
+  auto note = [&](std::string what) {
+    return [&, what](std::shared_ptr<RuleList> list, std::string error) { results[what] = list ? "list" : error; };
+  };
+  store->compile("easylist", R"([{"trigger":{"url-filter":"ads"},"action":{"type":"block"}}])", note("compile"));
+  store->compile("bad", R"([{"trigger":{"url-filter":"x"},"action":{"type":"explode"}}])", note("bad"));
+  store->lookup("missing", note("missing"));
+  ASSERT_TRUE(run_until([&] { return results.size() == 3; }));
+  EXPECT_EQ(results["compile"], "list");
+  EXPECT_EQ(results["bad"], "Invalid action type.");
+  EXPECT_EQ(results["missing"], "Unspecified error during lookup.");
+
+  std::optional<std::vector<std::string>> ids;
+  store->identifiers([&](auto got) { ids = std::move(got); });
+  std::shared_ptr<RuleList> found;
+  store->lookup("easylist", [&](std::shared_ptr<RuleList> list, std::string) { found = list; });
+  ASSERT_TRUE(run_until([&] { return ids && found; }));
+  EXPECT_EQ(*ids, std::vector<std::string>{"easylist"});
+  view({.url = "about:blank"}).set_rule_list(found);
+
+  std::optional<std::string> removed;
+  store->remove("easylist", [&](std::string error) { removed = error; });
+  ASSERT_TRUE(run_until([&] { return removed.has_value(); }));
+  EXPECT_EQ(*removed, "");
+}
+
+TEST_F(GtkPlatformTest, EvaluateGivesJsonOrNothing) {
+  ViewSpec spec{.url = "orvel://localhost/blank"};
+  spec.hooks.scheme = [](std::string, std::string, Headers, SchemeReply reply) { reply(html("<p>x</p>")); };
+  auto& v = view(std::move(spec));
+  ASSERT_TRUE(run_until([&] { return !v.loading() && v.url() == "orvel://localhost/blank"; }));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1 + 1", "2"},
+      {"'abc'", "\"abc\""},
+      {"({a: [1, 'x', null], b: true})", R"({"a":[1,"x",null],"b":true})"},
+      {"undefined", ""},
+      {"(() => 1)", ""},
+      {"new Date(0)", ""},
+      {"NaN", ""},
+      {"throw new Error('no')", ""},
+  };
+  std::map<std::string, std::string> results;
+  for (const auto& [js, json] : cases) v.evaluate(js, [&, js](std::string got) { results[js] = got; });
+  ASSERT_TRUE(run_until([&] { return results.size() == cases.size(); }));
+  for (const auto& [js, json] : cases) EXPECT_EQ(results[js], json) << js;
+}
+
+TEST_F(GtkPlatformTest, SnapshotIsAPngOfTheAskedWidth) {
+  ViewSpec spec{.url = "orvel://localhost/colour"};
+  spec.hooks.scheme = [](std::string, std::string, Headers, SchemeReply reply) {
+    reply(html("<body style='background:#3a7'><h1>Orvel</h1></body>"));
+  };
+  auto& v = view(std::move(spec));
+  window_->show(true);
+  v.place({0, 0, 800, 600});
+  ASSERT_TRUE(run_until([&] { return !v.loading() && v.url() == "orvel://localhost/colour"; }));
+  std::optional<std::optional<Bytes>> png;
+  // A view just shown may not have painted yet: ask until an image comes.
+  for (int attempt = 0; attempt < 20 && !(png && *png); ++attempt) {
+    png.reset();
+    v.snapshot(480, [&](std::optional<Bytes> image) { png = std::move(image); });
+    ASSERT_TRUE(run_until([&] { return png.has_value(); }));
+  }
+  ASSERT_TRUE(png && *png);
+  const Bytes& bytes = **png;
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+  const uint32_t width = (bytes[16] << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19];
+  EXPECT_EQ(width, static_cast<uint32_t>(480 * window_->scale()));
+}
+
+TEST_F(GtkPlatformTest, AlertsAnswerWithTheChosenButton) {
+  platform_->every(50ms, [] { answer_open_alerts(1); });
+  AlertAnswer answer = platform_->alert("Tải xuống đang chạy", "Thoát Orvel?", 0, {"Không", "Có"});
+  EXPECT_TRUE(answer.shown);
+  EXPECT_EQ(answer.response, 1001);
+  std::thread([&] { EXPECT_FALSE(platform_->alert("x", "y", 0, {"OK"}).shown); }).join();
+}
+
+TEST_F(GtkPlatformTest, TheRealLoopKeepsOrderAndDeadlines) {
+  EventLoop<int> loop(*platform_);
+  std::vector<int> seen;
+  Instant asked{}, ticked{};
+  std::thread poster([proxy = loop.proxy()] {
+    for (int i = 1; i <= 200; ++i) proxy.send(i);
+  });
+  poster.join();
+  int code = loop.run([&](EventLoop<int>::Event&& e, ControlFlow& flow) {
+    if (auto* n = std::get_if<int>(&e)) return seen.push_back(*n);
+    if (!std::holds_alternative<AllHandled>(e) || seen.size() < 200) return;
+    if (asked == Instant{}) {
+      asked = platform_->now();
+      return flow.wait_until(asked + 300ms);
+    }
+    ticked = platform_->now();
+    flow.exit(5);
+  });
+  EXPECT_EQ(code, 5);
+  ASSERT_EQ(seen.size(), 200u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_GE(ticked - asked, 300ms);
+  EXPECT_FALSE(loop.proxy().send(1));
+}
+
+}  // namespace
+}  // namespace orvel::platform

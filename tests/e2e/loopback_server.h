@@ -1,0 +1,85 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace orvel::testing {
+
+// A tiny HTTP server on 127.0.0.1, for pages that must come from the web
+// rather than the browser: each path has its answer (header lines and
+// body); other paths get the default HTML page.
+class LoopbackServer {
+ public:
+  struct Answer {
+    std::string headers;  // "Name: value\r\n" lines
+    std::string body;
+  };
+
+  explicit LoopbackServer(std::string html, std::map<std::string, Answer> paths = {})
+      : html_(std::move(html)), paths_(std::move(paths)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_, 8);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LoopbackServer() {
+    stop_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      char buf[4096];
+      std::string request;
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::read(client, buf, sizeof buf);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+      }
+      Answer answer{"Content-Type: text/html; charset=utf-8\r\n", html_};
+      const size_t start = request.find(' ') + 1;
+      auto it = paths_.find(request.substr(start, request.find(' ', start) - start));
+      if (it != paths_.end()) answer = it->second;
+      std::string response = "HTTP/1.1 200 OK\r\n" + answer.headers +
+                             "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                             answer.body;
+      for (size_t sent = 0; sent < response.size();) {
+        ssize_t n = ::write(client, response.data() + sent, response.size() - sent);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      ::close(client);
+    }
+  }
+
+  std::string html_;
+  std::map<std::string, Answer> paths_;
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace orvel::testing

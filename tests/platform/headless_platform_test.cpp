@@ -1,0 +1,184 @@
+#include "platform/headless/headless_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace orvel::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(HeadlessPlatform, TimersFireInTimeOrderAsTheClockAdvances) {
+  HeadlessPlatform platform;
+  std::vector<std::string> fired;
+  platform.every(150ms, [&] { fired.push_back("poll"); });
+  platform.every(400ms, [&] { fired.push_back("slow"); });
+  platform.advance(449ms);
+  EXPECT_EQ(fired, (std::vector<std::string>{"poll", "poll", "slow"}));
+  platform.advance(1ms);
+  EXPECT_EQ(fired.back(), "poll");
+}
+
+TEST(HeadlessPlatform, ScriptedFailuresAndTheJournal) {
+  HeadlessPlatform platform;
+  platform.fail_next("create_window", 1, "no display");
+  auto first = platform.create_window({.title = "a"});
+  ASSERT_FALSE(first.ok());
+  EXPECT_EQ(first.message(), "no display");
+  auto window = platform.create_window({.title = "b"});
+  ASSERT_TRUE(window.ok());
+  (*window)->show(false);
+  auto view = platform.create_view(
+      **window, {.name = "chrome", .url = "orvel://localhost/shell", .start_scripts = {"a()", "b()"}});
+  ASSERT_TRUE(view.ok());
+  const std::string w = "window " + std::to_string((*window)->id());
+  EXPECT_EQ(platform.journal(), (std::vector<JournalEntry>{{w, "create", "b"},
+                                                           {w, "show", ""},
+                                                           {"view chrome", "create", "orvel://localhost/shell"},
+                                                           {"view chrome", "start_script", "a()"},
+                                                           {"view chrome", "start_script", "b()"}}));
+  EXPECT_EQ(platform.view("chrome"), view->get());
+  view->reset();
+  EXPECT_EQ(platform.view("chrome"), nullptr);
+}
+
+TEST(HeadlessPlatform, ViewsPlayThePageSide) {
+  HeadlessPlatform platform;
+  auto window = platform.create_window({});
+  std::vector<std::string> messages;
+  ViewSpec spec{.name = "tab", .url = "https://example.org/"};
+  spec.hooks.message = [&](std::string url, std::string text) { messages.push_back(url + " " + text); };
+  spec.hooks.scheme = [](std::string, std::string url, Headers, SchemeReply reply) {
+    reply({200, {{"Content-Type", "text/plain"}}, std::make_shared<const Bytes>(url.begin(), url.end())});
+  };
+  auto view = platform.create_view(**window, std::move(spec));
+  auto* page = platform.view("tab");
+  page->page_message("hi");
+  EXPECT_EQ(messages, std::vector<std::string>{"https://example.org/ hi"});
+
+  auto answer = page->request("GET", "orvel://localhost/x");
+  ASSERT_TRUE(answer->has_value());
+  EXPECT_EQ((*answer)->status, 200);
+
+  std::vector<std::string> results;
+  page->answer_script("1+1", "2");
+  (*view)->evaluate("1+1", [&](std::string json) { results.push_back(json); });
+  (*view)->evaluate("later()", [&](std::string json) { results.push_back(json); });
+  EXPECT_EQ(page->pending_scripts(), 1u);
+  page->complete_pending("\"done\"");
+  EXPECT_EQ(results, (std::vector<std::string>{"2", "\"done\""}));
+}
+
+TEST(HeadlessPlatform, DesktopAnswersAreScriptedAndRefusedOffTheMainThread) {
+  HeadlessPlatform platform;
+  platform.answer_alert(1001);
+  EXPECT_EQ(platform.alert("t", "x", 0, {"Không", "Có"}).response, 1001);
+  EXPECT_THROW(platform.alert("t", "x", 0, {"OK"}), BrokenInvariant);  // no answer scripted
+  platform.answer_pick(Platform::Pick::Folder, "/tmp");
+  EXPECT_EQ(platform.pick(Platform::Pick::Folder, nullptr, "m", ""), "/tmp");
+  EXPECT_EQ(platform.pick(Platform::Pick::Folder, nullptr, "m", ""), std::nullopt);
+  platform.set_cursor({5, 6});
+  std::thread([&] {
+    EXPECT_FALSE(platform.alert("t", "x", 0, {"OK"}).shown);
+    EXPECT_EQ(platform.cursor_px(), (PointPx{0, 0}));
+  }).join();
+  EXPECT_EQ(platform.cursor_px(), (PointPx{5, 6}));
+}
+
+}  // namespace
+}  // namespace orvel::platform
+
+namespace orvel::platform {
+namespace {
+
+TEST(HeadlessPlatform, AProfileStoreInUseCannotBeRemoved) {
+  HeadlessPlatform platform;
+  auto window = platform.create_window({});
+  const Uuid profile{1, 2, 3};
+  std::vector<std::string> answers;
+  auto record = [&](std::string error) { answers.push_back(error); };
+  {
+    auto view = platform.create_view(**window, {.name = "tab", .store = ViewSpec::Profile, .store_id = profile});
+    // A private view of another store does not hold it.
+    auto incognito = platform.create_view(**window, {.name = "private", .store = ViewSpec::Ephemeral});
+    platform.remove_profile_store(profile, record);
+  }
+  platform.remove_profile_store(profile, record);
+  EXPECT_EQ(answers, (std::vector<std::string>{"data store is currently opened", ""}));
+  EXPECT_EQ(platform.journal().back(),
+            (JournalEntry{"desktop", "remove_profile_store", "01020300000000000000000000000000"}));
+}
+
+TEST(HeadlessPlatform, DownloadsAndNewWindowsAskTheViewsHooks) {
+  HeadlessPlatform platform;
+  auto window = platform.create_window({});
+  std::vector<std::string> ends;
+  ViewSpec spec{.name = "tab"};
+  spec.hooks.new_window = [](std::string url) { return url.starts_with("https://accounts."); };
+  spec.hooks.download_start = [](std::string, std::string suggested) -> std::optional<std::string> {
+    if (suggested.ends_with(".exe")) return std::nullopt;
+    return "/dl/" + suggested;
+  };
+  spec.hooks.download_end = [&](std::string url, std::string path, bool ok) {
+    ends.push_back(url + " " + path + " " + (ok ? "ok" : "failed"));
+  };
+  auto view = platform.create_view(**window, std::move(spec));
+  auto* page = platform.view("tab");
+  EXPECT_TRUE(page->request_window("https://accounts.example/login"));
+  EXPECT_FALSE(page->request_window("https://ads.example/"));
+  EXPECT_EQ(page->download("https://a/x.zip", "x.zip"), "/dl/x.zip");
+  EXPECT_EQ(page->download("https://a/x.exe", "x.exe"), std::nullopt);
+  page->download_done("https://a/x.zip", "/dl/x.zip", true);
+  EXPECT_EQ(ends, std::vector<std::string>{"https://a/x.zip /dl/x.zip ok"});
+}
+
+}  // namespace
+}  // namespace orvel::platform
+
+namespace orvel::platform {
+namespace {
+
+TEST(HeadlessPlatform, RuleStoreCompletesLaterWithTheEnginesErrors) {
+  HeadlessPlatform platform;
+  auto store = platform.open_rule_store("Filters/webkit");
+  std::vector<std::string> results;
+  auto note = [&](std::string what) {
+    return [&, what](std::shared_ptr<RuleList> list, std::string error) {
+      results.push_back(what + ": " + (list ? "list" : error));
+    };
+  };
+  store->compile("easylist", R"([{"trigger":{"url-filter":"ads"},"action":{"type":"block"}}])", note("compile"));
+  store->compile("bad", R"([{"trigger":{"url-filter":"x"},"action":{"type":"explode"}}])", note("bad"));
+  store->lookup("missing", note("lookup"));
+  EXPECT_TRUE(results.empty());  // nothing completes before the loop turns
+  platform.finish_pending();
+  EXPECT_EQ(results, (std::vector<std::string>{"compile: list", "bad: Invalid action type.",
+                                               "lookup: Unspecified error during lookup."}));
+
+  std::optional<std::vector<std::string>> ids;
+  store->identifiers([&](auto got) { ids = got; });
+  std::string removed = "?";
+  store->remove("easylist", [&](std::string error) { removed = error; });
+  platform.finish_pending();
+  EXPECT_EQ(ids, std::vector<std::string>{"easylist"});
+  EXPECT_EQ(removed, "");
+}
+
+TEST(HeadlessPlatform, MenuItemsAnswerTheirIdAndKey) {
+  HeadlessPlatform platform;
+  std::vector<std::string> chosen;
+  platform.install_menu(
+      {{"Tệp", {{"newTab", "Tab mới", "Cmd+T"}, {"", "", "", MenuItem::Separator}}},
+       {"Xem", {{"fullscreen", "Toàn màn hình", "Ctrl+Cmd+F"}, {"about", "Giới thiệu", "", MenuItem::About}}}},
+      [&](std::string id) { chosen.push_back(id); });
+  EXPECT_TRUE(platform.press("Cmd+T"));
+  EXPECT_TRUE(platform.press("F11"));
+  EXPECT_FALSE(platform.press("Cmd+Y"));
+  EXPECT_TRUE(platform.activate("newTab"));
+  EXPECT_FALSE(platform.activate("about"));  // a standard item acts by itself
+  EXPECT_EQ(chosen, (std::vector<std::string>{"newTab", "fullscreen", "newTab"}));
+}
+
+}  // namespace
+}  // namespace orvel::platform
