@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "e2e/gtk_fixture.h"
 #include "e2e/loopback_server.h"
 #include "platform/event_loop.h"
 
@@ -14,53 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One toolkit per test process, with its stores in a fresh folder.
-class GtkPlatformTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("orvel-e2e-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    auto made = make_gtk_platform((dir_ / "WebView").string());
-    ASSERT_TRUE(made.ok()) << made.message();
-    platform_ = std::move(*made);
-    auto window = platform_->create_window({.title = "Orvel e2e", .w = 800, .h = 600});
-    ASSERT_TRUE(window.ok()) << window.message();
-    window_ = std::move(*window);
-  }
-  void TearDown() override {
-    views_.clear();
-    window_.reset();
-    platform_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  WebView& view(ViewSpec spec) {
-    if (spec.name.empty()) spec.name = "view";
-    auto made = platform_->create_view(*window_, std::move(spec));
-    if (!made.ok()) ADD_FAILURE() << made.message();
-    views_.push_back(std::move(*made));
-    return *views_.back();
-  }
-
-  // Runs the real loop until `done` holds, checking after every batch; false
-  // after `limit`.
-  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    EventLoop<int> loop(*platform_);
-    const Instant give_up = platform_->now() + limit;
-    int code = loop.run([&](EventLoop<int>::Event&&, ControlFlow& flow) {
-      if (done()) return flow.exit(0);
-      if (platform_->now() >= give_up) return flow.exit(1);
-      flow.wait_until(platform_->now() + 20ms);
-    });
-    return code == 0;
-  }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<Platform> platform_;
-  std::unique_ptr<Window> window_;
-  std::vector<std::unique_ptr<WebView>> views_;
-};
+using testing::GtkPlatformTest;
 
 SchemeResponse html(std::string body) {
   return {200,

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orvel::testing {
 
@@ -46,6 +48,12 @@ class LoopbackServer {
 
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
+  // The paths asked for so far, in the order they came.
+  std::vector<std::string> requested() const {
+    std::lock_guard lock(mutex_);
+    return requested_;
+  }
+
  private:
   void serve() {
     while (!stop_) {
@@ -60,7 +68,12 @@ class LoopbackServer {
       }
       Answer answer{"Content-Type: text/html; charset=utf-8\r\n", html_};
       const size_t start = request.find(' ') + 1;
-      auto it = paths_.find(request.substr(start, request.find(' ', start) - start));
+      const std::string path = request.substr(start, request.find(' ', start) - start);
+      {
+        std::lock_guard lock(mutex_);
+        requested_.push_back(path);
+      }
+      auto it = paths_.find(path);
       if (it != paths_.end()) answer = it->second;
       std::string response = "HTTP/1.1 200 OK\r\n" + answer.headers +
                              "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
@@ -79,6 +92,8 @@ class LoopbackServer {
   int fd_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::vector<std::string> requested_;
   std::thread thread_;
 };
 
