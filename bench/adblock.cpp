@@ -8,7 +8,6 @@
 // WebKit conversion as one JSON object; --verdicts writes one character per
 // request ('b' blocked, 'x' allowed by an exception, '.' allowed).
 #include <malloc.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 
 #include "core/adblock/content_rules.h"
 #include "core/adblock/engine.h"
+#include "support/gzip.h"
 
 namespace {
 
@@ -32,17 +32,6 @@ using orvel::adblock::Request;
 
 double ms_since(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-std::string read_maybe_gzip(const std::string& path) {
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return {};
-  std::string out;
-  char buf[1 << 16];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  gzclose(f);
-  return out;
 }
 
 struct Sample {
@@ -96,7 +85,7 @@ int main(int argc, char** argv) {
   // The workload.
   std::vector<Sample> samples;
   {
-    std::string raw = read_maybe_gzip(args[0]);
+    std::string raw = orvel::testing::read_gzip(args[0]);
     std::istringstream lines(raw);
     std::string line;
     while (std::getline(lines, line)) {
@@ -111,7 +100,7 @@ int main(int argc, char** argv) {
   std::string verdicts(samples.size(), '.');
   std::string text;
   for (size_t i = 1; i < args.size(); ++i) {
-    std::string list = read_maybe_gzip(args[i]);
+    std::string list = orvel::testing::read_gzip(args[i]);
     if (list.empty()) {
       std::cerr << "cannot read " << args[i] << "\n";
       return 1;
@@ -244,7 +233,7 @@ int main(int argc, char** argv) {
   // WebKit conversion of the same lists, keeping rule texts.
   {
     std::string again;
-    for (size_t i = 1; i < args.size(); ++i) again += read_maybe_gzip(args[i]) + "\n";
+    for (size_t i = 1; i < args.size(); ++i) again += orvel::testing::read_gzip(args[i]) + "\n";
     auto t0 = Clock::now();
     FilterSet set(true);
     set.add_list(again);

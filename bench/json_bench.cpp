@@ -13,27 +13,16 @@
 #include <vector>
 
 #include "core/json/json.h"
+#include "core/settings/nested.h"
 
 namespace bench {
 
 namespace json = orvel::json;
+using orvel::Boost;
+using orvel::TimeLimit;
 
 enum class Theme { System, Light, Dark };
 std::span<const std::string_view> json_enum(json::Tag<Theme>);
-
-struct Boost {
-  bool on = true;
-  std::string font;
-  std::string look;
-  std::string css;
-};
-const json::Record<Boost>& json_record(json::Tag<Boost>);
-
-struct TimeLimit {
-  std::string host;
-  uint32_t minutes = 0;
-};
-const json::Record<TimeLimit>& json_record(json::Tag<TimeLimit>);
 
 struct Settings {
   Theme theme = Theme::System;
@@ -52,26 +41,6 @@ const json::Record<Settings>& json_record(json::Tag<Settings>);
 constexpr std::string_view kThemeNames[] = {"system", "light", "dark"};
 std::span<const std::string_view> json_enum(json::Tag<Theme>) {
   return kThemeNames;
-}
-
-constexpr json::Field<Boost> kBoostFields[] = {
-    json::defaulted<&Boost::on>("on"),
-    json::defaulted<&Boost::font>("font"),
-    json::defaulted<&Boost::look>("look"),
-    json::defaulted<&Boost::css>("css"),
-};
-constexpr json::Record<Boost> kBoost{"struct Boost", kBoostFields};
-const json::Record<Boost>& json_record(json::Tag<Boost>) {
-  return kBoost;
-}
-
-constexpr json::Field<TimeLimit> kTimeLimitFields[] = {
-    json::required<&TimeLimit::host>("host"),
-    json::required<&TimeLimit::minutes>("minutes"),
-};
-constexpr json::Record<TimeLimit> kTimeLimit{"struct TimeLimit", kTimeLimitFields};
-const json::Record<TimeLimit>& json_record(json::Tag<TimeLimit>) {
-  return kTimeLimit;
 }
 
 constexpr json::Field<Settings> kSettingsFields[] = {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/adblock/filter.h"
+#include "core/json/sink.h"
 
 namespace orvel::adblock {
 
@@ -130,29 +131,6 @@ std::optional<ContentRule> convert(const NetworkFilter& f) {
   return rule;
 }
 
-void write_string(std::string_view s, std::string& out) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 void write_list(const char* key, const std::vector<std::string>& list, std::string& out) {
   if (list.empty()) return;
   out += ",\"";
@@ -160,7 +138,7 @@ void write_list(const char* key, const std::vector<std::string>& list, std::stri
   out += "\":[";
   for (size_t i = 0; i < list.size(); ++i) {
     if (i) out += ',';
-    write_string(list[i], out);
+    json::append_string(out, list[i]);
   }
   out += ']';
 }
@@ -224,13 +202,13 @@ std::vector<ContentRule> convert_to_content_rules(const FilterSet& set) {
 
 void write_content_rule(const ContentRule& rule, std::string& out) {
   out += "{\"action\":{\"type\":";
-  write_string(rule.type, out);
+  json::append_string(out, rule.type);
   if (rule.selector) {
     out += ",\"selector\":";
-    write_string(*rule.selector, out);
+    json::append_string(out, *rule.selector);
   }
   out += "},\"trigger\":{\"url-filter\":";
-  write_string(rule.url_filter, out);
+  json::append_string(out, rule.url_filter);
   if (rule.url_filter_is_case_sensitive)
     out += *rule.url_filter_is_case_sensitive ? ",\"url-filter-is-case-sensitive\":true"
                                               : ",\"url-filter-is-case-sensitive\":false";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/nested.h"
+#include "core/filters/boost.h"
 
 namespace orvel {
 

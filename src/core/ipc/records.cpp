@@ -31,14 +31,6 @@ constexpr json::Field<MediaVariantIn> kMediaVariantInFields[] = {
 };
 constexpr json::Record<MediaVariantIn> kMediaVariantIn{"struct MediaVariantIn", kMediaVariantInFields};
 
-constexpr json::Field<Boost> kBoostFields[] = {
-    json::defaulted<&Boost::on>("on"),
-    json::defaulted<&Boost::font>("font"),
-    json::defaulted<&Boost::look>("look"),
-    json::defaulted<&Boost::css>("css"),
-};
-constexpr json::Record<Boost> kBoost{"struct Boost", kBoostFields};
-
 }  // namespace
 
 const json::Record<Rect>& json_record(json::Tag<Rect>) {
@@ -49,9 +41,6 @@ const json::Record<MediaReport>& json_record(json::Tag<MediaReport>) {
 }
 const json::Record<MediaVariantIn>& json_record(json::Tag<MediaVariantIn>) {
   return kMediaVariantIn;
-}
-const json::Record<Boost>& json_record(json::Tag<Boost>) {
-  return kBoost;
 }
 
 }  // namespace orvel::ipc

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/filters/boost.h"
 #include "core/json/json.h"
 
 namespace orvel::ipc {
@@ -43,19 +44,9 @@ struct MediaVariantIn {
   bool operator==(const MediaVariantIn&) const = default;
 };
 
-// A site's style: switched on, a font family, a colour look and own CSS.
-struct Boost {
-  bool on = true;
-  std::string font;
-  std::string look;
-  std::string css;
-  bool operator==(const Boost&) const = default;
-};
-
 // How each record is read and written (the keys and their order).
 const json::Record<Rect>& json_record(json::Tag<Rect>);
 const json::Record<MediaReport>& json_record(json::Tag<MediaReport>);
 const json::Record<MediaVariantIn>& json_record(json::Tag<MediaVariantIn>);
-const json::Record<Boost>& json_record(json::Tag<Boost>);
 
 }  // namespace orvel::ipc

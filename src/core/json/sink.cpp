@@ -7,33 +7,6 @@ namespace orvel::json {
 
 namespace {
 
-void append_escaped(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s.substr(run, i - run));
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-    }
-  }
-  out.append(s.substr(run));
-  out += '"';
-}
-
 void append_number(std::string& out, const Number& n) {
   char buf[24];
   switch (n.kind) {
@@ -88,6 +61,33 @@ void write_value(Sink& sink, const Value& v) {
 
 }  // namespace
 
+void append_string(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s.substr(run, i - run));
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+  }
+  out.append(s.substr(run));
+  out += '"';
+}
+
 void TextSink::indent() {
   if (layout_ != Layout::Pretty) return;
   out_ += '\n';
@@ -140,7 +140,7 @@ void TextSink::number(const Number& n) {
 
 void TextSink::string(std::string_view s) {
   before_value();
-  append_escaped(out_, s);
+  append_string(out_, s);
 }
 
 void TextSink::begin_array() {
@@ -157,7 +157,7 @@ void TextSink::begin_object() {
 
 void TextSink::key(std::string_view k) {
   next_member();
-  append_escaped(out_, k);
+  append_string(out_, k);
   out_ += layout_ == Layout::Pretty ? ": " : ":";
   after_key_ = true;
 }

@@ -28,6 +28,9 @@ class Sink {
   virtual void value(const Value& v) = 0;
 };
 
+// Appends `s` as a quoted JSON string, escaped as TextSink writes strings.
+void append_string(std::string& out, std::string_view s);
+
 enum class Layout {
   // Two spaces per level, one member or element per line, `"key": value`,
   // empty arrays and objects as [] and {}, no line break at the end.

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/json/error_text.h"
-#include "core/json/utf8.h"
+#include "core/text/utf8.h"
 
 namespace orvel::json {
 
@@ -214,7 +214,7 @@ Status TextReader::parse_escape(std::string& out) {
   ORVEL_TRY(hex4(unit));
   if (unit >= 0xDC00 && unit <= 0xDFFF) return error_here(kLoneSurrogate);
   if (unit < 0xD800 || unit > 0xDBFF) {
-    append_utf8(out, unit);
+    orvel::text::append_utf8(out, unit);
     return {};
   }
   // A leading surrogate: its trailing half must follow as another \u escape.
@@ -225,7 +225,7 @@ Status TextReader::parse_escape(std::string& out) {
   uint32_t trail = 0;
   ORVEL_TRY(hex4(trail));
   if (trail < 0xDC00 || trail > 0xDFFF) return error_here(kLoneSurrogate);
-  append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00));
+  orvel::text::append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00));
   return {};
 }
 
@@ -239,7 +239,7 @@ Status TextReader::parse_string(std::string& out) {
     if (c == '"') {
       out.append(text_.substr(run, pos_ - run));
       ++pos_;
-      if (!valid_utf8(out)) return error_here("invalid unicode code point");
+      if (!orvel::text::is_valid_utf8(out)) return error_here("invalid unicode code point");
       return {};
     }
     if (c == '\\') {

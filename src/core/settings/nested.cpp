@@ -23,14 +23,6 @@ constexpr json::Field<SyncSource> kSyncSourceFields[] = {
 };
 constexpr json::Record<SyncSource> kSyncSource{"struct SyncSource", kSyncSourceFields};
 
-constexpr json::Field<Boost> kBoostFields[] = {
-    json::defaulted<&Boost::on>("on"),
-    json::defaulted<&Boost::font>("font"),
-    json::defaulted<&Boost::look>("look"),
-    json::defaulted<&Boost::css>("css"),
-};
-constexpr json::Record<Boost> kBoost{"struct Boost", kBoostFields};
-
 constexpr json::Field<Space> kSpaceFields[] = {
     json::defaulted<&Space::id>("id"),
     json::defaulted<&Space::profile>("profile"),
@@ -59,9 +51,6 @@ const json::Record<WindowState>& json_record(json::Tag<WindowState>) {
 }
 const json::Record<SyncSource>& json_record(json::Tag<SyncSource>) {
   return kSyncSource;
-}
-const json::Record<Boost>& json_record(json::Tag<Boost>) {
-  return kBoost;
 }
 const json::Record<Space>& json_record(json::Tag<Space>) {
   return kSpace;

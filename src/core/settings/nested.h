@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/filters/boost.h"
 #include "core/json/record.h"
 
 namespace orvel {
@@ -31,17 +32,6 @@ struct SyncSource {
   bool operator==(const SyncSource&) const = default;
 };
 const json::Record<SyncSource>& json_record(json::Tag<SyncSource>);
-
-// A per-site restyling kept under the site's host.
-struct Boost {
-  bool on = true;
-  std::string font;
-  std::string look;
-  std::string css;
-
-  bool operator==(const Boost&) const = default;
-};
-const json::Record<Boost>& json_record(json::Tag<Boost>);
 
 // A named, coloured set of tabs inside a profile; id 0 is the profile's own.
 struct Space {

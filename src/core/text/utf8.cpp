@@ -1,6 +1,42 @@
 #include "core/text/utf8.h"
 
 namespace orvel::text {
+namespace {
+
+// Length of the well-formed sequence at `at`, or 0 when it is ill-formed;
+// `bad` is then the number of bytes the web's decoder swallows into one
+// U+FFFD (the lead byte and every continuation byte that still fitted).
+std::size_t sequence_length(std::string_view s, std::size_t at, std::size_t& bad) {
+  const auto lead = static_cast<unsigned char>(s[at]);
+  bad = 1;
+  if (lead < 0x80) return 1;
+  std::size_t need;
+  unsigned char lower = 0x80, upper = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    if (lead == 0xE0) lower = 0xA0;  // overlong
+    if (lead == 0xED) upper = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    if (lead == 0xF0) lower = 0x90;  // overlong
+    if (lead == 0xF4) upper = 0x8F;  // above U+10FFFF
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k <= need; ++k) {
+    if (at + k >= s.size()) return 0;
+    const auto next = static_cast<unsigned char>(s[at + k]);
+    if (next < lower || next > upper) return 0;
+    lower = 0x80;
+    upper = 0xBF;
+    bad = k + 1;
+  }
+  return need + 1;
+}
+
+}  // namespace
 
 std::optional<CodePoint> decode_utf8(std::string_view text, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -29,12 +65,52 @@ std::optional<CodePoint> decode_utf8(std::string_view text, std::size_t at) {
 }
 
 bool is_valid_utf8(std::string_view text) {
+  std::size_t bad;
   for (std::size_t at = 0; at < text.size();) {
-    const auto cp = decode_utf8(text, at);
-    if (!cp) return false;
-    at += cp->length;
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = sequence_length(text, at, bad);
+    if (length == 0) return false;
+    at += length;
   }
   return true;
+}
+
+std::string repair_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  std::size_t bad;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = sequence_length(bytes, at, bad);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      at += bad;
+    } else {
+      out.append(bytes.data() + at, length);
+      at += length;
+    }
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 bool is_unicode_space(char32_t c) {

@@ -18,7 +18,16 @@ struct CodePoint {
 // there are not a well-formed sequence (overlong forms and surrogates too).
 std::optional<CodePoint> decode_utf8(std::string_view text, std::size_t at);
 
+// Whether the bytes are well-formed UTF-8: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text);
+
+// Decodes the bytes as UTF-8 the way the web does: every ill-formed
+// sequence becomes U+FFFD, so the result is always well-formed.
+std::string repair_utf8(std::string_view bytes);
+
+// Appends one code point (at most U+10FFFF, no surrogate) as UTF-8.
+void append_utf8(std::string& out, char32_t code_point);
 
 // The Unicode White_Space property.
 bool is_unicode_space(char32_t c);

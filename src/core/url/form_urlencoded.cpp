@@ -1,7 +1,7 @@
 #include "core/url/form_urlencoded.h"
 
+#include "core/text/utf8.h"
 #include "core/url/percent_encoding.h"
-#include "core/url/utf8.h"
 
 namespace orvel::url {
 namespace {
@@ -12,7 +12,7 @@ std::string decode_part(std::string_view part) {
     if (c == '+') c = ' ';
   }
   std::string decoded = percent_decode(plus_as_space);
-  return is_valid_utf8(decoded) ? decoded : repair_utf8(decoded);
+  return text::is_valid_utf8(decoded) ? decoded : text::repair_utf8(decoded);
 }
 
 void append_encoded(std::string_view bytes, std::string& out) {

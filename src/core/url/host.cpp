@@ -1,10 +1,10 @@
 #include "core/url/host.h"
 
+#include "core/text/utf8.h"
 #include "core/url/idna.h"
 #include "core/url/ipv4.h"
 #include "core/url/ipv6.h"
 #include "core/url/percent_encoding.h"
-#include "core/url/utf8.h"
 
 namespace orvel::url {
 namespace {
@@ -26,7 +26,7 @@ Result<HostKind> append_domain(std::string_view input, std::string& out) {
     // Percent-decoding can produce bytes that are not UTF-8; they become
     // U+FFFD, which no domain may hold.
     std::string decoded = percent_decode(input);
-    if (!is_valid_utf8(decoded)) decoded = repair_utf8(decoded);
+    if (!text::is_valid_utf8(decoded)) decoded = text::repair_utf8(decoded);
     converted = append_domain_to_ascii(decoded, false, out);
   }
   if (!converted) return converted.error();

@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "core/text/utf8.h"
 #include "core/url/idna_updates.h"
-#include "core/url/utf8.h"
 
 namespace orvel::url {
 namespace {
@@ -100,8 +100,8 @@ void append_ascii_lower(std::string_view s, std::string& out) {
 // Well-formed UTF-8 with the newer Unicode corrections applied; `storage`
 // holds it when it differs from the input.
 std::string_view prepare(std::string_view domain, std::string& storage) {
-  if (!is_valid_utf8(domain)) {
-    storage = repair_utf8(domain);
+  if (!text::is_valid_utf8(domain)) {
+    storage = text::repair_utf8(domain);
     domain = storage;
   }
   if (auto updated = apply_idna_updates(domain)) {

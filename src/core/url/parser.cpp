@@ -4,11 +4,11 @@
 #include <array>
 #include <cstring>
 
+#include "core/text/utf8.h"
 #include "core/url/host.h"
 #include "core/url/percent_encoding.h"
 #include "core/url/scheme.h"
 #include "core/url/url.h"
-#include "core/url/utf8.h"
 
 namespace orvel::url {
 namespace {
@@ -95,8 +95,8 @@ class Parser {
       }
       input = storage_;
     }
-    if (non_ascii && !is_valid_utf8(input)) {
-      storage_ = repair_utf8(input);
+    if (non_ascii && !text::is_valid_utf8(input)) {
+      storage_ = text::repair_utf8(input);
       input = storage_;
     }
     in_ = input;

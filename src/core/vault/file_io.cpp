@@ -7,33 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/fd/unique_fd.h"
 #include "core/paths/paths.h"
 
 namespace orvel::vault {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Closes a file descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the failure that a deferred close would hide.
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 ReadError read_error(int error) {
   ReadFailure kind = ReadFailure::other;
@@ -47,25 +27,20 @@ Error system_error(const fs::path& path, int error) {
 }
 
 Status write_file(const fs::path& path, std::string_view bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.get() < 0) return system_error(path, errno);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return system_error(path, errno);
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (file.close() != 0) return system_error(path, errno);
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file) return system_error(path, errno);
+  if (Status wrote = write_all(file.get(), bytes); !wrote) return fail(path.string() + ": " + wrote.message());
+  // Closed here rather than on the way out, so that a failure to flush is
+  // reported instead of hidden.
+  if (::close(file.release()) != 0) return system_error(path, errno);
   return {};
 }
 
 }  // namespace
 
 ReadResult read_file(const fs::path& path) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return read_error(errno);
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return read_error(errno);
   std::string bytes;
   char buffer[65536];
   for (;;) {

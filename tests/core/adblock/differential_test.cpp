@@ -4,7 +4,6 @@
 // left unexplained fails the test.
 #include <gtest/gtest.h>
 #include <libpsl.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,23 +13,13 @@
 
 #include "core/adblock/engine.h"
 #include "core/adblock/request.h"
+#include "support/gzip.h"
 
 namespace orvel::adblock {
 namespace {
 
 const std::string kAssets = "/usr/share/chromium/extensions/ublock-origin/assets/";
 const std::string kBench = std::string(ORVEL_SHARED_DIR) + "/bench-data/";
-
-std::string read_gzip(const std::string& path) {
-  std::string out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[1 << 16];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  gzclose(f);
-  return out;
-}
 
 struct Sample {
   std::string url, source;
@@ -40,7 +29,7 @@ struct Sample {
 const std::vector<Sample>& workload() {
   static const std::vector<Sample> samples = [] {
     std::vector<Sample> out;
-    std::istringstream lines(read_gzip(kBench + "requests.jsonl.gz"));
+    std::istringstream lines(orvel::testing::read_gzip(kBench + "requests.jsonl.gz"));
     std::string line;
     while (std::getline(lines, line)) {
       auto j = nlohmann::json::parse(line, nullptr, false);
@@ -165,7 +154,7 @@ std::string read_lists(std::initializer_list<const char*> names) {
 
 void compare(const std::string& config, std::initializer_list<const char*> lists) {
   std::string text = read_lists(lists);
-  std::string peer = read_gzip(kBench + "verdicts-" + config + ".txt.gz");
+  std::string peer = orvel::testing::read_gzip(kBench + "verdicts-" + config + ".txt.gz");
   if (text.empty() || peer.empty() || workload().empty()) GTEST_SKIP() << "lists or workload not installed";
   ASSERT_EQ(peer.size(), workload().size());
   // The peer's 'r' (blocked with a substitute resource) is a block for us:

@@ -1,7 +1,9 @@
 #pragma once
 
-// Small records in the shapes the browser's own records take, declared the
-// way every module declares its records.
+// Records for the JSON layer's tests: the browser's own records where their
+// shape shows what a test needs, and small records of the tests' own for
+// what none of those has (defaults that differ when a member is absent,
+// unsigned sizes, records nested in themselves, a short tagged enum).
 
 #include <cstdint>
 #include <map>
@@ -12,37 +14,26 @@
 #include <utility>
 #include <vector>
 
+#include "core/filters/boost.h"
+#include "core/ipc/cmd_places.h"
+#include "core/ipc/cmd_popup.h"
+#include "core/ipc/cmd_window.h"
+#include "core/ipc/records.h"
 #include "core/json/json.h"
+#include "core/settings/nested.h"
 
 namespace fixture {
 
 namespace json = orvel::json;
 
-struct WindowState {
-  int32_t x = -1;
-  int32_t y = -1;
-  uint32_t width = 1280;
-  uint32_t height = 820;
-  bool maximized = false;
-  bool operator==(const WindowState&) const = default;
-};
-const json::Record<WindowState>& json_record(json::Tag<WindowState>);
-
-struct TimeLimit {
-  std::string host;
-  uint32_t minutes = 0;
-  bool operator==(const TimeLimit&) const = default;
-};
-const json::Record<TimeLimit>& json_record(json::Tag<TimeLimit>);
-
-struct Boost {
-  bool on = true;
-  std::string font;
-  std::string look;
-  std::string css;
-  bool operator==(const Boost&) const = default;
-};
-const json::Record<Boost>& json_record(json::Tag<Boost>);
+using orvel::Boost;
+using orvel::TimeLimit;
+using orvel::WindowState;
+using orvel::ipc::MediaVariantIn;
+using orvel::ipc::Rect;
+using orvel::ipc::cmd::FindText;
+using orvel::ipc::cmd::Navigate;
+using orvel::ipc::cmd::StopTab;
 
 enum class Theme { System, Light, Dark };
 std::span<const std::string_view> json_enum(json::Tag<Theme>);
@@ -65,40 +56,6 @@ struct Prefs {
   bool operator==(const Prefs&) const = default;
 };
 const json::Record<Prefs>& json_record(json::Tag<Prefs>);
-
-// Message payloads.
-struct Navigate {
-  std::string input;
-};
-const json::Record<Navigate>& json_record(json::Tag<Navigate>);
-
-struct StopTab {
-  uint64_t id = 0;
-  std::optional<bool> reload;
-};
-const json::Record<StopTab>& json_record(json::Tag<StopTab>);
-
-struct FindText {
-  std::string text;
-  bool back = false;
-  bool fresh = false;
-};
-const json::Record<FindText>& json_record(json::Tag<FindText>);
-
-struct Rect {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-  bool operator==(const Rect&) const = default;
-};
-const json::Record<Rect>& json_record(json::Tag<Rect>);
-
-struct MediaVariantIn {
-  std::string url;
-  std::string label;
-};
-const json::Record<MediaVariantIn>& json_record(json::Tag<MediaVariantIn>);
 
 struct Count {
   uint64_t index = 0;
