@@ -89,8 +89,9 @@ std::vector<std::string> Engine::class_id_selectors(const std::vector<std::strin
       if (!b) continue;
       for (uint32_t k = b->begin; k < b->end; ++k) {
         std::string_view sel = d.selector(d.class_ids[k]);
-        // Keys are hashes: the selector must really start with this name.
-        if (sel.substr(1, name.size()) != name) continue;
+        // Keys are hashes: the selector must really be this kind's name
+        // (a loaded cache may hold any selector, even an empty one).
+        if (sel.size() <= name.size() || sel.compare(1, name.size(), name) != 0) continue;
         if (std::find(exceptions.begin(), exceptions.end(), sel) != exceptions.end()) continue;
         out.emplace_back(sel);
       }
