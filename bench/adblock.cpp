@@ -4,9 +4,11 @@
 //
 // REQUESTS holds one JSON object per line with "url", "sourceUrl" and
 // "type". Prints build, serialise, load, size, memory, per-request match
-// times (address preparation included; the last of --passes passes), the cosmetic queries and the
-// WebKit conversion as one JSON object; --verdicts writes one character per
-// request ('b' blocked, 'x' allowed by an exception, '.' allowed).
+// times (address preparation included; the last of --passes passes), the
+// cosmetic queries (a class/id query of --classes names, half classes and
+// half ids) and the WebKit conversion as one JSON object; --verdicts writes
+// one character per request ('b' blocked, 'x' allowed by an exception, '.'
+// allowed).
 #include <malloc.h>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
   std::string verdicts_path;
   int reps = 5;
   int passes = 2;
-  size_t class_count = 2000;
+  size_t name_count = 2000;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     } else if (a == "--passes" && i + 1 < argc) {
       passes = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--classes" && i + 1 < argc) {
-      class_count = static_cast<size_t>(std::atol(argv[++i]));
+      name_count = static_cast<size_t>(std::atol(argv[++i]));
     } else {
       args.push_back(a);
     }
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
                   {"engineAfterRun", (rss_after - rss_start) / 1024.0 + held}};
 
   // Element hiding: the page query for the workload's document addresses,
-  // and one class/id query of `class_count` names.
+  // and one class/id query of `name_count` names.
   {
     std::vector<double> page_us;
     size_t selectors = 0;
@@ -211,7 +213,7 @@ int main(int argc, char** argv) {
       if (page_us.size() >= 2000) break;
     }
     std::vector<std::string> classes, ids;
-    for (size_t i = 0; i < class_count; ++i) {
+    for (size_t i = 0; i < name_count / 2; ++i) {
       classes.push_back(i % 10 == 0 ? "ad-banner" : "c" + std::to_string(i));
       ids.push_back(i % 10 == 0 ? "ad_slot" : "i" + std::to_string(i));
     }
@@ -225,7 +227,7 @@ int main(int argc, char** argv) {
     out["cosmetic"] = {{"pageQueries", page_us.size()},
                        {"pageMedianUs", page_us.empty() ? 0.0 : median(page_us)},
                        {"pageSelectorsMean", page_us.empty() ? 0.0 : double(selectors) / double(page_us.size())},
-                       {"classIdNames", class_count * 2},
+                       {"classIdNames", classes.size() + ids.size()},
                        {"classIdMedianUs", median(class_us)},
                        {"classIdSelectors", found}};
   }
