@@ -39,6 +39,7 @@ Result<Cmd> decode_cmd_payload(std::size_t variant, const json::Buffered& payloa
 }
 
 Result<Cmd> read_cmd(std::string_view text) {
+  if (text.size() > kMaxCmdBytes) return detail::too_long(text.size(), kMaxCmdBytes);
   json::TextReader reader(text);
   auto message = json::split_message(reader, kCmdFamily);
   if (!message) return message.error();

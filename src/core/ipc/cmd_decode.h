@@ -10,6 +10,14 @@
 
 namespace orvel::ipc {
 
+// The longest command text that is read. The largest command the browser's
+// own pages send is newtabUpload with the biggest picture the new-tab page
+// lets through: 12 MiB of image, 16 MiB as base64, behind a "data:image/…;
+// base64," head of a few dozen bytes; 64 KiB more leave room for that head
+// and the command around it. No page of the browser sends a longer one, so
+// a longer one is refused unread.
+inline constexpr std::size_t kMaxCmdBytes = (16u << 20) + (64u << 10);
+
 // The index of a command name, compared byte for byte; an unknown name
 // fails "unknown variant `x`, expected one of `ready`, …".
 Result<std::size_t> cmd_variant_from_name(std::string_view name);
@@ -19,7 +27,8 @@ Result<std::size_t> cmd_variant_from_name(std::string_view name);
 Result<Cmd> decode_cmd_payload(std::size_t variant, const json::Buffered& payload);
 
 // A command from the text of one of the browser's own pages, or the error
-// text that refused it. Logs nothing; there is no limit on the length.
+// text that refused it. Logs nothing; a text longer than kMaxCmdBytes is
+// refused before it is read.
 Result<Cmd> read_cmd(std::string_view text);
 
 // As read_cmd; a refused text is logged as a warning with the error and

@@ -19,10 +19,7 @@ Result<ContentMsg> read_content_msg(json::TextReader& reader) {
 }
 
 Result<ContentMsg> read_content_text(std::string_view text) {
-  if (text.size() > kMaxContentMsgBytes) {
-    return fail("message of " + std::to_string(text.size()) + " bytes, more than " +
-                std::to_string(kMaxContentMsgBytes) + ", not read");
-  }
+  if (text.size() > kMaxContentMsgBytes) return detail::too_long(text.size(), kMaxContentMsgBytes);
   json::TextReader reader(text);
   auto msg = read_content_msg(reader);
   if (!msg) return msg.error();

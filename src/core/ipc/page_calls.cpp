@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/result.h"
+#include "core/text/utf8.h"
 
 namespace orvel::ipc {
 
@@ -48,10 +49,20 @@ void check_function_name(std::string_view name) {
   if (!ok) broken_invariant("page function name is no identifier: " + std::string(name));
 }
 
-std::string guarded_call(std::string_view function, const std::string& argument_json) {
+// The argument as it goes into a script. Text that is not UTF-8 cannot be
+// written as JSON, so an argument holding any becomes null, as does every
+// value that cannot be written. The writer copies the bytes of strings and
+// keys as they are, so the written text holds such bytes exactly when the
+// value does.
+std::string script_argument(std::string json) {
+  if (!orvel::text::is_valid_utf8(json)) return "null";
+  return script_json(std::move(json));
+}
+
+std::string guarded_call(std::string_view function, std::string argument_json) {
   check_function_name(function);
   std::string fn(function);
-  return "window." + fn + " && window." + fn + "(" + script_json(argument_json) + ");";
+  return "window." + fn + " && window." + fn + "(" + script_argument(std::move(argument_json)) + ");";
 }
 
 constexpr json::Field<CosmeticPayload> kCosmeticPayloadFields[] = {
@@ -69,7 +80,7 @@ const json::Record<CosmeticPayload>& json_record(json::Tag<CosmeticPayload>) {
 
 std::string receive_script(const json::Value& message) {
   return "try{window.__orvelReceive && window.__orvelReceive(" +
-         script_json(json::write_text(message, json::Layout::Compact)) +
+         script_argument(json::write_text(message, json::Layout::Compact)) +
          ");}catch(e){window.__orvelReport && window.__orvelReport('receive: '+(e && e.stack || e));}";
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -10,6 +11,11 @@
 #include "core/result.h"
 
 namespace orvel::ipc::detail {
+
+// The failure of a text longer than a decoder reads.
+inline Error too_long(std::size_t size, std::size_t limit) {
+  return fail("message of " + std::to_string(size) + " bytes, more than " + std::to_string(limit) + ", not read");
+}
 
 // Decodes the payload of a message whose name chose alternative I of the
 // message family V: a variant without fields takes any object and only an

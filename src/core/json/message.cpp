@@ -1,6 +1,7 @@
 #include "core/json/message.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "core/json/error_text.h"
 #include "core/json/tree_reader.h"
@@ -11,8 +12,10 @@ Result<Message> split_message(TextReader& reader, const TaggedEnum& family) {
   auto form = reader.begin_record(family.expected);
   if (!form) return form.error();
   Message message;
+  Buffered& payload = message.payload;
+  std::size_t members = 0;
   if (*form == Form::Array) {
-    message.payload = Buffered::array();
+    const Buffered::Node array = payload.open_array();
     auto more = reader.next_element();
     if (!more) return more.error();
     if (!*more) {
@@ -26,12 +29,14 @@ Result<Message> split_message(TextReader& reader, const TaggedEnum& family) {
       more = reader.next_element();
       if (!more) return more.error();
       if (!*more) break;
-      ORVEL_TRY(reader.read_buffered(message.payload.elements.emplace_back()));
+      ORVEL_TRY(reader.read_buffered(payload));
+      ++members;
     }
     ORVEL_TRY(reader.end_seq());
+    payload.close(array, members);
     return message;
   }
-  message.payload = Buffered::object();
+  const Buffered::Node object = payload.open_object();
   bool tagged = false;
   std::string key;
   while (true) {
@@ -48,63 +53,73 @@ Result<Message> split_message(TextReader& reader, const TaggedEnum& family) {
       continue;
     }
     ORVEL_TRY(reader.enter_value());
-    BufferedEntry& entry = message.payload.entries.emplace_back();
-    entry.key = key;
-    ORVEL_TRY(reader.read_buffered(entry.value));
+    payload.add_key(key);
+    ORVEL_TRY(reader.read_buffered(payload));
+    ++members;
   }
   ORVEL_TRY(reader.end_map());
   if (!tagged) return reader.fail(text::missing_field(family.tag_key));
+  payload.close(object, members);
   return message;
 }
 
 namespace {
 
-Result<std::size_t> variant_of(const Buffered& name, const TaggedEnum& family) {
-  if (name.kind != Buffered::Kind::String) {
-    return orvel::fail(text::invalid_type(describe(name), "variant identifier"));
-  }
-  auto found = std::find(family.names.begin(), family.names.end(), name.string);
-  if (found == family.names.end()) return orvel::fail(text::unknown_variant(name.string, family.names));
+// A value in failure texts; a container is only named, never copied.
+std::string describe(const Value& value) {
+  if (value.is_array()) return std::string(text::kSequence);
+  if (value.is_object()) return std::string(text::kMap);
+  return describe(to_buffered(value), Buffered::kRoot);
+}
+
+Result<std::size_t> variant_of(const Value& name, const TaggedEnum& family) {
+  if (!name.is_string()) return orvel::fail(text::invalid_type(describe(name), "variant identifier"));
+  const std::string& text = name.get_ref<const std::string&>();
+  auto found = std::find(family.names.begin(), family.names.end(), text);
+  if (found == family.names.end()) return orvel::fail(text::unknown_variant(text, family.names));
   return static_cast<std::size_t>(found - family.names.begin());
 }
 
 }  // namespace
 
 Result<Message> split_message(const Value& value, const TaggedEnum& family) {
-  Buffered tree = to_buffered(value);
   Message message;
-  if (tree.kind == Buffered::Kind::Array) {
-    if (tree.elements.empty()) return orvel::fail(text::missing_field(family.tag_key));
-    auto variant = variant_of(tree.elements.front(), family);
+  Buffered& payload = message.payload;
+  if (value.is_array()) {
+    if (value.empty()) return orvel::fail(text::missing_field(family.tag_key));
+    auto variant = variant_of(value.front(), family);
     if (!variant) return variant.error();
     message.variant = *variant;
-    tree.elements.erase(tree.elements.begin());
-    message.payload = std::move(tree);
+    const Buffered::Node array = payload.open_array();
+    for (auto e = value.begin() + 1; e != value.end(); ++e) append_value(*e, payload);
+    payload.close(array, value.size() - 1);
     return message;
   }
-  if (tree.kind != Buffered::Kind::Object) {
-    return orvel::fail(text::invalid_type(describe(tree), family.expected));
-  }
-  message.payload = Buffered::object();
+  if (!value.is_object()) return orvel::fail(text::invalid_type(describe(value), family.expected));
+  const Buffered::Node object = payload.open_object();
+  std::size_t members = 0;
   bool tagged = false;
-  for (BufferedEntry& entry : tree.entries) {
-    if (entry.key != family.tag_key) {
-      message.payload.entries.push_back(std::move(entry));
+  for (const auto& [key, member] : value.items()) {
+    if (key != family.tag_key) {
+      payload.add_key(key);
+      append_value(member, payload);
+      ++members;
       continue;
     }
     if (tagged) return orvel::fail(text::duplicate_field(family.tag_key));
-    auto variant = variant_of(entry.value, family);
+    auto variant = variant_of(member, family);
     if (!variant) return variant.error();
     message.variant = *variant;
     tagged = true;
   }
   if (!tagged) return orvel::fail(text::missing_field(family.tag_key));
+  payload.close(object, members);
   return message;
 }
 
 Status expect_no_fields(const Buffered& payload) {
-  if (payload.kind == Buffered::Kind::Array && !payload.elements.empty()) {
-    return orvel::fail(text::invalid_length(payload.elements.size(), text::elements_in_sequence(0)));
+  if (payload.kind(Buffered::kRoot) == Buffered::Kind::Array && payload.size(Buffered::kRoot) != 0) {
+    return orvel::fail(text::invalid_length(payload.size(Buffered::kRoot), text::elements_in_sequence(0)));
   }
   return {};
 }

@@ -17,6 +17,7 @@ constexpr std::string_view kEofObject = "EOF while parsing an object";
 constexpr std::string_view kEofString = "EOF while parsing a string";
 constexpr std::string_view kExpectedValue = "expected value";
 constexpr std::string_view kInvalidNumber = "invalid number";
+constexpr std::string_view kOutOfRange = "number out of range";
 constexpr std::string_view kInvalidEscape = "invalid escape";
 constexpr std::string_view kTrailingComma = "trailing comma";
 constexpr std::string_view kTrailingCharacters = "trailing characters";
@@ -60,6 +61,13 @@ bool overflows(std::string_view literal) {
     return false;
   }
   return power + exponent > 0;
+}
+
+// Beyond the double range; a literal below it reads as zero.
+bool out_of_range(std::string_view literal) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  return ec == std::errc::result_out_of_range && overflows(literal);
 }
 
 }  // namespace
@@ -171,7 +179,7 @@ Status TextReader::parse_number(Number& out) {
   double value = 0;
   auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    if (overflows(literal)) return error_here("number out of range");
+    if (overflows(literal)) return error_here(kOutOfRange);
     value = negative ? -0.0 : 0.0;
   }
   out = Number::floating(value);
@@ -232,20 +240,33 @@ Status TextReader::parse_escape(std::string& out) {
 // After the opening quote; the string's content, escapes decoded, in `out`.
 Status TextReader::parse_string(std::string& out) {
   out.clear();
+  return string_body(&out);
+}
+
+// After the opening quote: steps past the closing quote with the checks of
+// every string, read or skipped alike (escapes, surrogate pairs, control
+// characters, UTF-8), and appends the content, escapes decoded, to `out`
+// when there is one.
+Status TextReader::string_body(std::string* out) {
+  std::string skipped_escape;
+  bool valid = true;
   std::size_t run = pos_;
   while (true) {
     if (pos_ >= text_.size()) return error_here(kEofString);
     unsigned char c = static_cast<unsigned char>(text_[pos_]);
-    if (c == '"') {
-      out.append(text_.substr(run, pos_ - run));
+    if (c == '"' || c == '\\') {
+      // An escape gives a whole character, so the content is UTF-8 exactly
+      // when each run of bytes between escapes is.
+      std::string_view raw = text_.substr(run, pos_ - run);
+      valid = valid && orvel::text::is_valid_utf8(raw);
+      if (out) out->append(raw);
       ++pos_;
-      if (!orvel::text::is_valid_utf8(out)) return error_here("invalid unicode code point");
-      return {};
-    }
-    if (c == '\\') {
-      out.append(text_.substr(run, pos_ - run));
-      ++pos_;
-      ORVEL_TRY(parse_escape(out));
+      if (c == '"') {
+        if (!valid) return error_here("invalid unicode code point");
+        return {};
+      }
+      skipped_escape.clear();
+      ORVEL_TRY(parse_escape(out ? *out : skipped_escape));
       run = pos_;
       continue;
     }
@@ -254,34 +275,10 @@ Status TextReader::parse_string(std::string& out) {
   }
 }
 
-// A skipped string: escapes must be well-formed, their values do not matter.
-Status TextReader::scan_string() {
-  while (true) {
-    if (pos_ >= text_.size()) return error_here(kEofString);
-    unsigned char c = static_cast<unsigned char>(text_[pos_++]);
-    if (c == '"') return {};
-    if (c < 0x20) return error_here("control character (\\u0000-\\u001F) found while parsing a string");
-    if (c != '\\') continue;
-    if (pos_ >= text_.size()) return error_here(kEofString);
-    char e = text_[pos_++];
-    if (std::string_view("\"\\/bfnrt").find(e) != std::string_view::npos) continue;
-    if (e != 'u') return error_here(kInvalidEscape);
-    if (text_.size() - pos_ < 4) {
-      pos_ = text_.size();
-      return error_here(kEofString);
-    }
-    for (int i = 0; i < 4; ++i) {
-      if (hex_digit(text_[pos_ + static_cast<std::size_t>(i)]) < 0) {
-        pos_ += 4;
-        return error_here(kInvalidEscape);
-      }
-    }
-    pos_ += 4;
-  }
-}
-
 // The value about to be read is not what the caller wanted: a scalar is
-// read so that the failure can show it; a container is named only.
+// read so that the failure can show it, and the failure stands at its last
+// byte; a container is only peeked at and named, and the failure stands at
+// its bracket.
 Error TextReader::invalid_type_here(std::string_view expected) {
   std::string found;
   switch (peek()) {
@@ -305,8 +302,8 @@ Error TextReader::invalid_type_here(std::string_view expected) {
       if (Status s = parse_string(scratch_); !s) return s.error();
       found = text::string_value(scratch_);
       break;
-    case '[': found = text::kSequence; break;
-    case '{': found = text::kMap; break;
+    case '[': return error_next(text::invalid_type(text::kSequence, expected));
+    case '{': return error_next(text::invalid_type(text::kMap, expected));
     default: {
       if (peek() != '-' && !is_digit(peek())) return error_next(kExpectedValue);
       Number n;
@@ -363,7 +360,7 @@ Result<bool> TextReader::read_null() {
 Status TextReader::read_any(Value& out) {
   Buffered tree;
   ORVEL_TRY(read_buffered(tree));
-  to_value(tree, out);
+  to_value(tree, Buffered::kRoot, out);
   return {};
 }
 
@@ -372,55 +369,62 @@ Status TextReader::read_buffered(Buffered& out) {
     case -1: return error_next(kEofValue);
     case 'n':
       ++pos_;
-      out = Buffered::null();
+      out.add_null();
       return parse_ident("ull");
     case 't':
       ++pos_;
-      out = Buffered::of(true);
+      out.add_bool(true);
       return parse_ident("rue");
     case 'f':
       ++pos_;
-      out = Buffered::of(false);
+      out.add_bool(false);
       return parse_ident("alse");
     case '"': {
       ++pos_;
-      std::string s;
-      ORVEL_TRY(parse_string(s));
-      out = Buffered::of(std::move(s));
+      const std::size_t start = out.bytes().size();
+      ORVEL_TRY(string_body(&out.bytes()));
+      out.add_string_from(start);
       return {};
     }
     case '[': {
       ORVEL_TRY(begin_seq("a sequence"));
-      out = Buffered::array();
+      const Buffered::Node array = out.open_array();
+      std::size_t members = 0;
       while (true) {
         auto more = next_element();
         if (!more) return more.error();
         if (!*more) break;
-        ORVEL_TRY(read_buffered(out.elements.emplace_back()));
+        ORVEL_TRY(read_buffered(out));
+        ++members;
       }
-      return end_seq();
+      ORVEL_TRY(end_seq());
+      out.close(array, members);
+      return {};
     }
     case '{': {
       ORVEL_TRY(begin_map("a map"));
-      out = Buffered::object();
+      const Buffered::Node object = out.open_object();
+      std::size_t members = 0;
       std::string key;
       while (true) {
         auto more = next_key(key);
         if (!more) return more.error();
         if (!*more) break;
         ORVEL_TRY(enter_value());
-        BufferedEntry& entry = out.entries.emplace_back();
-        entry.key = key;
-        ORVEL_TRY(read_buffered(entry.value));
+        out.add_key(key);
+        ORVEL_TRY(read_buffered(out));
+        ++members;
       }
-      return end_map();
+      ORVEL_TRY(end_map());
+      out.close(object, members);
+      return {};
     }
     default: break;
   }
   if (peek() != '-' && !is_digit(peek())) return error_next(kExpectedValue);
   Number n;
   ORVEL_TRY(parse_number(n));
-  out = Buffered::of(n);
+  out.add_number(n);
   return {};
 }
 
@@ -447,16 +451,20 @@ Status TextReader::skip() {
         break;
       case '"':
         ++pos_;
-        ORVEL_TRY(scan_string());
+        ORVEL_TRY(string_body(nullptr));
         break;
       case '[':
       case '{':
         open.push_back(text_[pos_++]);
         opened = true;
         break;
-      default:
+      default: {
         if (peek() != '-' && !is_digit(peek())) return error_next(kExpectedValue);
+        // A number that could not be read is not stepped over either.
+        const std::size_t start = pos_;
         ORVEL_TRY(scan_number(true));
+        if (out_of_range(text_.substr(start, pos_ - start))) return error_here(kOutOfRange);
+      }
     }
     // After a value: close every container that ends here, then step over
     // the comma (and the next key) before the next value.
@@ -485,7 +493,7 @@ Status TextReader::skip() {
       if (c < 0) return error_next(kEofObject);
       if (c != '"') return error_next("key must be a string");
       ++pos_;
-      ORVEL_TRY(scan_string());
+      ORVEL_TRY(string_body(nullptr));
       c = peek_ws();
       if (c < 0) return error_next(kEofObject);
       if (c != ':') return error_next("expected `:`");

@@ -30,7 +30,8 @@ class TextReader final : public Source {
   // follow ("trailing characters").
   Status finish();
 
-  // A message's member kept as it stands, object keys in text order.
+  // A message's member kept as it stands, object keys in text order: the
+  // value is appended after the last node of `out`.
   Status read_buffered(Buffered& out);
   // A variant name given as a string ("variant identifier" otherwise).
   Result<std::size_t> read_identifier(std::span<const std::string_view> names);
@@ -73,7 +74,7 @@ class TextReader final : public Source {
   Status parse_number(Number& out);
   Status scan_number(bool skipping);
   Status parse_string(std::string& out);
-  Status scan_string();
+  Status string_body(std::string* out);
   Status parse_escape(std::string& out);
   Error invalid_type_here(std::string_view expected);
 

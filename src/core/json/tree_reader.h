@@ -18,7 +18,8 @@ class TreeReader final : public Source {
  public:
   enum class Origin { Value, Payload };
 
-  TreeReader(const Buffered& root, Origin origin);
+  // Reads the value held at `node` of `tree`.
+  TreeReader(const Buffered& tree, Origin origin, Buffered::Node node = Buffered::kRoot);
 
   Error fail(std::string message) override;
   Result<bool> read_bool() override;
@@ -39,21 +40,25 @@ class TreeReader final : public Source {
   Error duplicate(std::string_view key) override;
 
  private:
+  static constexpr Buffered::Node kNone = static_cast<Buffered::Node>(-1);
+
   struct Frame {
-    const Buffered* node;
-    std::size_t next = 0;
+    Buffered::Node container;
+    Buffered::Node next;    // the next element, or the next entry's key
+    std::size_t taken = 0;  // members stepped to so far
   };
 
-  const Buffered& take();  // the value the reader stands on, consumed
-  Error invalid_type(const Buffered& found, std::string_view expected) const;
+  Buffered::Node take();  // the value the reader stands on, consumed
+  Error invalid_type(Buffered::Node found, std::string_view expected) const;
 
-  const Buffered* current_;
+  const Buffered& tree_;
+  Buffered::Node current_;
   Origin origin_;
   std::vector<Frame> frames_;
 };
 
 // How a buffered value is described in failure texts: null, boolean `true`,
 // integer `5`, floating point `1.5`, string "x", sequence, map.
-std::string describe(const Buffered& value);
+std::string describe(const Buffered& tree, Buffered::Node node);
 
 }  // namespace orvel::json

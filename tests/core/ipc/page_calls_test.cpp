@@ -66,6 +66,29 @@ TEST(PageCalls, ValuesThatAreNoJsonBecomeNull) {
             "window.f && window.f(null);");
 }
 
+// Text that is not UTF-8 cannot be written as JSON, wherever it stands in
+// the argument: the whole argument is null, as for any value that cannot.
+TEST(PageCalls, TextThatIsNoUtf8MakesTheArgumentNull) {
+  const std::string bad =
+      "a\xC8"
+      "b";
+  const std::string surrogate = "\xED\xA0\x80";
+  const std::string calls[] = {
+      js_call_string("f", bad),
+      js_call_string("f", surrogate),
+      js_call_strings("f", {".ok", bad}),
+      cosmetic_script("f", {{".ok", bad}, false, ""}),
+      cosmetic_script("f", {{".ok"}, false, "run('" + surrogate + "')"}),
+      js_call_value("f", nlohmann::json{{"items", {"ok", bad}}}),
+      js_call_value("f", nlohmann::json{{bad, 1}}),
+  };
+  for (const std::string& call : calls) EXPECT_EQ(call, "window.f && window.f(null);");
+  EXPECT_EQ(receive_script(nlohmann::json{{"type", "state"}, {"title", bad}}),
+            "try{window.__orvelReceive && window.__orvelReceive(null);}catch(e){window.__orvelReport && "
+            "window.__orvelReport('receive: '+(e && e.stack || e));}");
+  EXPECT_EQ(js_call_strings("f", {".ok", "ti\xE1\xBA\xBFng"}), "window.f && window.f([\".ok\",\"ti\xE1\xBA\xBFng\"]);");
+}
+
 TEST(PageCalls, RefuseAFunctionNameThatIsNoIdentifier) {
   EXPECT_THROW(js_call_string("a(1);b", "x"), BrokenInvariant);
   EXPECT_THROW(js_call_string("", "x"), BrokenInvariant);

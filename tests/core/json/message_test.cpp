@@ -45,7 +45,7 @@ TEST(JsonMessage, SplitFailuresCarryTheirPosition) {
   const Case cases[] = {
       {R"({"cmd":5})", "invalid type: integer `5`, expected variant identifier at line 1 column 8"},
       {R"({"cmd":null})", "invalid type: null, expected variant identifier at line 1 column 11"},
-      {R"({"cmd":["ready"]})", "invalid type: sequence, expected variant identifier at line 1 column 7"},
+      {R"({"cmd":["ready"]})", "invalid type: sequence, expected variant identifier at line 1 column 8"},
       {R"({"cmd":"cosmetic","x":})", "unknown variant `cosmetic`, expected " + all_names + " at line 1 column 17"},
       {R"({"cmd":"Ready"})", "unknown variant `Ready`, expected " + all_names + " at line 1 column 14"},
       {R"({"cmd":"ready","cmd":"ready"})", "duplicate field `cmd` at line 1 column 20"},
@@ -69,6 +69,39 @@ TEST(JsonMessage, SplitFailuresCarryTheirPosition) {
   EXPECT_TRUE(decode_unit_text(R"({"cmd":"ready","anything":[1,{"a":2}],"anything":3})").ok());
   EXPECT_TRUE(decode_unit_text("[\"ready\"]").ok());
   EXPECT_TRUE(decode_unit_text(" {\"cmd\":\"back\"} \n\r\t").ok());
+}
+
+// A tag that is no text fails at the last character the reader looked at:
+// the last one of a scalar it read, the opening bracket of a container it
+// only peeked at.
+TEST(JsonMessage, ATagThatIsNoTextFailsWhereTheReaderLooked) {
+  const struct {
+    std::string tag;
+    std::string found;
+    int object_column;  // in {"cmd":<tag>}
+    int array_column;   // in [<tag>]
+  } cases[] = {
+      {"null", "null", 11, 5},
+      {"true", "boolean `true`", 11, 5},
+      {"false", "boolean `false`", 12, 6},
+      {"5", "integer `5`", 8, 2},
+      {"-12", "integer `-12`", 10, 4},
+      {"1.5e0", "floating point `1.5`", 12, 6},
+      {"[]", "sequence", 8, 2},
+      {R"(["ready"])", "sequence", 8, 2},
+      {"{}", "map", 8, 2},
+      {R"({"cmd":"ready"})", "map", 8, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = "invalid type: " + c.found + ", expected variant identifier at line 1 column ";
+    const std::string object = R"({"cmd":)" + c.tag + "}";
+    EXPECT_EQ(decode_unit_text(object).message(), expected + std::to_string(c.object_column)) << object;
+    const std::string array = "[" + c.tag + "]";
+    EXPECT_EQ(decode_unit_text(array).message(), expected + std::to_string(c.array_column)) << array;
+  }
+  EXPECT_EQ(decode_unit_text("{\"x\":1,\n  \"cmd\" :\t[]}").message(),
+            "invalid type: sequence, expected variant identifier at line 2 column 11");
+  EXPECT_EQ(decode_unit_text("[\n {}]").message(), "invalid type: map, expected variant identifier at line 2 column 2");
 }
 
 TEST(JsonMessage, PayloadFailuresStandAlone) {
@@ -133,7 +166,7 @@ TEST(JsonMessage, DefaultsAndNullsInPayloads) {
   EXPECT_EQ(array->text, "a");
   EXPECT_FALSE(array->back);
 
-  json::Buffered variant = json::Buffered::array({json::Buffered::of(std::string("clip-720.mp4"))});
+  json::Buffered variant = json::to_buffered(Value::array({"clip-720.mp4"}));
   auto media = json::decode<fixture::MediaVariantIn>(variant);
   ASSERT_TRUE(media.ok());
   EXPECT_EQ(media->url, "clip-720.mp4");

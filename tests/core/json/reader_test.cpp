@@ -171,4 +171,69 @@ TEST(JsonReader, SkipsDeepUnknownValuesWithoutRecursion) {
   }
 }
 
+// The text fails, and with the same failure whether the bad value stands
+// where a record skips it or the whole text is read as a value.
+void expect_skipped_as_read(const std::string& text) {
+  Value v;
+  orvel::Status read = json::parse(text, v);
+  ASSERT_FALSE(read.ok()) << text;
+  auto skipped = json::from_text<fixture::WindowState>(text);
+  ASSERT_FALSE(skipped.ok()) << text;
+  EXPECT_EQ(skipped.message(), read.message()) << text;
+}
+
+// A string under a key no record knows, or one of its keys, is checked as
+// strictly as a string that is read: the same failure at the same place as
+// when the whole text is read as a value.
+TEST(JsonReader, SkippedStringsAreCheckedAsStrictlyAsReadOnes) {
+  const std::string bad[] = {
+      "a\xC8"
+      "b",
+      "\xFF",
+      "\xE2\x82",
+      "\xE2\x82\\n",
+      "\xC0\xAF",
+      "\xED\xA0\x80",
+      "\xF4\x90\x80\x80",
+      "\\ud800",
+      "\\ud800x",
+      "\\ud800\\u0041",
+      "\\udc00",
+      "\\ud83d\\ude00\xFF",
+  };
+  for (const std::string& s : bad) {
+    const std::string texts[] = {
+        "{\"junk\":\"" + s + "\"}",
+        "{\"x\":1,\n\"junk\":[0,{\"a\":[true,\"" + s + "\"]}]}",
+        "{\"junk\":{\"" + s + "\":1}}",
+    };
+    for (const std::string& text : texts) expect_skipped_as_read(text);
+  }
+  EXPECT_EQ(json::from_text<fixture::WindowState>("{\"zzz\":\"a\xC8"
+                                                  "b\"}")
+                .message(),
+            "invalid unicode code point at line 1 column 12");
+  EXPECT_EQ(json::from_text<fixture::WindowState>(R"({"zzz":"\ud800"})").message(),
+            "unexpected end of hex escape at line 1 column 15");
+  // Well-formed text, escaped or not, is still skipped whole.
+  auto good = json::from_text<fixture::WindowState>(
+      "{\"zzz\":\"ti\xE1\xBA\xBFng \\ud83d\\ude00\\u00e9\",\"\xF0\x9F\x98\x80\":[\"\\\"\"],\"x\":3}");
+  ASSERT_TRUE(good.ok()) << good.message();
+  EXPECT_EQ(good->x, 3);
+}
+
+// So is a number: one beyond the range of a double fails where it ends.
+TEST(JsonReader, SkippedNumbersAreCheckedAsStrictlyAsReadOnes) {
+  for (const std::string& n : {std::string("1e400"), std::string("-1e400"), std::string("1E+309"),
+                               std::string("0.1e310"), std::string(400, '9')}) {
+    for (const std::string& text : {"{\"junk\":" + n + "}", "{\"junk\":[0,{\"a\":" + n + "}]}"})
+      expect_skipped_as_read(text);
+  }
+  EXPECT_EQ(json::from_text<fixture::WindowState>(R"({"zzz":1e400})").message(),
+            "number out of range at line 1 column 12");
+  // Below the range is zero, not a failure; above 64 bits is a float.
+  auto near = json::from_text<fixture::WindowState>(R"({"zzz":[1e-400,1.7976931348623157e308,18446744073709551616]})");
+  EXPECT_TRUE(near.ok()) << near.message();
+}
+
 }  // namespace

@@ -138,7 +138,7 @@ TEST(ReadSettings, OneBadValueFailsTheWholeRead) {
       {R"({"filterLists":"easylist"})", R"(invalid type: string "easylist", expected a sequence at line 1 column 25)"},
       {R"({"filterLists":[1]})", "invalid type: integer `1`, expected a string at line 1 column 17"},
       {R"({"hiddenElements":null})", "invalid type: null, expected a map at line 1 column 22"},
-      {R"({"boosts":[]})", "invalid type: sequence, expected a map at line 1 column 10"},
+      {R"({"boosts":[]})", "invalid type: sequence, expected a map at line 1 column 11"},
       {R"({"boosts":{"a.vn":{"font":null}}})", "invalid type: null, expected a string at line 1 column 30"},
       {R"({"window":null})", "invalid type: null, expected struct WindowState at line 1 column 14"},
       {R"({"window":5})", "invalid type: integer `5`, expected struct WindowState at line 1 column 11"},
@@ -198,6 +198,26 @@ TEST(ReadSettings, ArrayFormHoldsAtMostEveryMember) {
   array.push_back(0);
   const std::string text = json::write_text(array, json::Layout::Compact);
   expect_fails(text, "trailing characters at line 1 column " + std::to_string(text.size() - 1));
+}
+
+// Text the record does not know is skipped, but it must still be text:
+// invalid UTF-8 and lone surrogates fail as they do in a member that is read.
+TEST(ReadSettings, SkippedStringsMustBeValidText) {
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"{\"zzz\":\"a\xC8"
+       "b\"}",
+       "invalid unicode code point at line 1 column 12"},
+      {R"({"zzz":"\ud800"})", "unexpected end of hex escape at line 1 column 15"},
+      {"{\"boosts\":{\"a.vn\":{\"zzz\":\"a\xC8"
+       "b\"}}}",
+       "invalid unicode code point at line 1 column 30"},
+      {R"({"zzz":{"y":{"x":["\ud800"]}}})", "unexpected end of hex escape at line 1 column 26"},
+      {R"({"zzz":{"\udc00":1}})", "lone leading surrogate in hex escape at line 1 column 15"},
+  };
+  for (const auto& c : cases) expect_fails(c.text, c.message);
 }
 
 }  // namespace

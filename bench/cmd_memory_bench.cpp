@@ -1,0 +1,143 @@
+// What decoding a large command costs in memory: the bytes allocated while
+// it is decoded, in all and at the peak, per byte of its text. The commands
+// are a setSetting of about 1 MB (a map of hosts to selector lists, as the
+// settings hold them) and about 1 MB of small numbers, once as the value
+// of a setSetting and once as the elements of a command in array form,
+// which are buffered and then refused.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "core/ipc/cmd_decode.h"
+#include "core/log/log.h"
+
+namespace {
+
+// Every allocation of the program passes through here; the counts are the
+// usable sizes the allocator handed out.
+struct Heap {
+  std::atomic<std::size_t> total{0};
+  std::atomic<std::size_t> live{0};
+  std::atomic<std::size_t> peak{0};
+
+  void allocated(void* block) {
+    const std::size_t size = malloc_usable_size(block);
+    total += size;
+    const std::size_t now = live += size;
+    std::size_t high = peak;
+    while (now > high && !peak.compare_exchange_weak(high, now)) {
+    }
+  }
+  void freed(void* block) { live -= malloc_usable_size(block); }
+  void restart() {
+    total = 0;
+    peak = live.load();
+  }
+};
+
+Heap heap;
+
+constexpr std::size_t kTextBytes = 1 << 20;
+
+// `head`, then `item` as often as fits in about 1 MB, then `tail`.
+std::string repeated(const std::string& head, const std::string& item, const std::string& tail) {
+  std::string text = head;
+  while (text.size() + item.size() + tail.size() <= kTextBytes) text += item;
+  return text + tail;
+}
+
+std::string hidden_elements() {
+  std::string text = R"({"cmd":"setSetting","key":"hiddenElements","value":{)";
+  for (int i = 0; text.size() < kTextBytes; ++i) {
+    if (i > 0) text += ',';
+    const std::string n = std::to_string(i);
+    text += R"("site-)" + n + R"(.example.vn":["#banner-)" + n + R"x(",".ad > div:nth-child(2)","aside.promo"])x";
+  }
+  return text + "}}";
+}
+
+void measure(benchmark::State& state, const std::string& text) {
+  orvel::log::set_sink([](orvel::log::Level, std::string_view, std::string_view) {});
+  const std::size_t live_before = heap.live;
+  for (auto _ : state) {
+    heap.restart();
+    benchmark::DoNotOptimize(orvel::ipc::parse_cmd(text));
+  }
+  const double bytes = static_cast<double>(text.size());
+  state.counters["alloc_per_byte"] = static_cast<double>(heap.total.load()) / bytes;
+  state.counters["peak_per_byte"] = static_cast<double>(heap.peak.load() - live_before) / bytes;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  orvel::log::reset_sink();
+}
+
+void SetSettingMap(benchmark::State& state) {
+  measure(state, hidden_elements());
+}
+BENCHMARK(SetSettingMap)->Unit(benchmark::kMillisecond);
+
+void SetSettingSmallNumbers(benchmark::State& state) {
+  measure(state, repeated(R"({"cmd":"setSetting","key":"newsSources","value":[7)", ",7", "]}"));
+}
+BENCHMARK(SetSettingSmallNumbers)->Unit(benchmark::kMillisecond);
+
+void ArrayFormSmallNumbers(benchmark::State& state) {
+  measure(state, repeated(R"(["ready",7)", ",7", "]"));
+}
+BENCHMARK(ArrayFormSmallNumbers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Not inlined: the compiler would otherwise see free() given a block from
+// operator new and warn of a mismatch that the replacement makes right.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  heap.allocated(block);
+  return block;
+}
+
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  if (block == nullptr) return;
+  heap.freed(block);
+  std::free(block);
+}
+
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return operator new(size, std::nothrow);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+  operator delete(block);
+}
+
+void operator delete[](void* block) noexcept {
+  operator delete(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+  operator delete(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  operator delete(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  operator delete(block);
+}
