@@ -1,3 +1,4 @@
+#include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/secret_keychain.h"
 #include "platform/keychain.h"
 #include "win/entry.h"
@@ -8,5 +9,5 @@ int main(int argc, char** argv) {
   // first time a sealed file is opened or written.
   static orvel::platform::SecretKeychain keychain;
   orvel::vault::install_key_fetcher(orvel::platform::keychain_key_fetcher(keychain));
-  return orvel::process_main(argc, argv);
+  return orvel::process_main(argc, argv, orvel::platform::make_gtk_platform);
 }

@@ -17,7 +17,7 @@ constexpr std::string_view kLogTarget = "orvel_browser";
 
 }  // namespace
 
-int process_main(int argc, char** argv) {
+int process_main(int argc, char** argv, const PlatformFactory& make_platform) {
   auto logs = paths::logs_dir();
   log::init_logging(logs);
   crash::install_crash_hook(logs / log::kLogFileName);
@@ -33,7 +33,7 @@ int process_main(int argc, char** argv) {
     return 0;
   }
 
-  Status started = run(std::move(args));
+  Status started = run(std::move(args), make_platform);
   if (started) return 0;
   log::error(kLogTarget, "lỗi nghiêm trọng: " + started.message());
   // No window layer to show an alert in yet: the reason goes to standard

@@ -1,5 +1,7 @@
 #include "core/filters/privacy_stats.h"
 
+#include "core/paths/stored_json.h"
+
 namespace orvel::filters {
 namespace {
 
@@ -17,6 +19,17 @@ constexpr json::Record<PrivacyStats> record{"struct PrivacyStats", fields};
 
 const json::Record<PrivacyStats>& json_record(json::Tag<PrivacyStats>) {
   return record;
+}
+
+PrivacyStats load_privacy_stats(const std::filesystem::path& path, std::int64_t now_ms) {
+  auto stats = paths::load_json<PrivacyStats>(path);
+  std::uint64_t today = now_ms > 0 ? static_cast<std::uint64_t>(now_ms) / 86'400'000 : 0;
+  if (stats.day != today) {
+    stats.day = today;
+    stats.today_blocked = 0;
+    stats.today_cookies_blocked = 0;
+  }
+  return stats;
 }
 
 }  // namespace orvel::filters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include "core/json/codec.h"
 #include "core/json/record.h"
@@ -21,5 +22,10 @@ struct PrivacyStats {
 };
 
 const json::Record<PrivacyStats>& json_record(json::Tag<PrivacyStats>);
+
+// The counters of `path` (stats.json), every counter 0 when the file is
+// missing or broken. A stored day other than today's (`now_ms` / 86,400,000)
+// starts today's counters from 0.
+PrivacyStats load_privacy_stats(const std::filesystem::path& path, std::int64_t now_ms);
 
 }  // namespace orvel::filters

@@ -3,23 +3,16 @@
 namespace orvel::tabs {
 namespace {
 
+// Optional members are "defaulted" with a null-accepting codec, so that the
+// array form may also leave them off at its end.
 using OptionalIndex = json::OptionalCodec<std::uint64_t, json::UsizeCodec>;
 
 constexpr json::Field<SavedTab> tab_fields[] = {
     json::required<&SavedTab::profile>("profile"), json::required<&SavedTab::url>("url"),
     json::defaulted<&SavedTab::title>("title"),    json::defaulted<&SavedTab::pinned>("pinned"),
-    json::optional<&SavedTab::group>("group"),     json::defaulted<&SavedTab::space>("space"),
+    json::defaulted<&SavedTab::group>("group"),    json::defaulted<&SavedTab::space>("space"),
 };
 constexpr json::Record<SavedTab> tab_record{"struct SavedTab", tab_fields};
-
-constexpr json::Field<TabGroup> group_fields[] = {
-    json::required<&TabGroup::id>("id"),
-    json::required<&TabGroup::profile>("profile"),
-    json::required<&TabGroup::name>("name"),
-    json::required<&TabGroup::color>("color"),
-    json::defaulted<&TabGroup::collapsed>("collapsed"),
-};
-constexpr json::Record<TabGroup> group_record{"struct TabGroup", group_fields};
 
 constexpr json::Field<SavedSplit> split_fields[] = {
     json::required<&SavedSplit::a, json::UsizeCodec>("a"),
@@ -31,9 +24,9 @@ constexpr json::Record<SavedSplit> split_record{"struct SavedSplit", split_field
 constexpr json::Field<SavedWindow> window_fields[] = {
     json::defaulted<&SavedWindow::tabs>("tabs"),
     json::defaulted<&SavedWindow::groups>("groups"),
-    json::optional<&SavedWindow::active, OptionalIndex>("active"),
+    json::defaulted<&SavedWindow::active, OptionalIndex>("active"),
     json::defaulted<&SavedWindow::collapsed_profiles>("collapsedProfiles"),
-    json::optional<&SavedWindow::split>("split"),
+    json::defaulted<&SavedWindow::split>("split"),
     json::defaulted<&SavedWindow::x>("x"),
     json::defaulted<&SavedWindow::y>("y"),
     json::defaulted<&SavedWindow::width>("width"),
@@ -45,9 +38,9 @@ constexpr json::Record<SavedWindow> window_record{"struct SavedWindow", window_f
 constexpr json::Field<SavedSession> session_fields[] = {
     json::defaulted<&SavedSession::tabs>("tabs"),
     json::defaulted<&SavedSession::groups>("groups"),
-    json::optional<&SavedSession::active, OptionalIndex>("active"),
+    json::defaulted<&SavedSession::active, OptionalIndex>("active"),
     json::defaulted<&SavedSession::collapsed_profiles>("collapsedProfiles"),
-    json::optional<&SavedSession::split>("split"),
+    json::defaulted<&SavedSession::split>("split"),
     json::defaulted<&SavedSession::windows>("windows"),
 };
 constexpr json::Record<SavedSession> session_record{"struct SavedSession", session_fields};
@@ -56,9 +49,6 @@ constexpr json::Record<SavedSession> session_record{"struct SavedSession", sessi
 
 const json::Record<SavedTab>& json_record(json::Tag<SavedTab>) {
   return tab_record;
-}
-const json::Record<TabGroup>& json_record(json::Tag<TabGroup>) {
-  return group_record;
 }
 const json::Record<SavedSplit>& json_record(json::Tag<SavedSplit>) {
   return split_record;
@@ -71,3 +61,50 @@ const json::Record<SavedSession>& json_record(json::Tag<SavedSession>) {
 }
 
 }  // namespace orvel::tabs
+
+namespace orvel::json {
+namespace {
+
+// The record's members in key order, leaving out those `keep` declines.
+template <class R, class Keep>
+void write_members(Sink& sink, const R& value, Keep keep) {
+  sink.begin_object();
+  for (const Field<R>& field : json_record(Tag<R>{}).fields) {
+    if (!keep(field.key)) continue;
+    sink.key(field.key);
+    field.write(sink, value);
+  }
+  sink.end_object();
+}
+
+}  // namespace
+
+Status Codec<tabs::SavedTab>::read(Source& source, tabs::SavedTab& out) {
+  return read_record(source, json_record(Tag<tabs::SavedTab>{}), out);
+}
+
+void Codec<tabs::SavedTab>::write(Sink& sink, const tabs::SavedTab& value) {
+  write_members(sink, value, [&](std::string_view key) { return key != "space" || value.space != 0; });
+}
+
+Status Codec<tabs::SavedWindow>::read(Source& source, tabs::SavedWindow& out) {
+  return read_record(source, json_record(Tag<tabs::SavedWindow>{}), out);
+}
+
+void Codec<tabs::SavedWindow>::write(Sink& sink, const tabs::SavedWindow& value) {
+  write_members(sink, value, [&](std::string_view key) { return key != "split" || value.split.has_value(); });
+}
+
+Status Codec<tabs::SavedSession>::read(Source& source, tabs::SavedSession& out) {
+  return read_record(source, json_record(Tag<tabs::SavedSession>{}), out);
+}
+
+void Codec<tabs::SavedSession>::write(Sink& sink, const tabs::SavedSession& value) {
+  write_members(sink, value, [&](std::string_view key) {
+    if (key == "split") return value.split.has_value();
+    if (key == "windows") return !value.windows.empty();
+    return true;
+  });
+}
+
+}  // namespace orvel::json

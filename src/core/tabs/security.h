@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace orvel::tabs {
+
+// The origin the browser serves its own pages from.
+inline constexpr std::string_view kInternalOrigin = "orvel://localhost";
+
+// How far a page can be trusted; the numbers are part of what the pages
+// receive, so they never change.
+enum class SecurityLevel : std::uint8_t {
+  Unknown = 0,
+  Internal = 1,
+  Local = 2,
+  Secure = 3,
+  Warning = 4,
+  Insecure = 5,
+  Dangerous = 6,
+};
+
+// The address is the internal origin itself or continues it with "/", "?"
+// or "#"; anything else after it (a port, more host) is another origin.
+bool is_internal_origin_url(std::string_view url);
+
+// The level an address alone gives, compared byte for byte: internal,
+// "https://" secure, "http://" insecure, "file:" local, anything else unknown.
+SecurityLevel security_class(std::string_view url);
+
+// "unknown", "internal", "local", "secure", "warning", "insecure",
+// "dangerous"; a value outside the list is "unknown".
+std::string_view security_level_name(SecurityLevel level);
+
+}  // namespace orvel::tabs

@@ -1,0 +1,182 @@
+#pragma once
+
+// The browser's state: one record owned by the event loop's handler on the
+// main thread. The active window's state lies inline (`win`); every other
+// window's state is parked in `windows` and swapped in when that window
+// becomes active, so window operations only ever work on `win`.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/filters/privacy_stats.h"
+#include "core/profiles/profiles.h"
+#include "core/settings/settings.h"
+#include "core/tabs/session.h"
+#include "core/tabs/store.h"
+#include "platform/platform.h"
+#include "win/mod/app_event.h"
+
+namespace orvel::win {
+
+using platform::Instant;
+
+// Whether tabs' pages get the web inspector; follows the devTools setting.
+// Main thread only.
+inline bool dev_tools_enabled = false;
+
+// Room the chrome page keeps around the pages, in window points.
+struct Insets {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const Insets&) const = default;
+};
+
+struct WindowKind {
+  enum Kind : uint8_t { Normal = 0, Small = 1, Peek = 2 };
+  Kind kind = Normal;
+  uint32_t parent = 0;  // the window a peek window was opened from
+  bool operator==(const WindowKind&) const = default;
+};
+
+// One tab's web view in its window. Dropping it destroys the view.
+struct TabView {
+  std::unique_ptr<platform::WebView> view;
+  uint64_t tab = 0;
+  bool shown = false;
+};
+
+// A split offered while a tab is dragged.
+struct SplitPending {
+  uint64_t dragged = 0;
+  uint64_t a = 0, b = 0;
+  double ratio = 0.5;
+};
+
+// The state every browser window has once: inline in App for the active
+// window, parked in App::windows for the others.
+struct WindowRecord {
+  uint32_t id = 0;
+  WindowKind kind{};
+  tabs::TabStore tabs{};
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<platform::Window> popup_window;
+  std::unique_ptr<platform::WebView> shell_view;
+  std::unique_ptr<platform::WebView> popup_view;
+  std::map<uint64_t, TabView> views;
+  std::optional<uint64_t> fullscreen_tab;
+  std::optional<uint64_t> popup_tab;
+  std::optional<SplitPending> split_pending;
+  Instant deadline{};
+  Instant sleep_checked_at{};
+  std::optional<Instant> overview_due;
+  std::optional<Instant> window_timer;
+  std::optional<Instant> popup_hide_at;
+  std::map<uint64_t, Instant> capture_due;
+  std::map<uint64_t, Instant> hide_at;
+  std::map<uint64_t, Instant> last_capture;
+  Insets insets{};
+  double ui_scale = 1;
+  double scale = 1;  // the native window's backing scale factor
+  double popup_scale = 1;
+  uint32_t toolbar_px = 0;
+  bool float_chrome = false;
+  bool fullscreen = false;
+  bool shell_ready = false;
+  bool state_dirty = false;
+  bool overview_open = false;
+
+  // Brings the tick forward to `at`, never back.
+  void wake_by(Instant at) {
+    if (at < deadline) deadline = at;
+  }
+};
+
+// A window action queued for the loop.
+struct PendingWindowAction {
+  struct NewWindow {
+    bool incognito = false;
+  };
+  struct NewWindowWithUrl {
+    std::string url;
+    std::optional<std::string> profile;
+  };
+  struct TabToNewWindow {
+    uint64_t tab = 0;
+    bool at_cursor = false;
+  };
+  struct RestoreWindow {
+    tabs::SavedWindow saved;
+  };
+  struct SmallWindow {
+    std::string url;
+  };
+  struct PeekWindow {
+    std::string url;
+    std::optional<std::string> profile;
+    bool incognito = false;
+  };
+  std::variant<NewWindow, NewWindowWithUrl, TabToNewWindow, RestoreWindow, SmallWindow, PeekWindow> value;
+};
+
+// What the recovery page shows after a run that did not end cleanly.
+struct RecoveryInfo {
+  std::vector<std::string> disabled;  // features switched off at this start
+  std::string label;                  // the previous run's risk label
+  std::optional<std::string> report;  // its crash report
+  bool safe_mode = false;
+  bool operator==(const RecoveryInfo&) const = default;
+};
+
+// One entry of the reopen stack.
+struct ClosedTab {
+  std::string profile;
+  std::string url;
+  bool incognito = false;
+};
+
+struct App {
+  App(platform::Platform& platform, AppProxy proxy) : platform(platform), proxy(std::move(proxy)) {}
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  platform::Platform& platform;
+  AppProxy proxy;
+
+  // The active window, and the others parked.
+  WindowRecord win;
+  std::vector<WindowRecord> windows;
+  std::vector<uint32_t> focus_order;  // normal windows, most recently focused last
+  std::vector<PendingWindowAction> pending_actions;
+  uint32_t next_window_id = 1;
+  std::optional<uint32_t> window_drag;
+  bool close_pending = false;
+
+  Settings settings{};
+  profiles::ProfileStore profiles{};
+  filters::PrivacyStats stats{};
+  std::vector<ClosedTab> reopen;  // oldest first, at most 25
+
+  bool safe_mode = false;
+  std::optional<RecoveryInfo> recovery;
+  uint64_t crash_restore_tabs = 0;            // web tabs the recovery offer brings back
+  std::optional<std::string> whats_new_from;  // the version the what's-new page names
+  std::string filter_status = "Bộ lọc tích hợp";
+  Instant update_due{};
+  Instant hang_check_due{};
+
+  std::string risk_label;
+  std::optional<Instant> risk_deadline;
+  std::vector<Instant> failure_times;
+
+  bool session_dirty = false;
+  Instant save_checked_at{};
+  bool settings_dirty = false;
+  bool quit = false;
+  bool restart = false;
+};
+
+}  // namespace orvel::win

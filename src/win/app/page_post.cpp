@@ -1,0 +1,23 @@
+#include "win/app/page_post.h"
+
+#include "core/ipc/page_calls.h"
+#include "win/multiwin/window_list.h"
+
+namespace orvel::win {
+
+void post_to_shell(App& app, const json::Value& message) {
+  if (app.win.shell_view) app.win.shell_view->evaluate(ipc::receive_script(message));
+}
+
+void post_to_page(App& app, uint64_t tab, const json::Value& message) {
+  if (TabView* view = find_tab(app, tab); view && view->view)
+    view->view->evaluate(ipc::js_call_value("__orvelReceive", message));
+}
+
+TabView* active_content_view(App& app) {
+  if (!app.win.tabs.active) return nullptr;
+  auto it = app.win.views.find(*app.win.tabs.active);
+  return it == app.win.views.end() ? nullptr : &it->second;
+}
+
+}  // namespace orvel::win

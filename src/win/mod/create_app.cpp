@@ -1,0 +1,83 @@
+#include "win/mod/create_app.h"
+
+#include <chrono>
+
+#include "core/log/log.h"
+#include "core/paths/paths.h"
+#include "core/profiles/profile_file.h"
+#include "core/runstate/run_state.h"
+#include "core/settings/store.h"
+#include "core/vault/file_io.h"
+#include "win/app/initial_insets.h"
+#include "win/launch.h"
+#include "win/mod/first_pages.h"
+#include "win/mod/previous_run.h"
+#include "win/mod/startup_session.h"
+
+namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::app";
+
+std::optional<std::string> read_log_text() {
+  vault::ReadResult text = vault::read_file(paths::logs_dir() / log::kLogFileName);
+  if (!text.ok()) return std::nullopt;
+  return std::move(text.value());
+}
+
+}  // namespace
+
+Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWindow& window, StartServices& services) {
+  platform::Platform& target = loop.target();
+  const auto data_dir = paths::data_dir();
+  auto app = std::make_unique<App>(target, std::move(proxy));
+
+  app->settings = load_settings();
+  log::info(kTarget, "khởi động: đã đọc cài đặt");
+  dev_tools_enabled = app->settings.dev_tools;
+
+  const int64_t now_ms = log::epoch_ms_now();
+  runstate::PreviousRun previous =
+      runstate::mark_started(data_dir / "run-state.json", static_cast<uint64_t>(now_ms), ORVEL_VERSION);
+  app->safe_mode = safe_mode_for(previous);
+  if (previous.was_running) {
+    Judgement judged = judge_previous_run(app->settings, previous, read_log_text(), target.webkit_version());
+    if (!judged.disabled.empty()) save_settings(app->settings);
+    log::warn(kTarget, judged.warning);
+    app->recovery = std::move(judged.recovery);
+  }
+
+  app->profiles = profiles::load_profiles();
+  log::info(kTarget, "khởi động: đã đọc hồ sơ");
+  app->stats = filters::load_privacy_stats(data_dir / "stats.json", now_ms);
+
+  app->win.id = 0;
+  app->win.kind = WindowKind{};
+  if (Status built = window.build_main_window(*app); !built) return built.error();
+  log::info(kTarget, "khởi động: cửa sổ và WebView2 đã sẵn sàng");
+
+  bool pinned_only = restore_first_window(*app, previous, restore_session_flag);
+
+  app->win.insets = initial_insets(app->settings);
+
+  services.load_downloads(*app);
+  services.load_usage(*app);
+  const platform::Instant now = target.now();
+  app->win.deadline = now + std::chrono::seconds(1);
+  app->update_due = now + std::chrono::seconds(10);
+  services.watch_hangs(*app);
+  app->win.state_dirty = true;
+  app->next_window_id = 1;
+  app->focus_order = {0};
+
+  window.show_main_window(*app);
+
+  open_first_pages(*app, window, pinned_only);
+
+  services.update_filters(*app, true, false);
+  services.migrate_site_icons();
+  if (app->settings.auto_sync && app->settings.sync_source) services.start_import(*app, *app->settings.sync_source, 0);
+  return app;
+}
+
+}  // namespace orvel::win

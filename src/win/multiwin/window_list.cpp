@@ -1,0 +1,70 @@
+#include "win/multiwin/window_list.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orvel::win {
+namespace {
+
+// Views of the side panel are numbered from here on; tab ids stay below.
+constexpr uint64_t kSideViewIds = uint64_t{1} << 48;
+
+bool holds_tab(const WindowRecord& w, uint64_t tab) {
+  return std::any_of(w.tabs.tabs.begin(), w.tabs.tabs.end(), [&](const tabs::Tab& t) { return t.id == tab; });
+}
+
+}  // namespace
+
+const WindowRecord* window_record(const App& app, uint32_t id) {
+  if (app.win.id == id) return &app.win;
+  for (const WindowRecord& w : app.windows)
+    if (w.id == id) return &w;
+  return nullptr;
+}
+
+bool switch_to_window(App& app, uint32_t id) {
+  if (app.win.id == id) return true;
+  auto it = std::find_if(app.windows.begin(), app.windows.end(), [&](const WindowRecord& w) { return w.id == id; });
+  if (it == app.windows.end()) return false;
+  WindowRecord taken = std::move(*it);
+  if (&*it != &app.windows.back()) *it = std::move(app.windows.back());
+  app.windows.pop_back();
+  app.windows.push_back(std::exchange(app.win, std::move(taken)));
+  return true;
+}
+
+uint32_t newest_normal_window(const App& app) {
+  for (auto it = app.focus_order.rbegin(); it != app.focus_order.rend(); ++it) {
+    const WindowRecord* w = window_record(app, *it);
+    if (w && w->kind.kind == WindowKind::Normal) return w->id;
+  }
+  if (app.win.kind.kind == WindowKind::Normal) return app.win.id;
+  for (const WindowRecord& w : app.windows)
+    if (w.kind.kind == WindowKind::Normal) return w.id;
+  return app.win.id;
+}
+
+std::optional<uint32_t> window_of_tab(const App& app, uint64_t tab) {
+  // Side-panel views belong to the panel's host window; there is no side
+  // panel yet, so such an id names no window.
+  if (tab >= kSideViewIds) return std::nullopt;
+  if (holds_tab(app.win, tab)) return app.win.id;
+  for (const WindowRecord& w : app.windows)
+    if (holds_tab(w, tab)) return w.id;
+  return std::nullopt;
+}
+
+TabView* find_tab(App& app, uint64_t tab) {
+  if (auto it = app.win.views.find(tab); it != app.win.views.end()) return &it->second;
+  for (WindowRecord& w : app.windows)
+    if (auto it = w.views.find(tab); it != w.views.end()) return &it->second;
+  return nullptr;
+}
+
+void note_window_focus(App& app, uint32_t id) {
+  if (const WindowRecord* w = window_record(app, id); w && w->kind.kind != WindowKind::Normal) return;
+  std::erase(app.focus_order, id);
+  app.focus_order.push_back(id);
+}
+
+}  // namespace orvel::win
