@@ -4,22 +4,9 @@
 #include "core/url/url.h"
 
 namespace orvel {
-namespace {
-
-bool holds_space(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto cp = text::decode_utf8(text, at);
-    if (cp && text::is_unicode_space(cp->value)) return true;
-    at += cp ? cp->length : 1;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::optional<std::string> normalize_side_url(std::string_view text) {
   const std::string_view trimmed = text::trim_unicode_space(text);
-  if (trimmed.empty() || holds_space(trimmed)) return std::nullopt;
+  if (trimmed.empty() || text::contains_unicode_space(trimmed)) return std::nullopt;
   const std::string address =
       trimmed.find("://") == std::string_view::npos ? "https://" + std::string(trimmed) : std::string(trimmed);
   const auto parsed = url::parse(address);

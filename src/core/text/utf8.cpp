@@ -139,6 +139,15 @@ bool is_blank(std::string_view text) {
   return trim_unicode_space(text).empty();
 }
 
+bool contains_unicode_space(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto cp = decode_utf8(text, at);
+    if (cp && is_unicode_space(cp->value)) return true;
+    at += cp ? cp->length : 1;
+  }
+  return false;
+}
+
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
   if (text.size() <= max_bytes) return text;
   std::size_t end = max_bytes;

@@ -38,6 +38,10 @@ std::string_view trim_unicode_space(std::string_view text);
 // Empty after trimming Unicode white space from both ends.
 bool is_blank(std::string_view text);
 
+// Whether any character is Unicode white space; bytes that are not UTF-8
+// are skipped.
+bool contains_unicode_space(std::string_view text);
+
 // The longest prefix of at most `max_bytes` bytes that ends on a character
 // boundary of the UTF-8 text.
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
