@@ -1,0 +1,56 @@
+#include "win/app/layout.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvel::win {
+
+namespace {
+
+// The gap between the page and the side panel.
+constexpr double kSideGap = 6;
+
+struct SizePt {
+  double w = 0, h = 0;
+};
+
+SizePt window_points(const App& app) {
+  if (!app.win.window) broken_invariant("layout of a window without its native window");
+  const double scale = app.win.window->scale();
+  if (!std::isfinite(scale) || !(scale > 0))
+    broken_invariant(fmt::format("window {} has scale factor {}", app.win.id, scale));
+  const platform::RectPx inner = app.win.window->inner_px();
+  return {inner.w / scale, inner.h / scale};
+}
+
+double at_least_1(double v) {
+  return std::max(v, 1.0);
+}
+
+}  // namespace
+
+double content_scale(const App& app) {
+  return window_points(app).w;
+}
+
+platform::RectPt chrome_frame(const App& app) {
+  const SizePt size = window_points(app);
+  return {0, 0, at_least_1(size.w), at_least_1(size.h)};
+}
+
+double side_panel_width(const App& app) {
+  return std::min(static_cast<double>(app.settings.side_panel_width), std::max(window_points(app).w - 360, 280.0));
+}
+
+platform::RectPt content_rect_points(const App& app, bool side_panel_here) {
+  const SizePt size = window_points(app);
+  if (app.win.fullscreen || app.win.fullscreen_tab) return {0, 0, at_least_1(size.w), at_least_1(size.h)};
+  const Insets& in = app.win.insets;
+  const bool side_shown = side_panel_here && !app.win.overview_open && !app.safe_mode;
+  const double side = side_shown ? side_panel_width(app) + kSideGap : 0;
+  return {in.left, in.top, at_least_1(size.w - in.left - in.right - side), at_least_1(size.h - in.top - in.bottom)};
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,33 @@
+#pragma once
+
+// Where the active window's views go. The chrome page covers the whole
+// window; the tab views fill what its insets leave free, less the side
+// panel's room; in fullscreen a page fills the window. Sizes are in window
+// points and never below 1, so a window smaller than its insets still
+// gives a 1 × 1 content view.
+//
+// Every function reads the native window's size and scale factor; a scale
+// factor that is not a finite number above 0 is a broken invariant and
+// stops the event being handled.
+
+#include "platform/platform.h"
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// The window's inner width in points (physical width ÷ scale factor).
+double content_scale(const App& app);
+
+// The chrome page's frame: the whole window.
+platform::RectPt chrome_frame(const App& app);
+
+// The side panel's width in points: its setting, narrowed in a small
+// window so the page keeps room.
+double side_panel_width(const App& app);
+
+// The rectangle the shown tab views fill. `side_panel_here`: the side
+// panel shows an open app in this window; it takes no room while the tab
+// overview is open or in safe mode.
+platform::RectPt content_rect_points(const App& app, bool side_panel_here);
+
+}  // namespace orvel::win
