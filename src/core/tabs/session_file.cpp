@@ -18,25 +18,40 @@ using json::Buffered;
 
 constexpr std::string_view log_target = "orvel_browser::core::tabs";
 
+using Node = Buffered::Node;
+
+// The elements of the array at `node`.
+std::vector<Node> elements(const Buffered& tree, Node node) {
+  std::vector<Node> out;
+  Node child = node + 1;
+  for (std::size_t i = 0; i < tree.size(node); ++i, child = tree.after(child)) out.push_back(child);
+  return out;
+}
+
 // The values of a record's members by field, from an object or from an
-// array of the values in field order; null where a member is absent.
+// array of the values in field order; none where a member is absent.
 template <class R>
-Result<std::vector<const Buffered*>> members(const Buffered& node, const json::Record<R>& record) {
-  std::vector<const Buffered*> slots(record.fields.size(), nullptr);
-  if (node.is_array()) {
-    if (node.elements.size() > slots.size())
-      return fail(json::text::invalid_length(node.elements.size(), "fewer elements in array"));
-    for (std::size_t i = 0; i < node.elements.size(); ++i) slots[i] = &node.elements[i];
+Result<std::vector<std::optional<Node>>> members(const Buffered& tree, Node node, const json::Record<R>& record) {
+  std::vector<std::optional<Node>> slots(record.fields.size());
+  if (tree.kind(node) == Buffered::Kind::Array) {
+    std::vector<Node> values = elements(tree, node);
+    if (values.size() > slots.size()) return fail(json::text::invalid_length(values.size(), "fewer elements in array"));
+    for (std::size_t i = 0; i < values.size(); ++i) slots[i] = values[i];
     return slots;
   }
-  if (!node.is_object()) return fail(json::text::invalid_type(json::describe(node), record.name));
-  for (const json::BufferedEntry& entry : node.entries) {
+  if (tree.kind(node) != Buffered::Kind::Object)
+    return fail(json::text::invalid_type(json::describe(tree, node), record.name));
+  Node key = node + 1;
+  for (std::size_t i = 0; i < tree.size(node); ++i) {
+    const Node value = key + 1;
     auto field = std::find_if(record.fields.begin(), record.fields.end(),
-                              [&](const json::Field<R>& f) { return f.key == entry.key; });
-    if (field == record.fields.end()) continue;
-    const std::size_t index = static_cast<std::size_t>(field - record.fields.begin());
-    if (slots[index] != nullptr) return fail(json::text::duplicate_field(field->key));
-    slots[index] = &entry.value;
+                              [&](const json::Field<R>& f) { return f.key == tree.string(key); });
+    if (field != record.fields.end()) {
+      const std::size_t index = static_cast<std::size_t>(field - record.fields.begin());
+      if (slots[index]) return fail(json::text::duplicate_field(field->key));
+      slots[index] = value;
+    }
+    key = tree.after(value);
   }
   return slots;
 }
@@ -55,19 +70,19 @@ std::optional<std::uint64_t> kept_index(std::optional<std::uint64_t> index, cons
 
 class LenientReader {
  public:
-  explicit LenientReader(std::string_view file_name) : file_name_(file_name) {}
+  LenientReader(const Buffered& tree, std::string_view file_name) : tree_(tree), file_name_(file_name) {}
 
   std::vector<std::string> take_warnings() { return std::move(warnings_); }
 
   // The root (R = SavedSession) or one other window (R = SavedWindow).
   template <class R>
-  R window(const std::vector<const Buffered*>& slots, std::string_view prefix) {
+  R window(const std::vector<std::optional<Node>>& slots, std::string_view prefix) {
     const json::Record<R>& record = json_record(json::Tag<R>{});
     R out{};
     std::vector<bool> skipped_tabs;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (slots[i] == nullptr) continue;
-      const Buffered& value = *slots[i];
+      if (!slots[i]) continue;
+      const Node value = *slots[i];
       const std::string_view key = record.fields[i].key;
       const std::string path = member_path(prefix, key);
       if (key == "tabs") {
@@ -79,7 +94,7 @@ class LenientReader {
       } else if (key == "windows") {
         if constexpr (std::is_same_v<R, SavedSession>) windows(value, path, out.windows);
       } else {
-        json::TreeReader reader(value, json::TreeReader::Origin::Value);
+        json::TreeReader reader(tree_, json::TreeReader::Origin::Value, value);
         // The readers of these members change them only on success.
         const Status read = record.fields[i].read(reader, out);
         if (!read) warn(path, read.message());
@@ -99,15 +114,15 @@ class LenientReader {
     warnings_.push_back(fmt::format("{}: bỏ qua {}: {}", file_name_, path, message));
   }
 
-  bool is_list(const Buffered& value, std::string_view path) {
-    if (value.is_array()) return true;
-    warn(path, json::text::invalid_type(json::describe(value), "a sequence"));
+  bool is_list(Node value, std::string_view path) {
+    if (tree_.kind(value) == Buffered::Kind::Array) return true;
+    warn(path, json::text::invalid_type(json::describe(tree_, value), "a sequence"));
     return false;
   }
 
   template <class T>
-  std::optional<T> element(const Buffered& value, std::string_view path, std::size_t index) {
-    json::TreeReader reader(value, json::TreeReader::Origin::Value);
+  std::optional<T> element(Node value, std::string_view path, std::size_t index) {
+    json::TreeReader reader(tree_, json::TreeReader::Origin::Value, value);
     T out{};
     const Status read = json::read(reader, out);
     if (read) return out;
@@ -116,29 +131,32 @@ class LenientReader {
   }
 
   template <class T>
-  void list(const Buffered& value, std::string_view path, std::vector<T>& out) {
+  void list(Node value, std::string_view path, std::vector<T>& out) {
     if (!is_list(value, path)) return;
-    for (std::size_t i = 0; i < value.elements.size(); ++i)
-      if (auto read = element<T>(value.elements[i], path, i)) out.push_back(std::move(*read));
+    const std::vector<Node> values = elements(tree_, value);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (auto read = element<T>(values[i], path, i)) out.push_back(std::move(*read));
   }
 
   // Which of the tabs as read were skipped.
-  std::vector<bool> tabs(const Buffered& value, std::string_view path, std::vector<SavedTab>& out) {
+  std::vector<bool> tabs(Node value, std::string_view path, std::vector<SavedTab>& out) {
     std::vector<bool> skipped;
     if (!is_list(value, path)) return skipped;
-    for (std::size_t i = 0; i < value.elements.size(); ++i) {
-      auto read = element<SavedTab>(value.elements[i], path, i);
+    const std::vector<Node> values = elements(tree_, value);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      auto read = element<SavedTab>(values[i], path, i);
       skipped.push_back(!read);
       if (read) out.push_back(std::move(*read));
     }
     return skipped;
   }
 
-  void windows(const Buffered& value, std::string_view path, std::vector<SavedWindow>& out) {
+  void windows(Node value, std::string_view path, std::vector<SavedWindow>& out) {
     if (!is_list(value, path)) return;
-    for (std::size_t i = 0; i < value.elements.size(); ++i) {
+    const std::vector<Node> values = elements(tree_, value);
+    for (std::size_t i = 0; i < values.size(); ++i) {
       const std::string element_path = fmt::format("{}[{}]", path, i);
-      auto slots = members(value.elements[i], json_record(json::Tag<SavedWindow>{}));
+      auto slots = members(tree_, values[i], json_record(json::Tag<SavedWindow>{}));
       if (!slots) {
         warn(element_path, slots.message());
         continue;
@@ -147,6 +165,7 @@ class LenientReader {
     }
   }
 
+  const Buffered& tree_;
   std::string file_name_;
   std::vector<std::string> warnings_;
 };
@@ -158,9 +177,9 @@ Result<SessionRead> read_session_text(std::string_view text, std::string_view fi
   Buffered root;
   ORVEL_TRY(reader.read_buffered(root));
   ORVEL_TRY(reader.finish());
-  auto slots = members(root, json_record(json::Tag<SavedSession>{}));
+  auto slots = members(root, Buffered::kRoot, json_record(json::Tag<SavedSession>{}));
   if (!slots) return slots.error();
-  LenientReader lenient(file_name);
+  LenientReader lenient(root, file_name);
   SessionRead read;
   read.session = lenient.window<SavedSession>(*slots, "");
   read.warnings = lenient.take_warnings();
