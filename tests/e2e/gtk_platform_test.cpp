@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "e2e/gtk_fixture.h"
 #include "e2e/loopback_server.h"
 #include "platform/event_loop.h"
+#include "support/temp_dir.h"
 
 namespace orvel::platform {
 namespace {
@@ -126,6 +128,41 @@ TEST_F(GtkPlatformTest, RuleStoreCompilesLooksUpAndRemoves) {
   EXPECT_EQ(*removed, "");
 }
 
+// The folders of a data store and of the rule store are made private before
+// the engine writes there, under the usual mask as well.
+TEST_F(GtkPlatformTest, TheEnginesFoldersArePrivate) {
+  namespace fs = std::filesystem;
+  const testing::ScopedUmask usual(022);
+  testing::LoopbackServer server(R"(<!doctype html><script>
+    localStorage.setItem('k', 'v');
+    document.cookie = 'c=1; max-age=3600';
+    window.ipc.postMessage('stored');
+  </script>)");
+  std::vector<std::string> messages;
+  ViewSpec spec{.url = server.url("/page"), .store = ViewSpec::Profile, .store_id = Uuid{7, 1}};
+  spec.hooks.message = [&](std::string, std::string text) { messages.push_back(text); };
+  view(std::move(spec));
+  auto rules = platform_->open_rule_store((dir_ / "Filters/webkit").string());
+  std::optional<std::string> compiled;
+  rules->compile("list", R"([{"trigger":{"url-filter":"ads"},"action":{"type":"block"}}])",
+                 [&](std::shared_ptr<RuleList>, std::string error) { compiled = error; });
+  ASSERT_TRUE(run_until([&] { return !messages.empty() && compiled; }));
+  EXPECT_EQ(*compiled, "");
+
+  std::vector<fs::path> ours = {"WebView", "WebView/Stores", "Filters", "Filters/webkit"};
+  std::error_code ec;
+  for (const auto& store : fs::directory_iterator(dir_ / "WebView/Stores", ec)) {
+    const fs::path folder = fs::relative(store.path(), dir_);
+    ours.insert(ours.end(), {folder, folder / "data", folder / "cache"});
+  }
+  EXPECT_EQ(ours.size(), 7u);
+  for (const fs::path& folder : ours) {
+    struct stat info {};
+    EXPECT_EQ(::stat((dir_ / folder).c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
+}
+
 TEST_F(GtkPlatformTest, EvaluateGivesJsonOrNothing) {
   ViewSpec spec{.url = "orvel://localhost/blank"};
   spec.hooks.scheme = [](std::string, std::string, Headers, SchemeReply reply) { reply(html("<p>x</p>")); };
@@ -142,7 +179,7 @@ TEST_F(GtkPlatformTest, EvaluateGivesJsonOrNothing) {
       {"throw new Error('no')", ""},
   };
   std::map<std::string, std::string> results;
-  for (const auto& [js, json] : cases) v.evaluate(js, [&, js](std::string got) { results[js] = got; });
+  for (const auto& c : cases) v.evaluate(c.first, [&, js = c.first](std::string got) { results[js] = got; });
   ASSERT_TRUE(run_until([&] { return results.size() == cases.size(); }));
   for (const auto& [js, json] : cases) EXPECT_EQ(results[js], json) << js;
 }

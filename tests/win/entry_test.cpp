@@ -96,22 +96,56 @@ TEST_F(SecondLaunch, RestartedBeyondTheProcessIdRangeDoesNotWait) {
   }
 }
 
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST_F(SecondLaunch, ALaunchOfAnotherUserIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  // The build folder may sit in a folder only its owner can enter (root's
+  // home is 0700), so the other user runs a copy from a folder it reaches.
+  TempDir bin;
+  ASSERT_EQ(::chmod(bin.path().c_str(), 0755), 0);
+  const auto browser = bin / "orvel";
+  std::filesystem::copy_file(kBrowser, browser);
+  ASSERT_EQ(::chmod(browser.c_str(), 0755), 0);
+  // The other user gets a log folder of its own in the data directory, so
+  // that its log shows how far each launch went.
   auto socket = single_instance_socket(dir_.path());
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_ / "Logs"));
+  ASSERT_EQ(::chown((dir_ / "Logs").c_str(), kNobody, kNobody), 0);
+  auto launch_as_nobody = [&](const std::string& arg) {
+    return ChildProcess(browser.string(), {arg}, {"ORVEL_DATA_DIR=" + dir_.path().string()}, kNobody).wait();
+  };
+  // Each launch ran its whole start and did not hand its addresses over.
+  auto expect_started_alone = [&](int launches) {
+    std::string log = log_text();
+    EXPECT_EQ(count_of(log, "Orvel 0.1.29 khởi động\n"), launches) << log;
+    EXPECT_EQ(count_of(log, "lỗi nghiêm trọng: cửa sổ trình duyệt chưa có trong bản dựng này\n"), launches) << log;
+    EXPECT_EQ(count_of(log, "đã chuyển tham số"), 0) << log;
+  };
+
   // The socket file alone keeps other users out.
-  auto blocked = launch({"a"}, kNobody);
-  EXPECT_EQ(blocked->wait(), 0);
+  EXPECT_EQ(launch_as_nobody("a"), 0);
+  expect_started_alone(1);
   EXPECT_FALSE(connection_waiting(listener_->get(), std::chrono::milliseconds(0)));
 
-  // With the file opened up, the peer check refuses the other user all the
-  // same, and that launch will not hand its addresses to another user's
-  // browser either.
+  // With the file opened up, the other user connects, and the peer check
+  // refuses it all the same; that launch will not hand its addresses to
+  // another user's browser either.
   ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
-  auto refused = launch({"b"}, kNobody);
-  EXPECT_EQ(refused->wait(), 0);
-  EXPECT_EQ(receive(), std::nullopt);
+  EXPECT_EQ(launch_as_nobody("b"), 0);
+  expect_started_alone(2);
+  std::optional<uid_t> peer;
+  auto refused = receive([&](uid_t uid) {
+    peer = uid;
+    return same_user(uid);
+  });
+  EXPECT_EQ(peer, kNobody);
+  EXPECT_EQ(refused, std::nullopt);
 }
 
 TEST(FirstLaunch, ReplacesAStaleSocketFile) {

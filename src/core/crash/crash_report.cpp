@@ -21,8 +21,11 @@ std::string format_crash_block(std::int64_t ms, int number, std::string_view thr
   std::string block =
       fmt::format("\n===== {} PANIC (Orvel {}, lần {}) =====\nluồng {}: lỗi tại {}:{}:{}", ms, ORVEL_VERSION, number,
                   thread, failure.where.file, failure.where.line, failure.where.column);
-  if (!failure.message.empty()) block += "\n" + log::escape_log_text(failure.message);
-  block += "\n";
+  if (!failure.message.empty()) {
+    block += '\n';
+    block += log::escape_log_text(failure.message);
+  }
+  block += '\n';
   block += trace;
   block += "\n-- việc làm gần nhất --\n";
   if (crumbs)

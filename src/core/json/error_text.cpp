@@ -74,7 +74,7 @@ std::string unknown_variant(std::string_view name, std::span<const std::string_v
 }
 
 std::string expected_names(std::span<const std::string_view> names) {
-  auto quoted = [](std::string_view n) { return "`" + std::string(n) + "`"; };
+  auto quoted = [](std::string_view n) { return '`' + std::string(n) + '`'; };
   switch (names.size()) {
     case 0: return "there are no variants";
     case 1: return quoted(names[0]);

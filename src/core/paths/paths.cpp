@@ -39,6 +39,16 @@ fs::path temp_dir() {
   return dir.empty() ? fs::path("/tmp") : dir;
 }
 
+// Where desktop programs keep their data: XDG_DATA_HOME when it is an
+// absolute path (a relative one is invalid and ignored), else .local/share
+// in the home folder, else the temporary folder itself.
+fs::path user_data_home() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && *xdg == '/') return xdg;
+  const std::string home = home_dir();
+  return home.empty() ? temp_dir() : fs::path(home) / ".local/share";
+}
+
 }  // namespace
 
 fs::path data_dir() {
@@ -46,9 +56,7 @@ fs::path data_dir() {
     const std::string_view value(set);
     if (text::is_valid_utf8(value) && !text::is_blank(value)) return fs::path(value);
   }
-  const std::string home = home_dir();
-  const fs::path base = home.empty() ? temp_dir() : fs::path(home) / "Library/Application Support";
-  return base / "OrvelBrowser";
+  return user_data_home() / "OrvelBrowser";
 }
 
 std::string profile_folder_name(std::string_view profile_id) {
@@ -73,8 +81,7 @@ fs::path logs_dir() {
 
 bool host_matches(std::string_view domain, std::string_view host) {
   if (host == domain) return true;
-  const std::string dotted = "." + std::string(domain);
-  return host.size() >= dotted.size() && host.substr(host.size() - dotted.size()) == dotted;
+  return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
 }
 
 Status make_private_dirs(const fs::path& dir) {
@@ -92,6 +99,15 @@ Status create_data_dirs() {
   const fs::path dir = data_dir();
   ORVEL_TRY(make_private_dirs(dir / "Profiles"));
   return make_private_dirs(dir / "Logs");
+}
+
+EngineDirs engine_dirs(const fs::path& store) {
+  return {store / "data", store / "cache"};
+}
+
+Status make_engine_dirs(const EngineDirs& dirs) {
+  ORVEL_TRY(make_private_dirs(dirs.data));
+  return make_private_dirs(dirs.cache);
 }
 
 }  // namespace orvel::paths

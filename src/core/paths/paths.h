@@ -8,10 +8,10 @@
 namespace orvel::paths {
 
 // The folder that holds all state kept between runs: ORVEL_DATA_DIR exactly
-// as set when it is valid UTF-8 and not blank; otherwise
-// "Library/Application Support/OrvelBrowser" under the home folder, or
-// "OrvelBrowser" in the temporary folder when there is no home. Read afresh
-// on every call.
+// as set when it is valid UTF-8 and not blank; otherwise "OrvelBrowser" in
+// XDG_DATA_HOME when that is an absolute path, else ".local/share/OrvelBrowser"
+// under the home folder, or "OrvelBrowser" in the temporary folder when there
+// is no home. Read afresh on every call.
 std::filesystem::path data_dir();
 
 // A profile id with every character dropped but A-Z, a-z, 0-9, "_" and "-",
@@ -34,5 +34,19 @@ Status make_private_dirs(const std::filesystem::path& dir);
 
 // Creates the data directory with its Profiles/ and Logs/ folders.
 Status create_data_dirs();
+
+// The folders one web-engine data store is handed.
+struct EngineDirs {
+  std::filesystem::path data;   // cookies, local storage, databases
+  std::filesystem::path cache;  // the pages' caches
+};
+
+// `store`/data and `store`/cache.
+EngineDirs engine_dirs(const std::filesystem::path& store);
+
+// Creates both folders, and any missing ancestor, private to the user
+// (0700) before the web engine gets them: left to the engine they would
+// follow the umask. Existing folders keep their mode.
+Status make_engine_dirs(const EngineDirs& dirs);
 
 }  // namespace orvel::paths

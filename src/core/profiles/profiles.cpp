@@ -37,7 +37,7 @@ ProfileStore default_profiles() {
 Profile create_profile(ProfileStore& store, std::string_view name, const std::optional<std::string>& color) {
   const std::size_t before = store.profiles.size();
   Profile profile;
-  profile.id = "p" + std::to_string(store.next_id);
+  profile.id = 'p' + std::to_string(store.next_id);
   ++store.next_id;
   profile.color = acceptable_color(color) ? *color : palette[before % palette.size()];
   profile.name = clean_name(name);

@@ -1,6 +1,7 @@
 #include "core/vault/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr mode_t kPrivateFileMode = 0600;
+
 ReadError read_error(int error) {
   ReadFailure kind = ReadFailure::other;
   if (error == ENOENT) kind = ReadFailure::not_found;
@@ -26,9 +29,14 @@ Error system_error(const fs::path& path, int error) {
   return fail(path.string() + ": " + std::strerror(error));
 }
 
+// Owner-only whatever the umask: stored files hold browsing data, and a run
+// without the data key writes them in plain text. A file already there (a
+// temporary one left by a crash, or one an older build wrote) keeps its mode
+// through O_CREAT, so the mode is set on it as well.
 Status write_file(const fs::path& path, std::string_view bytes) {
-  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode));
   if (!file) return system_error(path, errno);
+  if (::fchmod(file.get(), kPrivateFileMode) != 0) return system_error(path, errno);
   if (Status wrote = write_all(file.get(), bytes); !wrote) return fail(path.string() + ": " + wrote.message());
   // Closed here rather than on the way out, so that a failure to flush is
   // reported instead of hidden.

@@ -38,14 +38,15 @@ class [[nodiscard]] ReadResult {
 // The whole content of a file.
 ReadResult read_file(const std::filesystem::path& path);
 
-// Writes `bytes` to `temporary` (created or truncated), then renames it over
-// `target`, after creating the target's missing parent folders. On failure
-// the target keeps its old content.
+// Writes `bytes` to `temporary` (created or truncated, mode 0600), then
+// renames it over `target`, after creating the target's missing parent
+// folders (0700). On failure the target keeps its old content.
 Status write_through(const std::filesystem::path& target, const std::filesystem::path& temporary,
                      std::string_view bytes);
 
-// Writes `bytes` over `path` (created or truncated), after creating its
-// missing parent folders. For small plain files that need no atomic swap.
+// Writes `bytes` over `path` (created or truncated, mode 0600), after
+// creating its missing parent folders (0700). For small plain files that
+// need no atomic swap.
 Status write_in_place(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace orvel::vault

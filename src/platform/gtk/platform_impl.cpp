@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/paths/paths.h"
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/menu.h"
@@ -293,9 +294,12 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   const std::string key = store == ViewSpec::Profile ? "Stores/" + hex(id) : "ui";
   auto it = contexts_.find(key);
   if (it != contexts_.end()) return it->second.get();
-  const fs::path base = fs::path(webview_dir_) / key;
-  auto* manager = webkit_website_data_manager_new("base-data-directory", (base / "data").c_str(),
-                                                  "base-cache-directory", (base / "cache").c_str(), nullptr);
+  // Made here, private, before the engine makes them by the umask. When
+  // that fails the engine still gets the folders and tries itself.
+  const paths::EngineDirs dirs = paths::engine_dirs(fs::path(webview_dir_) / key);
+  if (Status made = paths::make_engine_dirs(dirs); !made) log::warn(kLogTarget, made.message());
+  auto* manager = webkit_website_data_manager_new("base-data-directory", dirs.data.c_str(), "base-cache-directory",
+                                                  dirs.cache.c_str(), nullptr);
   auto* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
@@ -306,6 +310,8 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
 }
 
 std::unique_ptr<RuleStore> GtkPlatform::open_rule_store(const std::string& folder) {
+  // Private like the data stores, and made before the engine writes there.
+  if (Status made = paths::make_private_dirs(folder); !made) log::warn(kLogTarget, made.message());
   return std::make_unique<RuleStoreImpl>(folder);
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/crash/crash_report.h"
 #include "core/log/log.h"
+#include "core/result.h"
 #include "win/app/ipc_field_text.h"
 #include "win/sys/native.h"
 
@@ -56,15 +58,27 @@ std::string user_label(const AppEvent& event) {
       event.value);
 }
 
+// A failure that reached the watchdog without a report of its own: the
+// report names the place it was caught, with this stack and the
+// breadcrumbs, so that the log line pointing to it holds and the next start
+// finds it.
+void report_caught(std::string_view what, SourceLocation where = SourceLocation::current()) {
+  log::debug(kWinTarget, fmt::format("PANIC: {}", what));
+  crash::crash_hook({what, where});
+}
+
 // Runs the handler; false when a failure escaped it.
 bool handled(EventGuard& guard, LoopEvent&& event, platform::Platform& target, ControlFlow& flow) {
   try {
     guard.handle(std::move(event), target, flow);
     return true;
-  } catch (const std::exception& e) {
+  } catch (const BrokenInvariant& e) {
+    // Reported where it was raised, with the failing stack.
     log::debug(kWinTarget, fmt::format("PANIC: {}", e.what()));
+  } catch (const std::exception& e) {
+    report_caught(e.what());
   } catch (...) {
-    log::debug(kWinTarget, "PANIC: a failure of unknown kind");
+    report_caught("lỗi không rõ loại");
   }
   return false;
 }

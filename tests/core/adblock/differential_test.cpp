@@ -76,7 +76,8 @@ std::string to_as_page_condition(const std::string& line) {
     size_t eq = o.find('=');
     std::string name = o.substr(0, eq);
     if (name == "to" || name == "from" || name == "domain") {
-      hosts += (hosts.empty() ? "" : "|") + o.substr(eq + 1);
+      if (!hosts.empty()) hosts += '|';
+      hosts += o.substr(eq + 1);
     } else {
       kept += o + ",";
     }
@@ -91,7 +92,7 @@ std::string peer_reading(const std::string& text) {
     if (line.rfind("!#", 0) == 0) continue;
     size_t dollar = line.rfind('$');
     if (dollar != std::string::npos && line.find("##") == std::string::npos) {
-      std::string options = "," + line.substr(dollar + 1) + ",";
+      std::string options = ',' + line.substr(dollar + 1) + ',';
       if (options.find(",popup,") != std::string::npos) {
         for (const char* doc : {",doc,", ",document,"}) {
           for (size_t at; (at = options.find(doc)) != std::string::npos;) options.erase(at, std::strlen(doc) - 1);

@@ -211,7 +211,7 @@ SideApp app(std::string id, std::string name, std::string url) {
 TEST(Sanitize, SideAppsAreUniqueValidAndAtMostTwelve) {
   Settings s = sanitized([](Settings& s) {
     s.side_apps.clear();
-    for (int i = 0; i < 14; ++i) s.side_apps.push_back(app("a" + std::to_string(i), "A", "https://a.vn/"));
+    for (int i = 0; i < 14; ++i) s.side_apps.push_back(app('a' + std::to_string(i), "A", "https://a.vn/"));
   });
   ASSERT_EQ(s.side_apps.size(), 12u);
   EXPECT_EQ(s.side_apps.back().id, "a11");

@@ -154,7 +154,7 @@ TEST(UrlConformance, PercentEncodesQueriesAsUtf8) {
     const std::string input = c["input"].get<std::string>();
     auto u = orvel::url::parse("https://doesnotmatter.invalid/?" + input + "#" + input);
     ASSERT_TRUE(u.ok()) << input;
-    EXPECT_EQ(u->search(), "?" + c["output"]["utf-8"].get<std::string>()) << input;
+    EXPECT_EQ(u->search(), '?' + c["output"]["utf-8"].get<std::string>()) << input;
     ++checked;
   }
   EXPECT_GT(checked, 0);

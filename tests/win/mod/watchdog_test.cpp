@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "core/crash/breadcrumbs.h"
+#include "core/crash/crash_report.h"
+#include "core/runstate/crash_report.h"
 #include "platform/headless/headless_platform.h"
+#include "support/files.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace orvel::win {
 namespace {
@@ -18,7 +25,9 @@ constexpr char kAlert[] =
     "được giữ. | 2 | OK";
 
 // A loop whose handler acts on menu commands: "slow <ms>" takes that long
-// on the virtual clock, "fail" raises a broken invariant, "quit" exits.
+// on the virtual clock, "fail" raises a broken invariant, "throw" a standard
+// exception, "throw other" something that is no exception class, "quit"
+// exits.
 struct Browser {
   HeadlessPlatform platform;
   AppLoop loop{platform};
@@ -39,6 +48,8 @@ struct Browser {
     handled.push_back(what);
     if (what.starts_with("slow ")) platform.advance(std::chrono::milliseconds(std::stoi(what.substr(5))));
     if (what == "fail") broken_invariant("test failure");
+    if (what == "throw") throw std::runtime_error("bộ đệm hỏng");
+    if (what == "throw other") throw 42;
     if (what == "quit") flow.exit(0);
   }
 
@@ -134,6 +145,50 @@ TEST(Watchdog, AFailurePutsTheNextDeadlineAtLeast250MsOff) {
     b.later(0ms, "quit");
     EXPECT_EQ(b.run(), 0);
   }
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The crash hook is process-wide and installed once, so one test covers the
+// reports of every kind of failure.
+TEST(Watchdog, EveryFailureLeavesOneReportInTheLog) {
+  testing::TempDir dir;
+  const auto log_file = dir / "orvel.log";
+  crash::install_crash_hook(log_file);
+  crash::add_breadcrumb("Shell NewTab");
+  struct Case {
+    std::string event;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"fail", "test failure"},              // reported where it was raised, and only there
+      {"throw", "bộ đệm hỏng"},              // an exception of the standard library
+      {"throw other", "lỗi không rõ loại"},  // no exception class at all
+  };
+  Browser b;
+  for (const auto& c : cases) b.later(0ms, c.event);
+  b.later(0ms, "quit");
+  EXPECT_EQ(b.run(), 0);
+
+  const std::string log = testing::read_bytes(log_file);
+  EXPECT_EQ(count_of(log, "\n===== "), static_cast<int>(cases.size())) << log;
+  std::size_t from = 0;
+  for (const auto& c : cases) {
+    const std::size_t at = log.find("\n===== ", from);
+    ASSERT_NE(at, std::string::npos) << c.event;
+    from = at + 1;
+    const std::string block = log.substr(at, log.find("\n=====\n", at) - at);
+    EXPECT_NE(block.find("\n" + c.message + "\n"), std::string::npos) << block;
+    EXPECT_NE(block.find(" Shell NewTab"), std::string::npos) << block;
+  }
+  // What the next start shows: the last report, read back from the log.
+  const auto last = runstate::last_crash_report(log, 0);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_NE(last->find("\nlỗi không rõ loại\n"), std::string::npos) << *last;
 }
 
 TEST(Watchdog, LabelsNameTheEvent) {

@@ -1,0 +1,96 @@
+// The browser's executable started for real: where it keeps its data, and
+// that what it writes there is its user's alone.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildProcess;
+using testing::ScopedEnv;
+using testing::TempDir;
+
+const std::string kBrowser = ORVEL_BINARY_DIR "/orvel";
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 07777;
+  return info.st_mode & 07777;
+}
+
+// Every file a start leaves in the data directory is 0600 and every folder it
+// makes 0700, under the usual mask and under one that keeps every bit; a
+// data directory the user made beforehand keeps its own mode.
+TEST(DataDirModes, WhatAStartWritesIsPrivate) {
+  for (const mode_t mask : {mode_t{022}, mode_t{0}}) {
+    for (const bool made_beforehand : {false, true}) {
+      const std::string name = fmt::format("mask {:03o}, {}", mask, made_beforehand ? "folder made 0755" : "new");
+      const testing::ScopedUmask umask(mask);
+      TempDir temp;
+      const fs::path data = made_beforehand ? temp / "data" : temp / "new/data";
+      if (made_beforehand) {
+        ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+      }
+
+      ChildProcess start(kBrowser, {}, {"ORVEL_DATA_DIR=" + data.string()});
+      EXPECT_EQ(start.wait(), 0) << name;
+
+      std::vector<std::string> written;
+      for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        const std::string relative = fs::relative(entry.path(), data).string();
+        written.push_back(relative);
+        EXPECT_EQ(mode_of(entry.path()), entry.is_directory() ? 0700u : 0600u) << name << ": " << relative;
+      }
+      std::sort(written.begin(), written.end());
+      EXPECT_EQ(written, (std::vector<std::string>{"Logs", "Logs/orvel.log", "orvel-browser.sock", "run-state.json"}))
+          << name;
+      EXPECT_EQ(mode_of(data), made_beforehand ? 0755u : 0700u) << name;
+      if (!made_beforehand) {
+        EXPECT_EQ(mode_of(temp / "new"), 0700u) << name;
+      }
+    }
+  }
+}
+
+// Without ORVEL_DATA_DIR the data goes where desktop programs keep theirs.
+TEST(DataDirLocation, FollowsTheDesktopRuleWithoutTheVariable) {
+  const ScopedEnv no_variable("ORVEL_DATA_DIR", std::nullopt);
+  const std::string relative = "orvel-relative-xdg-" + std::to_string(::getpid());
+  struct Case {
+    const char* name;
+    std::optional<std::string> xdg_data_home;  // relative to the home folder when it starts with "~/"
+    std::string expected;                      // relative to the home folder
+  };
+  const Case cases[] = {
+      {"absolute XDG_DATA_HOME", "~/xdg data", "xdg data/OrvelBrowser"},
+      {"no XDG_DATA_HOME", std::nullopt, ".local/share/OrvelBrowser"},
+      {"relative XDG_DATA_HOME", relative, ".local/share/OrvelBrowser"},
+  };
+  for (const Case& c : cases) {
+    TempDir home;
+    std::optional<std::string> xdg = c.xdg_data_home;
+    if (xdg && xdg->starts_with("~/")) xdg = (home / xdg->substr(2)).string();
+    const ScopedEnv home_variable("HOME", home.path().string());
+    const ScopedEnv xdg_variable("XDG_DATA_HOME", xdg);
+
+    ChildProcess start(kBrowser, {});
+    EXPECT_EQ(start.wait(), 0) << c.name;
+    EXPECT_TRUE(fs::exists(home / c.expected / "Logs/orvel.log")) << c.name;
+    EXPECT_TRUE(fs::exists(home / c.expected / "run-state.json")) << c.name;
+    EXPECT_FALSE(fs::exists(relative)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace orvel
