@@ -12,98 +12,49 @@ std::string log_with_report(uint64_t at) {
          " lỗi (Orvel 0.1.29, lần 1) =====\nthông điệp\n";
 }
 
+// Plain values only: the table stays a constant without constructors.
 struct Case {
   const char* name;
-  runstate::PreviousRun previous;
-  bool memory_on, previews_on, thumbnails_on;
-  std::string frames_before;
-  std::optional<std::string> log;
-  std::vector<std::string> disabled;
+  bool was_running;
+  const char* risk;
+  uint32_t unclean;
+  bool memory_on;
+  const char* frames_before;
+  uint64_t report_at;    // 0: no log could be read
+  const char* disabled;  // null: nothing switched off
   bool safe, report, recovery;
-  std::string frames_after;
+  const char* frames_after;
 };
 
 TEST(JudgePreviousRun, RiskLabelsSafeModeAndReports) {
+  constexpr uint64_t kStarted = 100;
   const Case cases[] = {
-      {"clean end", {false, "", 0, 0}, true, true, true, "", std::nullopt, {}, false, false, false, ""},
-      {"memory", {true, "memory", 100, 0}, true, true, true, "", std::nullopt, {"tabMemory"}, false, false, true, ""},
-      {"memory already off",
-       {true, "memory", 100, 0},
-       false,
-       true,
-       true,
-       "",
-       std::nullopt,
-       {},
-       false,
-       false,
-       false,
-       ""},
-      {"preview",
-       {true, "preview", 100, 0},
-       true,
-       true,
-       true,
-       "",
-       std::nullopt,
-       {"tabPreviews"},
-       false,
-       false,
-       true,
-       ""},
-      {"frames even when set",
-       {true, "frames", 100, 0},
-       true,
-       true,
-       true,
-       "2.50.6",
-       std::nullopt,
-       {"pageFrames"},
-       false,
-       false,
-       true,
-       "2.50.6"},
-      {"unknown label", {true, "zoom", 100, 5}, true, true, true, "", std::nullopt, {}, false, false, false, ""},
-      {"one crash with a report",
-       {true, "", 100, 1},
-       true,
-       true,
-       true,
-       "",
-       log_with_report(150),
-       {},
-       false,
-       true,
-       true,
-       ""},
-      {"a report older than the run",
-       {true, "", 100, 1},
-       true,
-       true,
-       true,
-       "",
-       log_with_report(99),
-       {},
-       false,
-       false,
-       false,
-       ""},
-      {"second crash in a row", {true, "", 100, 2}, true, true, true, "", std::nullopt, {}, true, false, true, ""},
+      {"clean end", false, "", 0, true, "", 0, nullptr, false, false, false, ""},
+      {"memory", true, "memory", 0, true, "", 0, "tabMemory", false, false, true, ""},
+      {"memory already off", true, "memory", 0, false, "", 0, nullptr, false, false, false, ""},
+      {"preview", true, "preview", 0, true, "", 0, "tabPreviews", false, false, true, ""},
+      {"capture", true, "capture", 0, true, "", 0, "thumbnails", false, false, true, ""},
+      {"frames even when set", true, "frames", 0, true, "2.50.6", 0, "pageFrames", false, false, true, "2.50.6"},
+      {"unknown label", true, "zoom", 5, true, "", 0, nullptr, false, false, false, ""},
+      {"one crash with a report", true, "", 1, true, "", 150, nullptr, false, true, true, ""},
+      {"a report older than the run", true, "", 1, true, "", 99, nullptr, false, false, false, ""},
+      {"second crash in a row", true, "", 2, true, "", 0, nullptr, true, false, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const runstate::PreviousRun previous{c.was_running, c.risk, kStarted, c.unclean};
     Settings settings;
     settings.tab_memory = c.memory_on;
-    settings.tab_previews = c.previews_on;
-    settings.thumbnails = c.thumbnails_on;
     settings.frames_off_runtime = c.frames_before;
-    Judgement j = judge_previous_run(settings, c.previous, c.log, "2.50.6");
-    EXPECT_EQ(j.disabled, c.disabled);
-    EXPECT_EQ(safe_mode_for(c.previous), c.safe);
+    std::optional<std::string> log;
+    if (c.report_at) log = log_with_report(c.report_at);
+    Judgement j = judge_previous_run(settings, previous, log, "2.50.6");
+    EXPECT_EQ(j.disabled, c.disabled ? std::vector<std::string>{c.disabled} : std::vector<std::string>{});
+    EXPECT_EQ(safe_mode_for(previous), c.safe);
     EXPECT_EQ(j.recovery.has_value(), c.recovery);
     EXPECT_EQ(j.recovery && j.recovery->report.has_value(), c.report);
     EXPECT_EQ(settings.frames_off_runtime, c.frames_after);
-    EXPECT_EQ(j.warning.empty(), !c.previous.was_running);
+    EXPECT_EQ(j.warning.empty(), !c.was_running);
   }
 }
 
