@@ -120,11 +120,13 @@ TEST_F(SecondLaunch, ALaunchOfAnotherUserIsRefused) {
   auto launch_as_nobody = [&](const std::string& arg) {
     return ChildProcess(browser.string(), {arg}, {"ORVEL_DATA_DIR=" + dir_.path().string()}, kNobody).wait();
   };
-  // Each launch ran its whole start and did not hand its addresses over.
+  // Each launch went on to a start of its own, which ends there (the
+  // display belongs to another user, and there is no window yet), and did
+  // not hand its addresses over.
   auto expect_started_alone = [&](int launches) {
     std::string log = log_text();
     EXPECT_EQ(count_of(log, "Orvel 0.1.29 khởi động\n"), launches) << log;
-    EXPECT_EQ(count_of(log, "lỗi nghiêm trọng: cửa sổ trình duyệt chưa có trong bản dựng này\n"), launches) << log;
+    EXPECT_EQ(count_of(log, " ERROR [orvel_browser] lỗi nghiêm trọng: "), launches) << log;
     EXPECT_EQ(count_of(log, "đã chuyển tham số"), 0) << log;
   };
 
