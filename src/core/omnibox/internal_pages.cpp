@@ -22,9 +22,7 @@ PathSplit split_path_suffix(std::string_view text) {
 }
 
 bool is_internal_page_url(std::string_view address) {
-  if (!address.starts_with(kInternalOrigin)) return false;
-  const std::string_view after = address.substr(kInternalOrigin.size());
-  return after.empty() || after.front() == '/' || after.front() == '?' || after.front() == '#';
+  return tabs::is_internal_origin_url(address);
 }
 
 std::string internal_page_url(std::string_view text) {

@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/tabs/security.h"
+
 namespace orvel::omnibox {
 
-// The origin of the browser's own pages. A page lives at the origin, "/",
-// its name and an optional rest (path, "?query" or "#fragment"): this
-// internal form is what tabs keep and views load.
-inline constexpr std::string_view kInternalOrigin = "orvel://localhost";
+// A page of the browser's own lives at the internal origin, "/", its name
+// and an optional rest (path, "?query" or "#fragment"): this internal form
+// is what tabs keep and views load.
+using tabs::kInternalOrigin;
 
 // The short form the address bar shows and accepts: "orvel://settings".
 inline constexpr std::string_view kDisplayPrefix = "orvel://";

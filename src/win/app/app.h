@@ -88,11 +88,6 @@ struct WindowRecord {
   bool shell_ready = false;
   bool state_dirty = false;
   bool overview_open = false;
-
-  // Brings the tick forward to `at`, never back.
-  void wake_by(Instant at) {
-    if (at < deadline) deadline = at;
-  }
 };
 
 // A window action queued for the loop.
@@ -166,7 +161,6 @@ struct App {
   std::optional<std::string> whats_new_from;  // the version the what's-new page names
   std::string filter_status = "Bộ lọc tích hợp";
   Instant update_due{};
-  Instant hang_check_due{};
 
   std::string risk_label;
   std::optional<Instant> risk_deadline;

@@ -31,11 +31,9 @@ std::optional<uint64_t> web_tabs_in(const std::string& bytes) {
 // Copies session.json over session.crashed.json, unless the copy already
 // there holds more of the user's tabs: a start in safe mode, or after a
 // crash restore, saves a nearly empty session, and copying that over would
-// destroy the only record of the tabs. Returns the web tabs the kept copy
-// holds.
-uint64_t keep_crash_copy(const fs::path& dir, uint64_t web_tabs) {
-  vault::ReadResult session = vault::read_file(dir / "session.json");
-  if (!session.ok()) return web_tabs;
+// destroy the only record of the tabs. `session` is session.json as it lies
+// on disk, holding `web_tabs`. Returns the web tabs the kept copy holds.
+uint64_t keep_crash_copy(const fs::path& dir, const std::string& session, uint64_t web_tabs) {
   const fs::path copy = dir / "session.crashed.json";
   vault::ReadResult old = vault::read_file(copy);
   if (old.ok()) {
@@ -48,7 +46,7 @@ uint64_t keep_crash_copy(const fs::path& dir, uint64_t web_tabs) {
   }
   // Through a temporary name, so that a kill during the copy never leaves
   // half a file.
-  (void)vault::write_through(copy, dir / "session.crashed.tmp", session.value());
+  (void)vault::write_through(copy, dir / "session.crashed.tmp", session);
   return web_tabs;
 }
 
@@ -71,7 +69,7 @@ bool restore_first_window(App& app, const runstate::PreviousRun& previous, bool 
   tabs::SavedSession session;
   if (app.safe_mode) {
     vault::ReadResult bytes = vault::read_file(dir / "session.json");
-    keep_crash_copy(dir, bytes.ok() ? web_tabs_in(bytes.value()).value_or(0) : 0);
+    if (bytes.ok()) keep_crash_copy(dir, bytes.value(), web_tabs_in(bytes.value()).value_or(0));
   } else {
     session = tabs::load_session_file(dir / "session.json").session;
   }
@@ -80,8 +78,10 @@ bool restore_first_window(App& app, const runstate::PreviousRun& previous, bool 
   bool crash_restore = false;
   if (previous.was_running && !app.safe_mode && !restore_flag) {
     uint64_t web_tabs = tabs::count_web_tabs(session);
-    if (web_tabs > 0) {
-      app.crash_restore_tabs = keep_crash_copy(dir, web_tabs);
+    // The copy is of the file's bytes as they lie on disk, sealed or not.
+    vault::ReadResult bytes = vault::read_file(dir / "session.json");
+    if (web_tabs > 0 && bytes.ok()) {
+      app.crash_restore_tabs = keep_crash_copy(dir, bytes.value(), web_tabs);
       pinned_only = true;
       crash_restore = true;
     }
