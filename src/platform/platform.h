@@ -146,6 +146,8 @@ class Window {
 
 // --- web views
 
+class WebView;
+
 struct SchemeResponse {
   uint16_t status = 200;
   Headers headers{};  // Content-Type among them
@@ -154,6 +156,18 @@ struct SchemeResponse {
 
 // Answers a scheme request exactly once; later calls are ignored.
 using SchemeReply = std::function<void(SchemeResponse)>;
+
+// The server certificate of a committed https page. The engine checked it:
+// a certificate it does not trust fails the load instead.
+struct PageCertificate {
+  std::string subject{};
+  std::string issuer{};
+  double valid_from = 0;  // seconds since the Unix epoch
+  double valid_to = 0;
+};
+
+// Why a load failed on the server's certificate.
+enum class CertProblem : uint32_t { BadIdentity = 1, Expired = 2, Revoked = 4, Other = 5 };
 
 // The view's calls back into the browser, main thread. An empty one is not wired.
 struct ViewHooks {
@@ -172,6 +186,15 @@ struct ViewHooks {
   std::function<std::optional<std::string>(std::string url, std::string suggested)> download_start{};
   // A download ended, once for each one that started.
   std::function<void(std::string url, std::string path, bool ok)> download_end{};
+  // The main frame committed a document at this address (not the address a
+  // load merely asked for); an https one comes with its certificate.
+  std::function<void(std::string url, std::optional<PageCertificate> certificate)> committed{};
+  // Content over plain http was loaded into the committed https page.
+  std::function<void()> insecure_content{};
+  // A main-frame load failed on the server's certificate; nothing was loaded.
+  std::function<void(std::string url, CertProblem problem)> cert_error{};
+  // The page entered (true) or left element fullscreen.
+  std::function<void(bool on)> fullscreen{};
 };
 
 struct ViewSpec {
@@ -184,6 +207,9 @@ struct ViewSpec {
   Uuid store_id{};
   std::optional<RectPt> frame{};  // none: fills the window
   bool dev_extras = false;
+  // A live view of the same store kind whose web process this one shares;
+  // none gives the view the engine's usual process.
+  WebView* related = nullptr;
   ViewHooks hooks{};
 };
 

@@ -145,6 +145,27 @@ void HeadlessView::page_message(const std::string& text) {
   if (spec_.hooks.message) spec_.hooks.message(url_, text);
 }
 
+void HeadlessView::page_message_from(const std::string& doc_url, const std::string& text) {
+  if (spec_.hooks.message) spec_.hooks.message(doc_url, text);
+}
+
+void HeadlessView::commit(const std::string& url, std::optional<PageCertificate> certificate) {
+  url_ = url;
+  if (spec_.hooks.committed) spec_.hooks.committed(url, std::move(certificate));
+}
+
+void HeadlessView::insecure_content() {
+  if (spec_.hooks.insecure_content) spec_.hooks.insecure_content();
+}
+
+void HeadlessView::cert_error(const std::string& url, CertProblem problem) {
+  if (spec_.hooks.cert_error) spec_.hooks.cert_error(url, problem);
+}
+
+void HeadlessView::fullscreen(bool on) {
+  if (spec_.hooks.fullscreen) spec_.hooks.fullscreen(on);
+}
+
 void HeadlessView::crash() {
   if (spec_.hooks.process_ended) spec_.hooks.process_ended();
 }

@@ -54,6 +54,12 @@ class HeadlessView final : public WebView {
   void set_playing(std::optional<bool> playing) { playing_ = playing; }
   void set_title(const std::string& title);
   void page_message(const std::string& text);  // posted by the document at url()
+  void page_message_from(const std::string& doc_url, const std::string& text);
+  // The main frame commits a document at `url`: what url() reads from now on.
+  void commit(const std::string& url, std::optional<PageCertificate> certificate = std::nullopt);
+  void insecure_content();
+  void cert_error(const std::string& url, CertProblem problem);
+  void fullscreen(bool on);
   void crash();
   // The page asks for a window; whether the browser let the layer open it.
   bool request_window(const std::string& url);

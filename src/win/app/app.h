@@ -19,6 +19,8 @@
 #include "core/tabs/session.h"
 #include "core/tabs/store.h"
 #include "platform/platform.h"
+#include "win/content/content_registry.h"
+#include "win/content/content_view.h"
 #include "win/mod/app_event.h"
 
 namespace orvel::win {
@@ -43,11 +45,7 @@ struct WindowKind {
 };
 
 // One tab's web view in its window. Dropping it destroys the view.
-struct TabView {
-  std::unique_ptr<platform::WebView> view;
-  uint64_t tab = 0;
-  bool shown = false;
-};
+using TabView = ContentView;
 
 // A split offered while a tab is dragged.
 struct SplitPending {
@@ -140,6 +138,8 @@ struct App {
 
   platform::Platform& platform;
   AppProxy proxy;
+  // Every live content view, for the poll.
+  std::shared_ptr<ContentRegistry> content = std::make_shared<ContentRegistry>();
 
   // The active window, and the others parked.
   WindowRecord win;

@@ -33,8 +33,10 @@ class Windows : public ::testing::Test {
       w.shell_view = std::move(desktop.create_view(*w.window, {.name = "shell " + std::to_string(id)}).value());
       uint64_t live = tabs::insert_new_tab(w.tabs, "default", false, "orvel://localhost/settings", {}, true, kNow);
       tabs::insert_new_tab(w.tabs, "default", false, "https://a.vn/", {}, false, kNow);
-      w.views[live] = TabView{
-          std::move(desktop.create_view(*w.window, {.name = "tab " + std::to_string(live)}).value()), live, true};
+      w.views[live] =
+          TabView{.view = std::move(desktop.create_view(*w.window, {.name = "tab " + std::to_string(live)}).value()),
+                  .state = std::make_shared<ViewState>(live),
+                  .shown = true};
       w.insets = Insets{double(id), 90, 6, 6};
       w.state_dirty = id == 1;
       if (id == 0)
@@ -85,7 +87,7 @@ TEST_F(Windows, FindsTabsAndTheirWindowsWherever) {
   EXPECT_EQ(window_of_tab(app, 3), std::nullopt);
   EXPECT_EQ(window_of_tab(app, uint64_t{1} << 48), std::nullopt);
   ASSERT_NE(find_tab(app, 2'000'000'001u), nullptr);
-  EXPECT_EQ(find_tab(app, 2'000'000'001u)->tab, 2'000'000'001u);
+  EXPECT_EQ(find_tab(app, 2'000'000'001u)->state->view_id, 2'000'000'001u);
   EXPECT_EQ(find_tab(app, 2'000'000'002u), nullptr);  // sleeping
 }
 
@@ -111,7 +113,7 @@ TEST_F(Windows, PostToShellSpeaksToTheActiveWindowsChromePage) {
 
 TEST_F(Windows, ActiveContentViewNeedsAnActiveLiveTab) {
   ASSERT_NE(active_content_view(app), nullptr);
-  EXPECT_EQ(active_content_view(app)->tab, 1u);
+  EXPECT_EQ(active_content_view(app)->state->view_id, 1u);
   tabs::mark_tab_active(app.win.tabs, 2, kNow);  // sleeping
   EXPECT_EQ(active_content_view(app), nullptr);
   app.win.tabs = tabs::empty_tab_store(0);

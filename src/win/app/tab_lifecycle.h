@@ -1,0 +1,39 @@
+#pragma once
+
+// What the user sees of the tab model in the active window: a tab gets its
+// web view when it is opened or first shown, the right view is in front
+// when a tab is activated, sleeping tabs lose their view, a closed tab
+// leaves nothing behind and can be reopened, and launch arguments become
+// tabs. Every operation works on the active window; main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// Opens a tab and returns its id, also when activation failed and the tab
+// was dropped again.
+uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile, bool incognito,
+                  std::optional<uint64_t> opener, bool activate);
+void close_tab(App& app, uint64_t tab);
+void activate_tab(App& app, uint64_t tab);
+// Gives the tab its web view when it has none; false when the tab is not in
+// the active window or the view could not be built.
+bool ensure_tab_view(App& app, uint64_t tab);
+void navigate_tab(App& app, const std::string& url);
+// `page` may carry a "#" fragment ("settings#import").
+void open_internal_page(App& app, std::string_view page);
+void sleep_tab(App& app, uint64_t tab);
+// Marks risky work in the run state until `ms` from now.
+void mark_doing(App& app, std::string_view label, uint32_t ms);
+void note_tab_activity(App& app, uint64_t tab, uint32_t delay_ms);
+void open_launch_args(App& app, const std::vector<std::string>& args, bool at_startup);
+// Links handed over by other programs that open in small windows instead.
+std::optional<std::vector<std::string>> small_window_urls(const App& app, const std::vector<std::string>& args);
+
+}  // namespace orvel::win

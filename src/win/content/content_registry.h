@@ -1,0 +1,44 @@
+#pragma once
+
+// The poll's memory of every live content view, in creation order. Main
+// thread only; the App owns it and the views' registrations point at it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/tabs/security_report.h"
+#include "platform/platform.h"
+#include "win/content/content_view.h"
+#include "win/mod/app_event.h"
+
+namespace orvel::win {
+
+struct PolledView {
+  AppProxy proxy;
+  platform::WebView* view = nullptr;
+  std::shared_ptr<ViewState> state;
+  uint64_t view_id = 0;
+  std::string last_url{};
+  uint64_t applied_rules = 0;
+  bool loading = false, can_back = false, can_forward = false, audible = false;
+  // The committed https page's report, posted by the next pass after the
+  // entry's other events.
+  std::optional<tabs::TlsReport> pending_security{};
+};
+
+struct ContentRegistry {
+  std::vector<std::shared_ptr<PolledView>> views;
+  bool poll_started = false;
+
+  // Drops every entry of this view.
+  void forget(const platform::WebView* view);
+  std::shared_ptr<PolledView> find(const platform::WebView* view) const;
+};
+
+// One pass over every content view: posts what changed since the last.
+void poll_content_views(ContentRegistry& registry);
+
+}  // namespace orvel::win

@@ -1,0 +1,80 @@
+#pragma once
+
+// The web view a tab or a pinned side app shows its page in: its data
+// store, user agent, document-start scripts, the `orvel` scheme, and the
+// callbacks that turn what the view does into application events.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "core/settings/enums.h"
+#include "platform/platform.h"
+#include "win/mod/app_event.h"
+
+namespace orvel::win {
+
+struct ContentRegistry;
+
+// What the caller asks for.
+struct ContentViewRequest {
+  std::string profile_key{};  // "orvel-<profile id>"; side apps without a profile "orvel-default"
+  std::string url{};          // the first address
+  std::string page_helper{};  // document-start script; may be empty
+  std::string download_dir{};
+  platform::RectPt frame{};
+  uint64_t view_id = 0;  // the tab id, or the side app's view id
+  bool incognito = false;
+  Theme theme = Theme::System;
+};
+
+// Shared by the view, its poll entry and its callbacks.
+struct ViewState {
+  explicit ViewState(uint64_t id) : view_id(id) {}
+  // Whether the committed page is one of the browser's own; the `orvel`
+  // scheme handler reads it with every request.
+  std::atomic<bool> internal_page{false};
+  const uint64_t view_id;
+};
+
+// Takes a view out of the poll when it goes, before the view itself.
+class PollRegistration {
+ public:
+  PollRegistration() = default;
+  PollRegistration(std::weak_ptr<ContentRegistry> registry, const platform::WebView* view);
+  PollRegistration(PollRegistration&& other) noexcept;
+  PollRegistration& operator=(PollRegistration&& other) noexcept;
+  ~PollRegistration();
+
+ private:
+  void release();
+  std::weak_ptr<ContentRegistry> registry_;
+  const platform::WebView* view_ = nullptr;
+};
+
+// A built content view. Dropping it unregisters it and destroys the page.
+struct ContentView {
+  std::unique_ptr<platform::WebView> view;
+  std::shared_ptr<ViewState> state;
+  double zoom = 1;
+  bool shown = false;
+  PollRegistration registration{};  // declared last: released first
+};
+
+// Builds the view as a child of `window`, hidden; fails with the platform's
+// error text, and then nothing is registered. Main thread only.
+Result<ContentView> create_content_view(const ContentViewRequest& request, platform::Platform& platform,
+                                        platform::Window& window, const AppProxy& proxy,
+                                        const std::shared_ptr<ContentRegistry>& registry);
+
+// The user agent of pages (and of the site-icon fetcher).
+std::string content_user_agent();
+
+// The website data store of a profile key: a version-8 UUID from the
+// SHA-256 of "orvel-profile:<key>", the same on every run and machine.
+platform::Uuid profile_store_id(std::string_view profile_key);
+
+}  // namespace orvel::win
