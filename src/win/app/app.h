@@ -27,10 +27,6 @@ namespace orvel::win {
 
 using platform::Instant;
 
-// Whether tabs' pages get the web inspector; follows the devTools setting.
-// Main thread only.
-inline bool dev_tools_enabled = false;
-
 // Room the chrome page keeps around the pages, in window points.
 struct Insets {
   double left = 0, top = 0, right = 0, bottom = 0;

@@ -24,9 +24,10 @@ struct PolledView {
   std::string last_url{};
   uint64_t applied_rules = 0;
   bool loading = false, can_back = false, can_forward = false, audible = false;
-  // The committed https page's report, posted by the next pass after the
-  // entry's other events.
-  std::optional<tabs::TlsReport> pending_security{};
+  // The committed https page's certificate, and its report while the poll
+  // has not posted it yet (after the entry's other events of that pass).
+  std::optional<tabs::TlsReport> page_security{};
+  bool security_due = false;
 };
 
 struct ContentRegistry {

@@ -19,6 +19,17 @@ namespace orvel::win {
 
 struct ContentRegistry;
 
+// Whether new content views get the web inspector; follows the devTools
+// setting. Main thread only.
+inline bool dev_tools_enabled = false;
+
+// Posted by every page on pointer-down and focus, so the browser knows the
+// page has the keyboard; the blur case catches focus moving into a frame.
+inline constexpr std::string_view kFocusHookScript =
+    "(()=>{const s=()=>{try{window.ipc.postMessage('{\"t\":\"__orvelFocus\"}')}catch(e){}};addEventListener("
+    "'pointerdown',s,true);addEventListener('focus',s);addEventListener('blur',()=>{if(document.activeElement&&"
+    "document.activeElement.tagName==='IFRAME')s()})})()";
+
 // What the caller asks for.
 struct ContentViewRequest {
   std::string profile_key{};  // "orvel-<profile id>"; side apps without a profile "orvel-default"

@@ -1,0 +1,81 @@
+#include "win/content/content_hooks.h"
+
+#include <fmt/format.h>
+
+#include "core/log/log.h"
+#include "core/tabs/security.h"
+#include "win/app/internal_origin.h"
+
+namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::content";
+constexpr std::string_view kFocusMessage = R"({"t":"__orvelFocus"})";
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_ptr<ViewState>& state,
+                                       const std::weak_ptr<PolledView>& entry) {
+  const uint64_t id = state->view_id;
+  platform::ViewHooks hooks;
+  // The posting document's own address travels with the message: the main
+  // loop judges by it alone whether the text may be a command.
+  hooks.message = [proxy, id](std::string doc_url, std::string text) {
+    if (text == kFocusMessage)
+      (void)send_app_event(proxy, AppEvent::ContentFocused{.tab = id});
+    else
+      (void)send_app_event(proxy, AppEvent::ContentIpc{.url = std::move(doc_url), .text = std::move(text), .tab = id});
+  };
+  hooks.title = [proxy, id](std::string title) {
+    (void)send_app_event(proxy, AppEvent::TitleChanged{.title = std::move(title), .tab = id});
+  };
+  // No address opens a window of its own yet: the main loop decides.
+  hooks.new_window = [proxy, id](std::string url) {
+    (void)send_app_event(proxy, AppEvent::NewWindow{.url = std::move(url), .tab = id});
+    return false;
+  };
+  hooks.process_ended = [proxy, id] {
+    log::warn(kTarget, fmt::format("tiến trình trang của tab {} đã dừng", id));
+    (void)send_app_event(proxy, AppEvent::Crashed{.tab = id});
+  };
+  std::weak_ptr<ViewState> weak_state = state;
+  hooks.scheme = [weak_state](std::string method, std::string url, platform::Headers headers,
+                              platform::SchemeReply reply) {
+    auto live = weak_state.lock();
+    serve_internal(method, url, headers, live && live->internal_page.load(), std::move(reply));
+  };
+  // The flag follows the committed document, never an address a load only
+  // asked for, so a page cannot borrow it by starting a navigation.
+  hooks.committed = [weak_state, entry](std::string url, std::optional<platform::PageCertificate> certificate) {
+    if (auto live = weak_state.lock()) live->internal_page = tabs::is_internal_origin_url(url);
+    auto polled = entry.lock();
+    if (!polled) return;
+    polled->page_security.reset();
+    polled->security_due = false;
+    if (certificate && starts_with(url, "https://")) {
+      polled->page_security = tabs::TlsReport{.subject = std::move(certificate->subject),
+                                              .issuer = std::move(certificate->issuer),
+                                              .valid_from = certificate->valid_from,
+                                              .valid_to = certificate->valid_to};
+      polled->security_due = true;
+    }
+  };
+  hooks.insecure_content = [entry] {
+    auto polled = entry.lock();
+    if (!polled || !polled->page_security || polled->page_security->mixed_content) return;
+    polled->page_security->mixed_content = true;
+    polled->security_due = true;
+  };
+  hooks.cert_error = [proxy, id](std::string url, platform::CertProblem problem) {
+    (void)send_app_event(proxy,
+                         AppEvent::CertError{.url = std::move(url), .tab = id, .code = static_cast<uint32_t>(problem)});
+  };
+  hooks.fullscreen = [proxy, id](bool on) { (void)send_app_event(proxy, AppEvent::Fullscreen{.tab = id, .on = on}); };
+  return hooks;
+}
+
+}  // namespace orvel::win

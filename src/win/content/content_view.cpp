@@ -1,0 +1,72 @@
+#include "win/content/content_view.h"
+
+#include <openssl/sha.h>
+
+#include <chrono>
+
+#include "win/content/content_hooks.h"
+#include "win/content/content_registry.h"
+
+namespace orvel::win {
+
+std::string content_user_agent() {
+  return "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.6 Safari/605.1.15 "
+         "Orvel/0.1.29";
+}
+
+platform::Uuid profile_store_id(std::string_view profile_key) {
+  const std::string text = "orvel-profile:" + std::string(profile_key);
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  platform::Uuid id{};
+  std::copy_n(digest, id.size(), id.begin());
+  id[6] = static_cast<uint8_t>((id[6] & 0x0F) | 0x80);
+  id[8] = static_cast<uint8_t>((id[8] & 0x3F) | 0x80);
+  return id;
+}
+
+Result<ContentView> create_content_view(const ContentViewRequest& request, platform::Platform& platform,
+                                        platform::Window& window, const AppProxy& proxy,
+                                        const std::shared_ptr<ContentRegistry>& registry) {
+  auto state = std::make_shared<ViewState>(request.view_id);
+  auto entry = std::make_shared<PolledView>(PolledView{.proxy = proxy, .state = state, .view_id = request.view_id});
+
+  platform::ViewSpec spec;
+  spec.name = "tab-" + std::to_string(request.view_id);
+  spec.url = request.url;
+  spec.user_agent = content_user_agent();
+  if (!request.page_helper.empty()) spec.start_scripts.push_back(request.page_helper);
+  spec.start_scripts.emplace_back(kFocusHookScript);
+  // A private view's store lives in memory alone; there is no fallback to a
+  // store on disk.
+  if (request.incognito) {
+    spec.store = platform::ViewSpec::Ephemeral;
+  } else {
+    spec.store = platform::ViewSpec::Profile;
+    spec.store_id = profile_store_id(request.profile_key);
+  }
+  spec.frame = request.frame;
+  spec.dev_extras = dev_tools_enabled;
+  spec.hooks = content_view_hooks(proxy, state, entry);
+
+  auto built = platform.create_view(window, std::move(spec));
+  if (!built) return built.error();
+  std::unique_ptr<platform::WebView> view = std::move(*built);
+  entry->view = view.get();
+  registry->views.push_back(entry);
+  if (!registry->poll_started) {
+    registry->poll_started = true;
+    std::weak_ptr<ContentRegistry> weak = registry;
+    platform.every(std::chrono::milliseconds(150), [weak] {
+      if (auto live = weak.lock()) poll_content_views(*live);
+    });
+  }
+  platform.set_app_appearance(request.theme == Theme::Light  ? platform::Appearance::Light
+                              : request.theme == Theme::Dark ? platform::Appearance::Dark
+                                                             : platform::Appearance::System);
+  ContentView made{.view = std::move(view), .state = std::move(state)};
+  made.registration = PollRegistration(registry, made.view.get());
+  return made;
+}
+
+}  // namespace orvel::win
