@@ -263,7 +263,16 @@ Result<std::unique_ptr<WebView>> GtkPlatform::create_view(Window& window, ViewSp
   if (!on_main_thread()) return fail("not on the main thread");
   auto* host = dynamic_cast<WindowImpl*>(&window);
   if (!host || !host->widget()) return fail("the window is gone");
-  return std::unique_ptr<WebView>(std::make_unique<ViewImpl>(*this, *host, std::move(spec)));
+  ViewImpl* related = nullptr;
+  if (spec.related) {
+    // Views share a web process only within one web context, that is one
+    // data store.
+    related = live_view(spec.related);
+    if (!related) return fail("the related view is gone");
+    if (related->store() != spec.store || (spec.store == ViewSpec::Profile && related->store_id() != spec.store_id))
+      return fail("a related view must use the same data store as the view it shares a process with");
+  }
+  return std::unique_ptr<WebView>(std::make_unique<ViewImpl>(*this, *host, std::move(spec), related));
 }
 
 void GtkPlatform::add_window(GtkWidget* widget, WindowImpl* window) {
@@ -287,6 +296,13 @@ ViewImpl* GtkPlatform::view_of(WebKitWebView* widget) const {
   return it == views_.end() ? nullptr : it->second;
 }
 
+ViewImpl* GtkPlatform::live_view(const WebView* view) const {
+  // Compared by address only: the pointer may name a view already freed.
+  for (const auto& [widget, impl] : views_)
+    if (static_cast<const WebView*>(impl) == view) return impl;
+  return nullptr;
+}
+
 // One context per data store: in this engine the website data belongs to
 // the context. Incognito views live on the UI context as ephemeral views.
 WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id) {
@@ -300,6 +316,11 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   if (Status made = paths::make_engine_dirs(dirs); !made) log::warn(kLogTarget, made.message());
   auto* manager = webkit_website_data_manager_new("base-data-directory", dirs.data.c_str(), "base-cache-directory",
                                                   dirs.cache.c_str(), nullptr);
+  // Without a file of their own the engine keeps cookies in memory only,
+  // and a restart would sign the user out everywhere.
+  const std::string cookies = (dirs.data / "cookies.sqlite").string();
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   auto* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);

@@ -63,6 +63,8 @@ class GtkPlatform final : public Platform {
   void add_view(WebKitWebView* widget, ViewImpl* view);
   void remove_view(WebKitWebView* widget);
   ViewImpl* view_of(WebKitWebView* widget) const;
+  // The live view of this platform behind `view`, which may be gone; none then.
+  ViewImpl* live_view(const WebView* view) const;
   uint64_t next_window_id() { return next_window_++; }
   // The scale of the primary screen: windows not yet shown have none of their own.
   double primary_scale() const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gtk/certificate.h"
 #include "platform/gtk/platform_impl.h"
 #include "platform/gtk/popup_window.h"
 #include "platform/gtk/rule_store.h"
@@ -48,7 +49,7 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec)
+ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, ViewImpl* related)
     : platform_(platform),
       window_(&window),
       spec_(std::move(spec)),
@@ -63,9 +64,15 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec)
     webkit_user_script_unref(script);
   }
   WebKitSettings* settings = make_settings(spec_);
-  auto* widget =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(),
-                              "settings", settings, "is-ephemeral", spec_.store == ViewSpec::Ephemeral, nullptr));
+  // A related view takes the context, the web process and, for a private
+  // view, the data store of the view it names; the engine refuses an
+  // is-ephemeral of its own next to it.
+  spec_.related = nullptr;
+  auto* widget = GTK_WIDGET(
+      related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->view_.get(), "user-content-manager",
+                             content_.get(), "settings", settings, nullptr)
+              : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(),
+                             "settings", settings, "is-ephemeral", spec_.store == ViewSpec::Ephemeral, nullptr));
   g_object_unref(settings);
   view_ = Ref<WebKitWebView>::take(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
 
@@ -77,6 +84,11 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec)
   g_signal_connect(widget, "web-process-terminated", G_CALLBACK(on_terminated), this);
   g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(widget, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(widget, "insecure-content-detected", G_CALLBACK(on_insecure_content), this);
+  g_signal_connect(widget, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), this);
+  g_signal_connect(widget, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), this);
+  g_signal_connect(widget, "leave-fullscreen", G_CALLBACK(on_leave_fullscreen), this);
   platform_.add_view(view_.get(), this);
   attach_to(window);
   if (!spec_.url.empty()) webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
@@ -143,6 +155,61 @@ void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, 
   guarded("process ended", [&] {
     if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
   });
+}
+
+// The address at commit is the one the document came from: during the
+// provisional load the view already shows the address asked for.
+void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  if (event != WEBKIT_LOAD_COMMITTED || !self->spec_.hooks.committed) return;
+  guarded("commit", [&] {
+    const char* uri = webkit_web_view_get_uri(view);
+    std::string url = uri ? uri : "";
+    std::optional<PageCertificate> certificate;
+    if (url.starts_with("https:")) {
+      GTlsCertificate* tls = nullptr;
+      GTlsCertificateFlags errors{};
+      certificate = webkit_web_view_get_tls_info(view, &tls, &errors) ? page_certificate(tls) : PageCertificate{};
+    }
+    self->spec_.hooks.committed(std::move(url), std::move(certificate));
+  });
+}
+
+void ViewImpl::on_insecure_content(WebKitWebView*, WebKitInsecureContentEvent, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  guarded("insecure content", [&] {
+    if (self->spec_.hooks.insecure_content) self->spec_.hooks.insecure_content();
+  });
+}
+
+// The load has failed already (the engine's policy is to fail on an
+// untrusted certificate). Handling the signal keeps the engine from loading
+// its own error page over the failed address, which would commit it.
+gboolean ViewImpl::on_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags errors,
+                                 gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  guarded("certificate error", [&] {
+    if (self->spec_.hooks.cert_error) self->spec_.hooks.cert_error(uri ? uri : "", cert_problem(errors));
+  });
+  return TRUE;
+}
+
+// The hook only learns of it: the engine's own handling then puts the
+// window in and out of fullscreen.
+gboolean ViewImpl::on_enter_fullscreen(WebKitWebView*, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  guarded("fullscreen", [&] {
+    if (self->spec_.hooks.fullscreen) self->spec_.hooks.fullscreen(true);
+  });
+  return FALSE;
+}
+
+gboolean ViewImpl::on_leave_fullscreen(WebKitWebView*, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  guarded("fullscreen", [&] {
+    if (self->spec_.hooks.fullscreen) self->spec_.hooks.fullscreen(false);
+  });
+  return FALSE;
 }
 
 gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

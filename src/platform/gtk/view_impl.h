@@ -13,7 +13,9 @@ class WindowImpl;
 
 class ViewImpl final : public WebView {
  public:
-  ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec);
+  // `related`: a live view of the same data store whose web process this
+  // one shares, or none.
+  ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, ViewImpl* related = nullptr);
   ~ViewImpl() override;
   ViewImpl(const ViewImpl&) = delete;
   ViewImpl& operator=(const ViewImpl&) = delete;
@@ -49,6 +51,12 @@ class ViewImpl final : public WebView {
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_insecure_content(WebKitWebView*, WebKitInsecureContentEvent, gpointer self);
+  static gboolean on_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags errors,
+                                gpointer self);
+  static gboolean on_enter_fullscreen(WebKitWebView*, gpointer self);
+  static gboolean on_leave_fullscreen(WebKitWebView*, gpointer self);
   static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
   void attach_to(WindowImpl& window);
   void detach();
