@@ -150,6 +150,8 @@ struct App {
   profiles::ProfileStore profiles{};
   filters::PrivacyStats stats{};
   std::vector<ClosedTab> reopen;  // oldest first, at most 25
+  // When each tab's last "tabHung" notice went out, over all windows.
+  std::map<uint64_t, Instant> hung_notice_at;
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;

@@ -1,0 +1,23 @@
+#include "win/app/keyboard_focus.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/omnibox/internal_pages.h"
+#include "win/app/page_post.h"
+
+namespace orvel::win {
+
+void focus_shell_view(App& app) {
+  if (!app.win.shell_view) return;
+  app.win.shell_view->focus();
+  post_to_shell(app, {{"type", "focusOmnibox"}});
+}
+
+void focus_content(App& app) {
+  if (!app.win.tabs.active) return;
+  const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, *app.win.tabs.active);
+  if (tab && omnibox::internal_page_name(tab->url) == "newtab") return focus_shell_view(app);
+  if (TabView* view = active_content_view(app)) view->view->focus();
+}
+
+}  // namespace orvel::win

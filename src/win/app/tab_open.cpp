@@ -1,0 +1,109 @@
+// Opening a tab: its profile, its window, its record and its view.
+
+#include <fmt/format.h>
+
+#include "core/log/log.h"
+#include "core/omnibox/internal_pages.h"
+#include "core/profiles/profiles.h"
+#include "core/tabs/operations.h"
+#include "win/app/keyboard_focus.h"
+#include "win/app/tab_lifecycle.h"
+#include "win/multiwin/window_list.h"
+
+namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::app";
+
+bool known_profile(const App& app, std::string_view id) {
+  return profiles::find_profile(app.profiles, id) != nullptr;
+}
+
+// Always a profile that exists, so that no tab brings back the store of a
+// profile that was deleted: the given one, else the opener's (or the
+// active tab's), else the first profile.
+std::string settle_profile(const App& app, std::optional<std::string> given, std::optional<uint64_t> opener) {
+  if (given && known_profile(app, *given)) return std::move(*given);
+  const tabs::Tab* near = opener ? tabs::tab_by_id(app.win.tabs, *opener) : nullptr;
+  if (!near && app.win.tabs.active) near = tabs::tab_by_id(app.win.tabs, *app.win.tabs.active);
+  if (near && known_profile(app, near->profile)) return near->profile;
+  if (!app.profiles.profiles.empty()) return app.profiles.profiles.front().id;
+  return "default";
+}
+
+// A small or peek window keeps its one page: further tabs go to the most
+// recently focused normal window, which becomes the active one.
+bool move_to_normal_window(App& app, bool activate) {
+  if (app.win.kind.kind == WindowKind::Normal || app.win.tabs.tabs.empty()) return false;
+  const uint32_t target = newest_normal_window(app);
+  if (target == app.win.id || !switch_to_window(app, target)) return false;
+  if (activate && app.win.window) {
+    app.win.window->set(platform::Window::Minimized, false);
+    app.win.window->show(true);
+    app.win.window->bring_to_front();
+  }
+  return true;
+}
+
+std::string_view page_kind(std::string_view url) {
+  if (omnibox::internal_page_name(url) == "newtab") return "tab mới";
+  if (omnibox::is_internal_page_url(url)) return "trang nội bộ";
+  return "trang web";
+}
+
+std::string optional_id(std::optional<uint64_t> id) {
+  return id ? fmt::format("Some({})", *id) : "None";
+}
+
+// Takes a tab whose view could not be built out again.
+void drop_new_tab(App& app, uint64_t id, std::optional<uint64_t> previous) {
+  log::error(kTarget, fmt::format("không mở được tab mới — bỏ tab {}", id));
+  const int64_t now_ms = log::epoch_ms_now();
+  tabs::remove_tab(app.win.tabs, id, now_ms);
+  if (previous) tabs::mark_tab_active(app.win.tabs, *previous, now_ms);
+  app.win.state_dirty = true;
+}
+
+}  // namespace
+
+uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile, bool incognito,
+                  std::optional<uint64_t> opener, bool activate) {
+  const std::string key = settle_profile(app, std::move(profile), opener);
+  if (move_to_normal_window(app, activate)) opener.reset();
+
+  const std::string address = url.value_or(omnibox::internal_page_url("newtab"));
+  const bool new_tab_page = omnibox::internal_page_name(address) == "newtab";
+  const std::optional<uint64_t> previous = app.win.tabs.active;
+  const uint64_t id =
+      tabs::insert_new_tab(app.win.tabs, key, incognito, address, opener, activate, log::epoch_ms_now());
+  log::info(kTarget, fmt::format("mở tab {} ({}) kích hoạt={} mở từ={} đang xem={}", id, page_kind(address), activate,
+                                 optional_id(opener), optional_id(previous)));
+
+  if (!activate) {
+    // A private tab whose in-memory store could not be made goes, rather
+    // than waiting for a view that might be built some other way.
+    if (!ensure_tab_view(app, id) && incognito) {
+      drop_new_tab(app, id, std::nullopt);
+      return id;
+    }
+    app.win.state_dirty = true;
+    app.session_dirty = true;
+    return id;
+  }
+
+  app.win.tabs.active = previous;
+  activate_tab(app, id);
+  if (!app.win.views.contains(id)) {
+    drop_new_tab(app, id, previous);
+    return id;
+  }
+  if (new_tab_page)
+    focus_shell_view(app);
+  else if (app.win.shell_ready)
+    focus_content(app);
+  app.win.state_dirty = true;
+  app.session_dirty = true;
+  return id;
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,71 @@
+// Building a tab's web view.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/log/log.h"
+#include "core/omnibox/internal_pages.h"
+#include "core/tabs/store.h"
+#include "win/app/layout.h"
+#include "win/app/tab_lifecycle.h"
+
+namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::app";
+constexpr uint32_t kLightBackground = 0xFFFFFFFF;
+constexpr uint32_t kDarkBackground = 0x161A1FFF;
+
+uint32_t view_background(App& app) {
+  switch (app.settings.theme) {
+    case Theme::Light: return kLightBackground;
+    case Theme::Dark: return kDarkBackground;
+    case Theme::System: break;
+  }
+  return app.platform.system_dark() ? kDarkBackground : kLightBackground;
+}
+
+Result<ContentView> build_view(App& app, const tabs::Tab& tab) {
+  if (!app.win.window) return fail("the window has no native window");
+  // The page helper script comes with the page features; until then pages
+  // get none.
+  ContentViewRequest request{
+      .profile_key = "orvel-" + tab.profile,
+      .url = tab.url.empty() ? omnibox::internal_page_url("newtab") : tab.url,
+      .download_dir = app.settings.download_dir,
+      .frame = content_rect_points(app, false),
+      .view_id = tab.id,
+      .incognito = tab.incognito,
+      .theme = app.settings.theme,
+  };
+  return create_content_view(request, app.platform, *app.win.window, app.proxy, app.content);
+}
+
+}  // namespace
+
+bool ensure_tab_view(App& app, uint64_t id) {
+  if (app.win.views.contains(id)) return true;
+  tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
+  if (!tab) return false;
+  Result<ContentView> built = build_view(app, *tab);
+  if (!built) {
+    log::error(kTarget, fmt::format("tạo tab {} thất bại: {}", id, built.message()));
+    return false;
+  }
+  ContentView view = std::move(built).value();
+  view.view->set_background(view_background(app));
+  if (std::abs(tab->zoom - 1.0) > 0.01) {
+    view.zoom = std::clamp(tab->zoom, 0.25, 5.0);
+    view.view->set_zoom(view.zoom);
+  }
+  app.win.views.insert_or_assign(id, std::move(view));
+  tab->sleeping = false;
+  tab->crashed = false;
+  // The notice about the profile's unsupported extensions waits for the
+  // extensions.
+  return true;
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "tab_fixture.h"
+
+namespace orvel::win::testing {
+namespace {
+
+using LaunchArgs = TabWindow;
+
+TEST_F(LaunchArgs, BecomeTabsAndWindowActions) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool at_startup;
+    std::vector<std::string> urls;  // of the tabs opened, private ones marked "private "
+    size_t new_windows = 0;
+  };
+  const Case cases[] = {
+      {"--new-window at start-up", {"--new-window"}, true, {}},
+      {"--new-window forwarded", {"--new-window"}, false, {}, 1},
+      {"nothing forwarded", {}, false, {"orvel://localhost/newtab"}},
+      {"nothing at start-up", {}, true, {}},
+      {"only blanks and unknown options", {"  ", "--verbose", ""}, false, {"orvel://localhost/newtab"}},
+      {"a link and a file", {"example.org", "/tmp/a.html"}, true, {"https://example.org/", "file:///tmp/a.html"}},
+      {"--incognito", {"--incognito"}, true, {"private orvel://localhost/newtab"}},
+      {"options after -- are input", {"--", "--incognito", "--", "example.org"}, true, {"https://example.org/"}},
+      {"--import", {"--import"}, true, {"orvel://localhost/settings#import"}},
+      {"an internal page is no launch address", {"orvel://settings"}, false, {"orvel://localhost/newtab"}},
+  };
+  for (const Case& c : cases) {
+    app.win.tabs = tabs::empty_tab_store(0);
+    app.win.views.clear();
+    app.pending_actions.clear();
+    open_launch_args(app, c.args, c.at_startup);
+    std::vector<std::string> urls;
+    for (const tabs::Tab& t : app.win.tabs.tabs) urls.push_back((t.incognito ? "private " : "") + t.url);
+    EXPECT_EQ(urls, c.urls) << c.name;
+    EXPECT_EQ(app.pending_actions.size(), c.new_windows) << c.name;
+    for (const auto& action : app.pending_actions) {
+      const auto* window = std::get_if<PendingWindowAction::NewWindow>(&action.value);
+      ASSERT_NE(window, nullptr) << c.name;
+      EXPECT_FALSE(window->incognito) << c.name;
+      EXPECT_EQ(app.win.deadline, desktop.now()) << c.name;
+    }
+  }
+}
+
+TEST_F(LaunchArgs, SmallWindowLinks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::vector<std::string>> urls;
+    bool setting = true;
+  };
+  const Case cases[] = {
+      {"two links",
+       {"https://a.example/x", " b.org "},
+       std::vector<std::string>{"https://a.example/x", "https://b.org/"}},
+      {"blank arguments are skipped", {"", "https://a.org/"}, std::vector<std::string>{"https://a.org/"}},
+      {"the first four",
+       {"a.org", "b.org", "c.org", "d.org", "e.org"},
+       std::vector<std::string>{"https://a.org/", "https://b.org/", "https://c.org/", "https://d.org/"}},
+      {"setting off", {"https://a.org/"}, std::nullopt, false},
+      {"an option", {"https://a.org/", "--incognito"}, std::nullopt},
+      {"a bare --", {"--", "https://a.org/"}, std::nullopt},
+      {"an internal page", {"orvel://settings"}, std::nullopt},
+      {"a file", {"file:///tmp/a.html"}, std::nullopt},
+      // Nothing to open: the hand-over is an ordinary launch.
+      {"no arguments", {}, std::nullopt},
+      {"only blanks", {" ", ""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    app.settings.small_window_links = c.setting;
+    EXPECT_EQ(small_window_urls(app, c.args), c.urls) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace orvel::win::testing

@@ -1,0 +1,83 @@
+#pragma once
+
+// The active window of an App on the headless double: a 1280 × 820-point
+// native window with its chrome view ("shell"), the default profile, a data
+// directory of its own and the log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/log/log.h"
+#include "core/profiles/profiles.h"
+#include "core/tabs/operations.h"
+#include "platform/headless/headless_platform.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "win/app/app.h"
+#include "win/app/tab_lifecycle.h"
+
+namespace orvel::win::testing {
+
+class TabWindow : public ::testing::Test {
+ protected:
+  orvel::testing::TempDir dir;
+  orvel::testing::ScopedEnv env{"ORVEL_DATA_DIR", dir.path().string()};
+  orvel::testing::LogCapture logs;
+  platform::HeadlessPlatform desktop;
+  AppLoop loop{desktop};
+  App app{desktop, loop.proxy()};
+
+  TabWindow() {
+    app.profiles = profiles::default_profiles();
+    app.win = make_window(0, WindowKind::Normal);
+    app.focus_order = {0};
+  }
+
+  // A window with its native window and chrome view ("shell" for window 0,
+  // "shell-<id>" for the others); its tab ids start where its id says.
+  WindowRecord make_window(uint32_t id, WindowKind::Kind kind) {
+    WindowRecord w;
+    w.id = id;
+    w.kind.kind = kind;
+    w.tabs = tabs::empty_tab_store(id);
+    w.window = desktop.create_window({.title = "Orvel Browser", .w = 1280, .h = 820}).value();
+    const std::string name = id == 0 ? "shell" : "shell-" + std::to_string(id);
+    w.shell_view = desktop.create_view(*w.window, {.name = name}).value();
+    w.insets = {0, 90, 0, 0};
+    w.shell_ready = true;
+    return w;
+  }
+
+  // A tab put straight into the active window's model, without a view.
+  uint64_t add_tab(const std::string& url, const std::string& profile = "default", bool incognito = false) {
+    return tabs::insert_new_tab(app.win.tabs, profile, incognito, url, std::nullopt, false, log::epoch_ms_now());
+  }
+
+  platform::HeadlessView* view_of(uint64_t tab) const { return desktop.view("tab-" + std::to_string(tab)); }
+
+  const tabs::Tab& tab(uint64_t id) const { return *tabs::tab_by_id(app.win.tabs, id); }
+
+  // The ops of one journal target, in order (args after a space when set).
+  std::vector<std::string> ops(const std::string& target) const {
+    std::vector<std::string> out;
+    for (const auto& e : desktop.journal())
+      if (e.target == target) out.push_back(e.args.empty() ? e.op : e.op + " " + e.args);
+    return out;
+  }
+
+  // Messages to the chrome page that mention `text`.
+  size_t shell_messages(const std::string& text) const {
+    auto all = ops("view shell");
+    return std::count_if(all.begin(), all.end(), [&](const std::string& op) {
+      return op.starts_with("evaluate") && op.find(text) != std::string::npos;
+    });
+  }
+
+  std::vector<std::string> errors() const { return logs.messages(log::Level::Error); }
+  std::vector<std::string> infos() const { return logs.messages(log::Level::Info); }
+};
+
+}  // namespace orvel::win::testing
