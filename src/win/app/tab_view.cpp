@@ -39,6 +39,7 @@ Result<ContentView> build_view(App& app, const tabs::Tab& tab) {
       .view_id = tab.id,
       .incognito = tab.incognito,
       .theme = app.settings.theme,
+      .dev_tools = app.settings.dev_tools,
   };
   return create_content_view(request, app.platform, *app.win.window, app.proxy, app.content);
 }

@@ -1,6 +1,7 @@
 #include "win/content/content_registry.h"
 
 #include "core/tabs/security.h"
+#include "win/content/view_ops.h"
 
 namespace orvel::win {
 namespace {
@@ -11,7 +12,7 @@ void post(const PolledView& entry, AppEvent event) {
 
 void poll_one(PolledView& entry) {
   platform::WebView& view = *entry.view;
-  const std::string url = view.url();
+  const std::string url = current_view_url(view);
   const bool loading = view.loading();
   const bool can_back = view.can_go(-1);
   const bool can_forward = view.can_go(1);

@@ -2,12 +2,21 @@
 
 #include <openssl/sha.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
+
+#include "core/log/log.h"
 
 #include "win/content/content_hooks.h"
 #include "win/content/content_registry.h"
 
 namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::content";
+
+}  // namespace
 
 std::string content_user_agent() {
   return "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.6 Safari/605.1.15 "
@@ -23,6 +32,23 @@ platform::Uuid profile_store_id(std::string_view profile_key) {
   id[6] = static_cast<uint8_t>((id[6] & 0x0F) | 0x80);
   id[8] = static_cast<uint8_t>((id[8] & 0x3F) | 0x80);
   return id;
+}
+
+void delete_profile_data_store(platform::Platform& platform, const platform::Uuid& id, std::string_view profile_key) {
+  auto warn = [key = std::string(profile_key)](std::string_view why) {
+    log::warn(kTarget, fmt::format("không xoá được dữ liệu hồ sơ {}: {}", key, why));
+  };
+  if (!platform.on_main_thread()) return warn("not on the main thread");
+  platform.remove_profile_store(id, [warn](std::string error) {
+    if (!error.empty()) warn(error);
+  });
+}
+
+void set_app_appearance(platform::Platform& platform, Theme theme) {
+  if (!platform.on_main_thread()) return;
+  platform.set_app_appearance(theme == Theme::Light  ? platform::Appearance::Light
+                              : theme == Theme::Dark ? platform::Appearance::Dark
+                                                     : platform::Appearance::System);
 }
 
 Result<ContentView> create_content_view(const ContentViewRequest& request, platform::Platform& platform,
@@ -46,7 +72,7 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
     spec.store_id = profile_store_id(request.profile_key);
   }
   spec.frame = request.frame;
-  spec.dev_extras = dev_tools_enabled;
+  spec.dev_extras = request.dev_tools;
   spec.hooks = content_view_hooks(proxy, state, entry);
 
   auto built = platform.create_view(window, std::move(spec));
@@ -61,9 +87,7 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
       if (auto live = weak.lock()) poll_content_views(*live);
     });
   }
-  platform.set_app_appearance(request.theme == Theme::Light  ? platform::Appearance::Light
-                              : request.theme == Theme::Dark ? platform::Appearance::Dark
-                                                             : platform::Appearance::System);
+  set_app_appearance(platform, request.theme);
   ContentView made{.view = std::move(view), .state = std::move(state)};
   made.registration = PollRegistration(registry, made.view.get());
   return made;

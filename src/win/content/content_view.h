@@ -19,10 +19,6 @@ namespace orvel::win {
 
 struct ContentRegistry;
 
-// Whether new content views get the web inspector; follows the devTools
-// setting. Main thread only.
-inline bool dev_tools_enabled = false;
-
 // Posted by every page on pointer-down and focus, so the browser knows the
 // page has the keyboard; the blur case catches focus moving into a frame.
 inline constexpr std::string_view kFocusHookScript =
@@ -40,6 +36,7 @@ struct ContentViewRequest {
   uint64_t view_id = 0;  // the tab id, or the side app's view id
   bool incognito = false;
   Theme theme = Theme::System;
+  bool dev_tools = false;  // the devTools setting: the view gets the web inspector
 };
 
 // Shared by the view, its poll entry and its callbacks.
@@ -87,5 +84,13 @@ std::string content_user_agent();
 // The website data store of a profile key: a version-8 UUID from the
 // SHA-256 of "orvel-profile:<key>", the same on every run and machine.
 platform::Uuid profile_store_id(std::string_view profile_key);
+
+// Deletes a removed profile's website data store; a failure (the store is
+// still open, or the call came off the main thread) is only logged.
+void delete_profile_data_store(platform::Platform& platform, const platform::Uuid& id, std::string_view profile_key);
+
+// The light or dark look of the whole application; System follows the
+// desktop. Does nothing off the main thread.
+void set_app_appearance(platform::Platform& platform, Theme theme);
 
 }  // namespace orvel::win

@@ -34,7 +34,6 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
 
   app->settings = load_settings();
   log::info(kTarget, "khởi động: đã đọc cài đặt");
-  dev_tools_enabled = app->settings.dev_tools;
 
   const int64_t now_ms = log::epoch_ms_now();
   runstate::PreviousRun previous =

@@ -1,0 +1,52 @@
+#pragma once
+
+// Short scripts the view operations run in a page.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace orvel::win {
+
+// Empties the page origin's local and session storage and expires every
+// cookie its script can see (at path "/" only).
+inline constexpr std::string_view kClearStorageScript =
+    "try{localStorage.clear();sessionStorage.clear();document.cookie.split(';').forEach(c=>{document.cookie=c."
+    "replace(/=.*/,'=;expires=Thu, 01 Jan 1970 00:00:00 GMT;path=/')})}catch(e){}";
+
+inline constexpr std::string_view kClearSelectionScript = "try{window.getSelection().removeAllRanges()}catch(e){}";
+
+// Counts the lower-cased query (a JSON string in place of {}) in the
+// lower-cased visible text of the main document, without overlaps, up to 1000.
+inline constexpr std::string_view kFindCountScript =
+    "(()=>{const t=((document.body&&document.body.innerText)||'').toLowerCase();const q={};let n=0,i=0;while(q&&(i="
+    "t.indexOf(q,i))!==-1){n++;i+=q.length;if(n>=1000)break}return n})()";
+
+// Toggles picture in picture on the largest video (the first of equals);
+// WebKit without the standard call switches its presentation mode instead.
+inline constexpr std::string_view kPipToggleScript =
+    "(()=>{let v=null,a=-1;document.querySelectorAll('video').forEach(e=>{const s=e.videoWidth*e.videoHeight;if(s>a)"
+    "{a=s;v=e}});if(!v)return;try{if(document.pictureInPictureElement){document.exitPictureInPicture().catch(()=>{})}"
+    "else if(v.requestPictureInPicture){v.requestPictureInPicture().catch(()=>{})}else if(v.webkitSetPresentationMode)"
+    "{v.webkitSetPresentationMode(v.webkitPresentationMode==='picture-in-picture'?'inline':'picture-in-picture')}}"
+    "catch(e){}})()";
+
+// The page helper's media entry point: the action (a JSON string) and a number.
+inline constexpr std::string_view kMediaCallScript = "window.__orvelMedia && window.__orvelMedia({}, {})";
+
+inline constexpr std::string_view kMuteMediaScript = "document.querySelectorAll('video,audio').forEach(m=>m.muted={})";
+
+// The script with each "{}" in turn replaced by the next value; the scripts'
+// own braces never form "{}".
+inline std::string fill_script(std::string_view script, std::initializer_list<std::string_view> values) {
+  std::string out;
+  for (std::string_view value : values) {
+    const size_t at = script.find("{}");
+    if (at == std::string_view::npos) break;
+    out.append(script.substr(0, at)).append(value);
+    script.remove_prefix(at + 2);
+  }
+  return out.append(script);
+}
+
+}  // namespace orvel::win

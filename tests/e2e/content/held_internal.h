@@ -1,0 +1,22 @@
+#pragma once
+
+// The browser's own pages are served by a stand-in here that answers
+// nothing by itself: each request waits until the test answers it.
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace orvel::win::testing {
+
+struct HeldRequest {
+  std::string url;
+  bool from_internal_page = false;
+  platform::SchemeReply reply;
+};
+
+// The requests not answered yet, in the order they came (main thread).
+std::vector<HeldRequest>& held_internal_requests();
+
+}  // namespace orvel::win::testing

@@ -1,0 +1,83 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/log_capture.h"
+#include "win/content/content_fixture.h"
+
+namespace orvel::win::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string body(const std::shared_ptr<std::optional<platform::SchemeResponse>>& answer) {
+  if (!answer->has_value() || !(*answer)->body) return "(no answer)";
+  return std::string((*answer)->body->begin(), (*answer)->body->end());
+}
+
+TEST_F(ContentTest, PageMessagesCarryThePostingDocumentsAddress) {
+  ContentView view = make({.url = "orvel://localhost/newtab", .view_id = 4});
+  page(view).commit("orvel://localhost/newtab");
+  // A page of the web that sent its tab to an internal address and posts
+  // before that load commits: its own address goes with the message.
+  page(view).set_state("orvel://localhost/settings", true, false, false);
+  page(view).page_message_from("http://127.0.0.1:8000/", R"({"cmd":"navigate"})");
+  page(view).page_message_from("http://127.0.0.1:8000/", R"({"t":"__orvelFocus"})");
+  page(view).page_message_from("http://127.0.0.1:8000/", R"({"t":"__orvelFocus"} )");
+  page(view).page_message(R"({"cmd":"ready"})");
+  EXPECT_THAT(events.take(),
+              ElementsAre(R"(ContentIpc 4 http://127.0.0.1:8000/ {"cmd":"navigate"})", "ContentFocused 4",
+                          R"(ContentIpc 4 http://127.0.0.1:8000/ {"t":"__orvelFocus"} )",
+                          R"(ContentIpc 4 orvel://localhost/settings {"cmd":"ready"})"));
+}
+
+TEST_F(ContentTest, TheViewsCallbacksBecomeEventsOfItsId) {
+  orvel::testing::LogCapture log;
+  ContentView view = make({.view_id = 9});
+  platform::HeadlessView& p = page(view);
+  p.set_title("Trang chủ");
+  EXPECT_FALSE(p.request_window("https://accounts.test/o/oauth2/auth?client_id=1&redirect_uri=x"));
+  p.crash();
+  for (auto problem : {platform::CertProblem::BadIdentity, platform::CertProblem::Expired,
+                       platform::CertProblem::Revoked, platform::CertProblem::Other})
+    p.cert_error("https://bad.test/", problem);
+  p.fullscreen(true);
+  p.fullscreen(false);
+  EXPECT_THAT(events.take(), ElementsAre("TitleChanged 9 Trang chủ",
+                                         "NewWindow 9 https://accounts.test/o/oauth2/auth?client_id=1&redirect_uri=x",
+                                         "Crashed 9", "CertError 9 https://bad.test/ 1",
+                                         "CertError 9 https://bad.test/ 2", "CertError 9 https://bad.test/ 4",
+                                         "CertError 9 https://bad.test/ 5", "Fullscreen 9 true", "Fullscreen 9 false"));
+  EXPECT_THAT(log.messages(log::Level::Warn), ElementsAre("tiến trình trang của tab 9 đã dừng"));
+  EXPECT_EQ(log.records().at(0).target, "orvel_browser::win::content");
+}
+
+// The flag follows the committed document only: neither an address a load
+// merely asked for nor the poll's reading of it changes it.
+TEST_F(ContentTest, TheInternalPageFlagFollowsTheCommittedAddress) {
+  struct Case {
+    std::function<void(platform::HeadlessView&)> page;
+    bool internal;
+  };
+  const std::vector<std::pair<std::string, Case>> cases = {
+      {"commit newtab", {[](auto& v) { v.commit("orvel://localhost/newtab"); }, true}},
+      {"provisional web page", {[](auto& v) { v.set_state("http://127.0.0.1:8000/", true, false, false); }, true}},
+      {"commit web page", {[](auto& v) { v.commit("http://127.0.0.1:8000/"); }, false}},
+      {"provisional newtab", {[](auto& v) { v.set_state("orvel://localhost/newtab", true, false, false); }, false}},
+      {"commit origin alone", {[](auto& v) { v.commit("orvel://localhost"); }, true}},
+      {"commit longer host", {[](auto& v) { v.commit("orvel://localhostx/"); }, false}},
+      {"commit query", {[](auto& v) { v.commit("orvel://localhost?x=1"); }, true}},
+      {"commit fragment", {[](auto& v) { v.commit("orvel://localhost#top"); }, true}},
+      {"commit dotted host", {[](auto& v) { v.commit("orvel://localhost.evil.test/"); }, false}},
+      {"commit https localhost", {[](auto& v) { v.commit("https://localhost/"); }, false}},
+  };
+  ContentView view = make({.view_id = 1});
+  for (const auto& [name, c] : cases) {
+    c.page(page(view));
+    (void)poll();
+    EXPECT_EQ(view.state->internal_page.load(), c.internal) << name;
+    EXPECT_EQ(body(page(view).request("GET", "orvel://localhost/app.js")), c.internal ? "internal" : "web") << name;
+  }
+}
+
+}  // namespace
+}  // namespace orvel::win::testing

@@ -1,0 +1,14 @@
+// Stands in for the server of the browser's own pages: its answer tells
+// whether the view's handler called it as from an internal page.
+
+#include "win/app/internal_origin.h"
+
+namespace orvel::win {
+
+void serve_internal(const std::string&, const std::string&, const platform::Headers&, bool from_internal_page,
+                    platform::SchemeReply reply) {
+  const std::string text = from_internal_page ? "internal" : "web";
+  reply({.status = 200, .body = std::make_shared<const platform::Bytes>(text.begin(), text.end())});
+}
+
+}  // namespace orvel::win
