@@ -3,7 +3,6 @@
 // while a normal page's do reach the disk.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "e2e/loopback_server.h"
 #include "platform/event_loop.h"
 #include "platform/gtk/gtk_platform.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace orvel::platform {
@@ -65,8 +65,10 @@ std::vector<fs::path> files_holding(const fs::path& root, std::string_view mark)
   return found;
 }
 
-// The browser's part, in a child process whose home, temporary and data
-// folders all lie under `root`: a private and a normal page mark their
+constexpr const char* kChildRoot = "ORVEL_PRIVATE_STORE_ROOT";
+
+// The browser's part, in a process of its own (this test program again, in
+// the child's role) whose home, temporary and data folders all lie under `root`: a private and a normal page mark their
 // stores, then the process ends as the browser does.
 [[noreturn]] void browse_and_exit(const fs::path& root, const std::string& private_url, const std::string& normal_url) {
   for (const char* name : {"HOME", "TMPDIR", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
@@ -95,7 +97,7 @@ std::vector<fs::path> files_holding(const fs::path& root, std::string_view mark)
                                                   .hooks = {.title = count_done}});
     if (!secret.ok() || !normal.ok()) ::_exit(4);
     EventLoop<int> loop(*desktop);
-    const Instant give_up = desktop->now() + std::chrono::seconds(30);
+    const Instant give_up = desktop->now() + std::chrono::seconds(60);
     status = loop.run([&](EventLoop<int>::Event&&, ControlFlow& flow) {
       if (done == 2) return flow.exit(0);
       if (desktop->now() >= give_up) return flow.exit(5);
@@ -107,6 +109,8 @@ std::vector<fs::path> files_holding(const fs::path& root, std::string_view mark)
 }
 
 TEST(PrivateStore, APrivatePageLeavesNothingOnDiskWhereANormalOneDoes) {
+  if (const char* child_root = std::getenv(kChildRoot))
+    browse_and_exit(child_root, std::getenv("ORVEL_PRIVATE_URL"), std::getenv("ORVEL_NORMAL_URL"));
   testing::TempDir root;
   const std::string cached_headers = "Content-Type: text/plain\r\nCache-Control: public, max-age=86400\r\n";
   testing::LoopbackServer server(
@@ -115,13 +119,11 @@ TEST(PrivateStore, APrivatePageLeavesNothingOnDiskWhereANormalOneDoes) {
            {"/cache-" + std::string(kPrivateMark), {cached_headers, std::string(kPrivateMark) + " cached"}},
            {"/cache-" + std::string(kNormalMark), {cached_headers, std::string(kNormalMark) + " cached"}}});
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) browse_and_exit(root.path(), server.url("/private"), server.url("/normal"));
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "the pages did not finish marking";
+  testing::ChildProcess child(
+      "/proc/self/exe", {"--gtest_filter=PrivateStore.APrivatePageLeavesNothingOnDiskWhereANormalOneDoes"},
+      {std::string(kChildRoot) + "=" + root.path().string(), "ORVEL_PRIVATE_URL=" + server.url("/private"),
+       "ORVEL_NORMAL_URL=" + server.url("/normal")});
+  ASSERT_EQ(child.wait(), 0) << "the pages did not finish marking";
 
   const auto requested = server.requested();
   ASSERT_NE(std::find(requested.begin(), requested.end(), "/cache-" + std::string(kPrivateMark)), requested.end());

@@ -43,7 +43,8 @@ std::string placeholder_page(std::string_view name) {
 }
 
 platform::SchemeResponse answer(uint16_t status, std::string content_type, std::string body) {
-  return {status, {{"Content-Type", std::move(content_type)}},
+  return {status,
+          {{"Content-Type", std::move(content_type)}},
           std::make_shared<const platform::Bytes>(body.begin(), body.end())};
 }
 
