@@ -10,6 +10,7 @@
 #include "core/tabs/store.h"
 #include "win/app/layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/content/view_ops.h"
 
 namespace orvel::win {
 namespace {
@@ -57,10 +58,7 @@ bool ensure_tab_view(App& app, uint64_t id) {
   }
   ContentView view = std::move(built).value();
   view.view->set_background(view_background(app));
-  if (std::abs(tab->zoom - 1.0) > 0.01) {
-    view.zoom = std::clamp(tab->zoom, 0.25, 5.0);
-    view.view->set_zoom(view.zoom);
-  }
+  if (std::abs(tab->zoom - 1.0) > 0.01) set_page_zoom(view, tab->zoom, app.proxy);
   app.win.views.insert_or_assign(id, std::move(view));
   tab->sleeping = false;
   tab->crashed = false;
