@@ -228,6 +228,7 @@ class WebView {
   virtual std::optional<bool> playing_audio() const = 0;
   virtual bool load(const std::string& url) = 0;  // false for a text that is no address
   virtual void reload(bool from_origin) = 0;
+  virtual void stop() = 0;  // stops loading the current page
   virtual void go(int delta) = 0;
   virtual void place(RectPt frame) = 0;  // sets the frame, shows and raises the view
   virtual void hide() = 0;

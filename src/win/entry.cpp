@@ -33,8 +33,8 @@ int process_main(int argc, char** argv, const PlatformFactory& make_platform) {
     return 0;
   }
 
-  Status started = run(std::move(args), make_platform);
-  if (started) return 0;
+  Result<int> started = run(std::move(args), make_platform);
+  if (started) return *started;
   log::error(kLogTarget, "lỗi nghiêm trọng: " + started.message());
   // No window layer to show an alert in yet: the reason goes to standard
   // error, as when an alert cannot be shown.

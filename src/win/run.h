@@ -13,8 +13,8 @@ namespace orvel {
 // Brings up the desktop layer; its web views keep their data in `webview_dir`.
 using PlatformFactory = std::function<Result<std::unique_ptr<platform::Platform>>(const std::string& webview_dir)>;
 
-// Turns the process into the browser. Returns only when the start failed,
-// with the reason.
-Status run(std::vector<std::string> args, const PlatformFactory& make_platform);
+// Turns the process into the browser: the exit status once its event loop
+// ended, or the reason the start failed.
+Result<int> run(std::vector<std::string> args, const PlatformFactory& make_platform);
 
 }  // namespace orvel

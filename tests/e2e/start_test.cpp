@@ -5,14 +5,12 @@
 #include "core/paths/stored_json.h"
 #include "core/runstate/run_state.h"
 #include "core/settings/settings_json.h"
-#include "support/child_process.h"
+#include "support/browser_run.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace orvel {
 namespace {
-
-const std::string kBrowser = ORVEL_BINARY_DIR "/orvel";
 
 TEST(BrowserStart, ARunThatDiedDuringACaptureSwitchesThumbnailsOff) {
   testing::TempDir dir;
@@ -20,16 +18,9 @@ TEST(BrowserStart, ARunThatDiedDuringACaptureSwitchesThumbnailsOff) {
                        R"({"running":true,"started":1,"version":"0.1.29","risk":"capture","unclean":0})");
   testing::write_bytes(dir / "settings.json", R"({"thumbnails":true,"lastRunVersion":"0.1.29"})");
 
-  // Standard error goes to a file through the shell, so the test can read
-  // what the user would see. Without a session bus there is no keyring, and
-  // so no key: the files stay plain for the test to read, and no keyring
-  // can hold the start up with a prompt nobody answers.
-  testing::ChildProcess browser("/bin/sh",
-                                {"-c", "DBUS_SESSION_BUS_ADDRESS=\"$2\" exec \"$0\" 2>\"$1\"", kBrowser,
-                                 (dir / "stderr").string(), "unix:path=" + (dir / "no-bus").string()},
-                                {"ORVEL_DATA_DIR=" + dir.path().string()});
-  EXPECT_EQ(browser.wait(), 0);
-  EXPECT_EQ(testing::read_bytes(dir / "stderr"), "cửa sổ trình duyệt chưa có trong bản dựng này\n");
+  testing::VirtualDisplay display(1280, 1024);
+  testing::BrowserRun browser(display, dir.path(), {});
+  EXPECT_EQ(browser.close(), 0) << browser.standard_error();
 
   std::string log = testing::read_bytes(dir / "Logs" / "orvel.log");
   for (const char* line : {

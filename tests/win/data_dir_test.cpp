@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/browser_run.h"
 #include "support/temp_dir.h"
 
 namespace orvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildProcess;
+using testing::BrowserRun;
 using testing::ScopedEnv;
 using testing::TempDir;
-
-const std::string kBrowser = ORVEL_BINARY_DIR "/orvel";
+using testing::VirtualDisplay;
 
 mode_t mode_of(const fs::path& path) {
   struct stat info {};
@@ -29,10 +28,13 @@ mode_t mode_of(const fs::path& path) {
   return info.st_mode & 07777;
 }
 
-// Every file a start leaves in the data directory is 0600 and every folder it
+// Every file a run leaves in the data directory is 0600 and every folder it
 // makes 0700, under the usual mask and under one that keeps every bit; a
-// data directory the user made beforehand keeps its own mode.
-TEST(DataDirModes, WhatAStartWritesIsPrivate) {
+// data directory the user made beforehand keeps its own mode. What the web
+// engine writes inside WebView/ follows the engine's own rules: the 0700
+// folders above it keep it private.
+TEST(DataDirModes, WhatARunWritesIsPrivate) {
+  const VirtualDisplay display(1280, 1024);
   for (const mode_t mask : {mode_t{022}, mode_t{0}}) {
     for (const bool made_beforehand : {false, true}) {
       const std::string name = fmt::format("mask {:03o}, {}", mask, made_beforehand ? "folder made 0755" : "new");
@@ -43,17 +45,19 @@ TEST(DataDirModes, WhatAStartWritesIsPrivate) {
         ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
       }
 
-      ChildProcess start(kBrowser, {}, {"ORVEL_DATA_DIR=" + data.string()});
-      EXPECT_EQ(start.wait(), 0) << name;
+      BrowserRun run(display, data, {});
+      EXPECT_EQ(run.close(), 0) << name;
 
       std::vector<std::string> written;
       for (const auto& entry : fs::recursive_directory_iterator(data)) {
         const std::string relative = fs::relative(entry.path(), data).string();
+        if (relative.starts_with("WebView/")) continue;
         written.push_back(relative);
         EXPECT_EQ(mode_of(entry.path()), entry.is_directory() ? 0700u : 0600u) << name << ": " << relative;
       }
       std::sort(written.begin(), written.end());
-      EXPECT_EQ(written, (std::vector<std::string>{"Logs", "Logs/orvel.log", "orvel-browser.sock", "run-state.json"}))
+      EXPECT_EQ(written,
+                (std::vector<std::string>{"Logs", "Logs/orvel.log", "WebView", "orvel-browser.sock", "run-state.json"}))
           << name;
       EXPECT_EQ(mode_of(data), made_beforehand ? 0755u : 0700u) << name;
       if (!made_beforehand) {
@@ -65,6 +69,7 @@ TEST(DataDirModes, WhatAStartWritesIsPrivate) {
 
 // Without ORVEL_DATA_DIR the data goes where desktop programs keep theirs.
 TEST(DataDirLocation, FollowsTheDesktopRuleWithoutTheVariable) {
+  const VirtualDisplay display(1280, 1024);
   const ScopedEnv no_variable("ORVEL_DATA_DIR", std::nullopt);
   const std::string relative = "orvel-relative-xdg-" + std::to_string(::getpid());
   struct Case {
@@ -84,8 +89,8 @@ TEST(DataDirLocation, FollowsTheDesktopRuleWithoutTheVariable) {
     const ScopedEnv home_variable("HOME", home.path().string());
     const ScopedEnv xdg_variable("XDG_DATA_HOME", xdg);
 
-    ChildProcess start(kBrowser, {});
-    EXPECT_EQ(start.wait(), 0) << c.name;
+    BrowserRun run(display, std::nullopt, {});
+    EXPECT_EQ(run.close(), 0) << c.name;
     EXPECT_TRUE(fs::exists(home / c.expected / "Logs/orvel.log")) << c.name;
     EXPECT_TRUE(fs::exists(home / c.expected / "run-state.json")) << c.name;
     EXPECT_FALSE(fs::exists(relative)) << c.name;

@@ -7,6 +7,7 @@
 
 #include <tuple>
 
+#include "support/browser_run.h"
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
@@ -157,19 +158,20 @@ TEST(FirstLaunch, ReplacesAStaleSocketFile) {
   struct stat before {};
   ASSERT_EQ(::stat(socket.c_str(), &before), 0);
 
-  ChildProcess first(kBrowser, {"a"}, {"ORVEL_DATA_DIR=" + dir.path().string()});
-  EXPECT_EQ(first.wait(), 0);
+  const testing::VirtualDisplay display(1280, 1024);
+  testing::BrowserRun first(display, dir.path(), {"a"});
+  // The window is up once the start is through, socket and all.
+  ASSERT_TRUE(first.main_window());
   struct stat after {};
   ASSERT_EQ(::stat(socket.c_str(), &after), 0);
   // A new file, made after the old one (inode numbers may be reused).
   EXPECT_TRUE(S_ISSOCK(after.st_mode));
   EXPECT_GT(std::tie(after.st_ctim.tv_sec, after.st_ctim.tv_nsec),
             std::tie(before.st_ctim.tv_sec, before.st_ctim.tv_nsec));
+  EXPECT_EQ(first.close(), 0);
   std::string log = testing::read_bytes(dir / "Logs" / "orvel.log");
   EXPECT_EQ(log.find("đã chuyển tham số"), std::string::npos) << log;
-  // The start failed before a window could open: logged, and not taken
-  // for a crash at the next start.
-  EXPECT_NE(log.find(" ERROR [orvel_browser] lỗi nghiêm trọng: "), std::string::npos) << log;
+  // Closing the window ended the run cleanly.
   EXPECT_NE(testing::read_bytes(dir / "run-state.json").find("\"running\":false"), std::string::npos);
 }
 

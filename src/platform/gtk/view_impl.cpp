@@ -265,6 +265,10 @@ void ViewImpl::reload(bool from_origin) {
   from_origin ? webkit_web_view_reload_bypass_cache(view_.get()) : webkit_web_view_reload(view_.get());
 }
 
+void ViewImpl::stop() {
+  webkit_web_view_stop_loading(view_.get());
+}
+
 void ViewImpl::go(int delta) {
   if (delta < 0) webkit_web_view_go_back(view_.get());
   if (delta > 0) webkit_web_view_go_forward(view_.get());

@@ -26,6 +26,7 @@ class ViewImpl final : public WebView {
   std::optional<bool> playing_audio() const override;
   bool load(const std::string& url) override;
   void reload(bool from_origin) override;
+  void stop() override;
   void go(int delta) override;
   void place(RectPt frame) override;
   void hide() override;

@@ -236,15 +236,19 @@ void HeadlessPlatform::open_path(const std::string& path, bool reveal) {
   record("desktop", reveal ? "reveal" : "open", path);
 }
 
-void HeadlessPlatform::fail_next(const std::string& op, int count, const std::string& text) {
-  failures_[op] = {count, text};
+void HeadlessPlatform::fail_next(const std::string& op, int count, const std::string& text, int after) {
+  failures_[op] = {count, text, after};
 }
 
 std::optional<std::string> HeadlessPlatform::take_failure(const std::string& op) {
   auto it = failures_.find(op);
-  if (it == failures_.end() || it->second.first <= 0) return std::nullopt;
-  --it->second.first;
-  return it->second.second;
+  if (it == failures_.end() || it->second.count <= 0) return std::nullopt;
+  if (it->second.after > 0) {
+    --it->second.after;
+    return std::nullopt;
+  }
+  --it->second.count;
+  return it->second.text;
 }
 
 void HeadlessPlatform::record(std::string target, std::string op, std::string args) {

@@ -89,8 +89,9 @@ class HeadlessPlatform final : public Platform {
   // Answers for the next alert (1000 + button index) and panels of a kind.
   void answer_alert(int response) { alert_answers_.push_back(response); }
   void answer_pick(Pick kind, std::optional<std::string> path) { pick_answers_[kind].push_back(std::move(path)); }
-  // The next `count` calls of `op` (e.g. "create_window") fail with `text`.
-  void fail_next(const std::string& op, int count, const std::string& text);
+  // The next `count` calls of `op` (e.g. "create_window") fail with `text`,
+  // once the `after` calls before them went through.
+  void fail_next(const std::string& op, int count, const std::string& text, int after = 0);
   void set_cursor(PointPx p) { cursor_ = p; }
   void set_pressed_buttons(uint32_t bits) { buttons_ = bits; }
   void set_screens(std::vector<Screen> screens) { screens_ = std::move(screens); }
@@ -137,7 +138,12 @@ class HeadlessPlatform final : public Platform {
 
   std::deque<int> alert_answers_;
   std::map<Pick, std::deque<std::optional<std::string>>> pick_answers_;
-  std::map<std::string, std::pair<int, std::string>> failures_;
+  struct Failure {
+    int count = 0;
+    std::string text;
+    int after = 0;
+  };
+  std::map<std::string, Failure> failures_;
   PointPx cursor_;
   uint32_t buttons_ = 0;
   bool system_dark_ = false;

@@ -27,6 +27,11 @@ void HeadlessView::reload(bool from_origin) {
   record("reload", from_origin ? "from_origin" : "");
 }
 
+void HeadlessView::stop() {
+  loading_ = false;
+  record("stop");
+}
+
 void HeadlessView::go(int delta) {
   record("go", std::to_string(delta));
 }

@@ -24,6 +24,7 @@ class HeadlessView final : public WebView {
   std::optional<bool> playing_audio() const override { return playing_; }
   bool load(const std::string& url) override;
   void reload(bool from_origin) override;
+  void stop() override;
   void go(int delta) override;
   void place(RectPt frame) override;
   void hide() override;

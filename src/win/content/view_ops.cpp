@@ -36,6 +36,10 @@ void go_forward(ContentView& view) {
   if (view.view) view.view->go(1);
 }
 
+void stop_view(ContentView& view) {
+  if (view.view) view.view->stop();
+}
+
 void place_view(ContentView& view, platform::RectPt frame) {
   if (!view.view) return;
   view.view->place(frame);

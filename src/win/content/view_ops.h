@@ -23,6 +23,7 @@ void reload_view(ContentView& view);
 void reload_from_origin(ContentView& view);  // revalidates everything with the servers
 void go_back(ContentView& view);             // without history: nothing
 void go_forward(ContentView& view);
+void stop_view(ContentView& view);  // stops loading the page
 
 // --- showing
 

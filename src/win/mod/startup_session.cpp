@@ -50,12 +50,6 @@ uint64_t keep_crash_copy(const fs::path& dir, const std::string& session, uint64
   return web_tabs;
 }
 
-std::vector<std::string> profile_ids(const App& app) {
-  std::vector<std::string> ids;
-  for (const auto& p : app.profiles.profiles) ids.push_back(p.id);
-  return ids;
-}
-
 bool space_exists(const Settings& settings, const std::string& profile, uint32_t id) {
   for (const Space& s : settings.spaces)
     if (s.id == id && s.profile == profile) return true;
@@ -63,6 +57,18 @@ bool space_exists(const Settings& settings, const std::string& profile, uint32_t
 }
 
 }  // namespace
+
+std::vector<std::string> profile_ids(const App& app) {
+  std::vector<std::string> ids;
+  for (const auto& p : app.profiles.profiles) ids.push_back(p.id);
+  return ids;
+}
+
+void reset_lost_spaces(const Settings& settings, tabs::TabStore& store) {
+  for (tabs::Tab& tab : store.tabs) {
+    if (tab.space != 0 && (tab.incognito || !space_exists(settings, tab.profile, tab.space))) tab.space = 0;
+  }
+}
 
 bool restore_first_window(App& app, const runstate::PreviousRun& previous, bool restore_flag) {
   const fs::path dir = paths::data_dir();
@@ -89,9 +95,7 @@ bool restore_first_window(App& app, const runstate::PreviousRun& previous, bool 
   if (!crash_restore && app.settings.startup == Startup::Newtab) pinned_only = !restore_flag;
 
   app.win.tabs = tabs::build_tab_store(session, profile_ids(app), pinned_only, 0, log::epoch_ms_now());
-  for (tabs::Tab& tab : app.win.tabs.tabs) {
-    if (tab.space != 0 && (tab.incognito || !space_exists(app.settings, tab.profile, tab.space))) tab.space = 0;
-  }
+  reset_lost_spaces(app.settings, app.win.tabs);
   if (!pinned_only) {
     for (tabs::SavedWindow& saved : session.windows)
       app.pending_actions.push_back({PendingWindowAction::RestoreWindow{std::move(saved)}});

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/runstate/run_state.h"
 #include "win/app/app.h"
 
@@ -11,5 +14,12 @@ namespace orvel::win {
 // back, with the rest offered through `crash_restore_tabs`. Returns whether
 // only pinned tabs were restored.
 bool restore_first_window(App& app, const runstate::PreviousRun& previous, bool restore_flag);
+
+// The ids of the known profiles, in their order.
+std::vector<std::string> profile_ids(const App& app);
+
+// Tabs in a space that no longer exists for their profile, and private
+// tabs in any space, go back to the profile's own space.
+void reset_lost_spaces(const Settings& settings, tabs::TabStore& store);
 
 }  // namespace orvel::win

@@ -1,0 +1,66 @@
+#include "win/app/ui_views.h"
+
+#include <atomic>
+#include <memory>
+
+#include "core/tabs/security.h"
+#include "win/app/internal_origin.h"
+
+namespace orvel::win {
+
+const std::string& ui_start_script() {
+  static const std::string script =
+      "document.documentElement.dataset.os='mac';"
+      "(function(){var sent=0;"
+      "window.__orvelReport=function(m){if(sent>=8)return;sent++;"
+      "try{window.ipc.postMessage(JSON.stringify({cmd:'uiError',message:String(m).slice(0,900)}));}catch(e){}};"
+      "window.addEventListener('error',function(e){"
+      "var file=String(e.filename||'').split('/').pop();"
+      "window.__orvelReport((e.message||'error')+' @ '+file+':'+(e.lineno||0)+':'+(e.colno||0));});"
+      "window.addEventListener('unhandledrejection',function(e){var r=e.reason;"
+      "window.__orvelReport('promise: '+(r&&r.stack?r.stack:r&&r.message?r.message:r));});"
+      "})();";
+  return script;
+}
+
+std::function<void(std::string, std::string)> ui_message_hook(AppProxy proxy,
+                                                              std::function<AppEvent(std::string)> make) {
+  return [proxy = std::move(proxy), make = std::move(make)](std::string doc_url, std::string text) {
+    if (!tabs::is_internal_origin_url(doc_url)) return;
+    (void)send_app_event(proxy, make(std::move(text)));
+  };
+}
+
+platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<AppEvent(std::string)> make,
+                                platform::WebView* related, std::optional<platform::RectPt> frame) {
+  // Whether the committed page is an internal one; the scheme handler
+  // reads it with every request.
+  auto internal_page = std::make_shared<std::atomic<bool>>(false);
+  platform::ViewSpec spec;
+  spec.url = std::string(tabs::kInternalOrigin) + "/" + name;
+  spec.name = std::move(name);
+  spec.start_scripts = {ui_start_script()};
+  spec.store = platform::ViewSpec::Ui;
+  spec.frame = frame;
+  spec.related = related;
+  spec.hooks.message = ui_message_hook(std::move(proxy), std::move(make));
+  spec.hooks.scheme = [internal_page](std::string method, std::string url, platform::Headers headers,
+                                      platform::SchemeReply reply) {
+    serve_internal(method, url, headers, internal_page->load(), std::move(reply));
+  };
+  spec.hooks.committed = [internal_page](std::string url, std::optional<platform::PageCertificate>) {
+    internal_page->store(tabs::is_internal_origin_url(url));
+  };
+  spec.hooks.allow_navigation = [](std::string url) { return tabs::is_internal_origin_url(url); };
+  spec.hooks.new_window = [](std::string) { return false; };
+  return spec;
+}
+
+platform::WebView* live_ui_view(App& app) {
+  if (app.win.shell_view) return app.win.shell_view.get();
+  for (WindowRecord& record : app.windows)
+    if (record.shell_view) return record.shell_view.get();
+  return nullptr;
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,36 @@
+#pragma once
+
+// The views that show the browser's own pages (the chrome page, the popup
+// layer and later the side panel's header and the mini player): they load
+// only from the internal origin, open no windows, are served by the
+// internal origin, and their pages' messages reach the loop only when the
+// posting document is one of those pages.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "win/app/app.h"
+#include "win/mod/app_event.h"
+
+namespace orvel::win {
+
+// Run at document start in every such view: the platform marker the pages'
+// styles select on, and the reporter of the page's own errors.
+const std::string& ui_start_script();
+
+// The message hook of such a view: a message whose document is an internal
+// page becomes the event `make` gives for its text; any other is dropped.
+std::function<void(std::string doc_url, std::string text)> ui_message_hook(
+    AppProxy proxy, std::function<AppEvent(std::string text)> make);
+
+// Everything such a view is built with. `related`: a live view of the
+// browser's own pages, whose web process the new one shares.
+platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<AppEvent(std::string text)> make,
+                                platform::WebView* related, std::optional<platform::RectPt> frame);
+
+// A live view of the browser's own pages in any window, for `related`.
+platform::WebView* live_ui_view(App& app);
+
+}  // namespace orvel::win

@@ -1,0 +1,14 @@
+#pragma once
+
+// Placing the active window's views after a change of its size or scale:
+// the chrome page over the whole window, the shown tab's page in the room
+// the chrome page leaves.
+
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// Frames every view of the active window anew.
+void relayout(App& app);
+
+}  // namespace orvel::win

@@ -1,0 +1,81 @@
+#include "win/mod/browser_start.h"
+
+#include <fmt/format.h>
+
+#include <thread>
+
+#include "core/log/log.h"
+#include "core/paths/paths.h"
+#include "win/app/tab_lifecycle.h"
+#include "win/app/window_state.h"
+#include "win/multiwin/window_build.h"
+#include "win/multiwin/window_geometry.h"
+
+namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::app";
+// The chrome view gets this many attempts; the engine may still be coming
+// up on a slow first start.
+constexpr int kChromeAttempts = 15;
+constexpr std::chrono::milliseconds kRetryPause{500};
+
+}  // namespace
+
+BrowserStartWindow::BrowserStartWindow(Sleep sleep) : sleep_(std::move(sleep)) {
+  if (!sleep_) sleep_ = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+}
+
+Status BrowserStartWindow::build_main_window(App& app) {
+  const WindowState& saved = app.settings.window;
+  auto window = create_browser_window(app.platform, saved_position(saved.x, saved.y, app.platform.screens()), {},
+                                      static_cast<double>(saved.width), static_cast<double>(saved.height));
+  if (!window) return window.error();
+  app.win.window = std::move(*window);
+  if (saved.maximized) app.win.window->set(platform::Window::Maximized, true);
+
+  // The engine's data lives here; without it the views still run.
+  (void)paths::make_private_dirs(paths::data_dir() / "WebView");
+
+  for (int attempt = 0;; ++attempt) {
+    auto shell = create_chrome_view(app.platform, *app.win.window, app.proxy, app.win.id, nullptr);
+    if (shell) {
+      app.win.shell_view = std::move(*shell);
+      break;
+    }
+    if (attempt + 1 >= kChromeAttempts) return shell.error();
+    log::warn(kTarget, fmt::format("chưa tạo được khung trang (lần {}): {}; thử lại", attempt + 1, shell.message()));
+    sleep_(kRetryPause);
+  }
+
+  auto popup_window = create_popup_window(app.platform, *app.win.window);
+  if (!popup_window) return popup_window.error();
+  app.win.popup_window = std::move(*popup_window);
+  auto popup = create_popup_view(app.platform, *app.win.popup_window, app.proxy, app.win.id, app.win.shell_view.get());
+  if (!popup) return popup.error();
+  app.win.popup_view = std::move(*popup);
+  return {};
+}
+
+void BrowserStartWindow::show_main_window(App& app) {
+  app.win.scale = app.win.window->scale();
+  apply_window_state(app);
+  app.win.window->show(true);
+  app.win.window->set_button_inset(kButtonInsetX, kButtonInsetY);
+  set_chrome_mode(app);
+}
+
+uint64_t BrowserStartWindow::open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile,
+                                      bool incognito, std::optional<uint64_t> opener, bool activate) {
+  return win::open_tab(app, std::move(url), std::move(profile), incognito, opener, activate);
+}
+
+void BrowserStartWindow::activate_tab(App& app, uint64_t tab) {
+  win::activate_tab(app, tab);
+}
+
+void BrowserStartWindow::open_internal_page(App& app, std::string_view page) {
+  win::open_internal_page(app, page);
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,31 @@
+#pragma once
+
+// The first browser window of a run, as start-up builds and shows it.
+
+#include <chrono>
+#include <functional>
+
+#include "win/mod/create_app.h"
+
+namespace orvel::win {
+
+class BrowserStartWindow final : public StartWindow {
+ public:
+  using Sleep = std::function<void(std::chrono::milliseconds)>;
+
+  // `sleep` waits between attempts at the chrome view; the thread's own
+  // sleep when empty.
+  explicit BrowserStartWindow(Sleep sleep = {});
+
+  Status build_main_window(App& app) override;
+  void show_main_window(App& app) override;
+  uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile, bool incognito,
+                    std::optional<uint64_t> opener, bool activate) override;
+  void activate_tab(App& app, uint64_t tab) override;
+  void open_internal_page(App& app, std::string_view page) override;
+
+ private:
+  Sleep sleep_;
+};
+
+}  // namespace orvel::win

@@ -1,0 +1,42 @@
+#pragma once
+
+// The native pieces of a browser window: the window itself, the popup
+// layer's borderless child window, and the views of the chrome page and of
+// the popup page. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/result.h"
+#include "platform/platform.h"
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// Where the window buttons sit over the chrome page, in points.
+inline constexpr double kButtonInsetX = 16, kButtonInsetY = 26;
+
+// A hidden browser window of `w` × `h` points; the platform places it when
+// no position (physical pixels) is given. Every kind is an ordinary
+// top-level window.
+Result<std::unique_ptr<platform::Window>> create_browser_window(platform::Platform& platform,
+                                                                std::optional<platform::PointPx> pos, WindowKind kind,
+                                                                double w, double h);
+
+// The popup layer's hidden child window of `browser`.
+Result<std::unique_ptr<platform::Window>> create_popup_window(platform::Platform& platform, platform::Window& browser);
+
+// The chrome page over the whole of `window`; its messages become ShellIpc
+// of window `window_id`.
+Result<std::unique_ptr<platform::WebView>> create_chrome_view(platform::Platform& platform, platform::Window& window,
+                                                              const AppProxy& proxy, uint32_t window_id,
+                                                              platform::WebView* related);
+
+// The popup page filling `popup_window`; its messages become PopupIpc of
+// window `window_id`.
+Result<std::unique_ptr<platform::WebView>> create_popup_view(platform::Platform& platform,
+                                                             platform::Window& popup_window, const AppProxy& proxy,
+                                                             uint32_t window_id, platform::WebView* related);
+
+}  // namespace orvel::win
