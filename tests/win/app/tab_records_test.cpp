@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui_state_fixture.h"
-#include "win/app/tab_order.h"
+#include "win/app/tab_order_rows.h"
 
 namespace orvel::win {
 namespace {
