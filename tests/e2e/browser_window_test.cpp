@@ -1,6 +1,7 @@
 // The browser's executable on a virtual display of its own: the window it
 // opens for an address, where the page is drawn, and a clean end when the
 // window is closed.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/runstate/run_state.h"
@@ -82,7 +83,7 @@ TEST_P(BrowserWindow, ShowsThePageUnderItsChromeAndEndsCleanlyWhenClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, BrowserWindow, ::testing::Values(Scale{1, 1920, 1080}, Scale{2, 3000, 2000}),
-                         [](const auto& info) { return "x" + std::to_string(info.param.factor); });
+                         [](const auto& info) { return fmt::format("x{}", info.param.factor); });
 
 TEST(BrowserLaunch, IncognitoAddsAPrivateNewTab) {
   testing::LoopbackServer server(kPage);

@@ -84,7 +84,9 @@ constexpr const char* kChildRoot = "ORVEL_PRIVATE_STORE_ROOT";
     auto window = desktop->create_window({.title = "Orvel e2e", .w = 800, .h = 600});
     if (!window.ok()) ::_exit(3);
     int done = 0;
-    auto count_done = [&done](std::string title) { done += title == "done"; };
+    auto count_done = [&done](const std::string& title) {
+      if (title == "done") ++done;
+    };
     auto secret = desktop->create_view(
         **window,
         {.name = "private", .url = private_url, .store = ViewSpec::Ephemeral, .hooks = {.title = count_done}});

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <csignal>
 
+#include <fmt/format.h>
 #include <chrono>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,7 +38,7 @@ class VirtualDisplay {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     for (int n = 90 + ::getpid() % 500;; ++n) {
       if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      name_ = ":" + std::to_string(n);
+      name_ = fmt::format(":{}", n);
       server_ = std::make_unique<ChildProcess>(
           "/usr/bin/Xvfb",
           std::vector<std::string>{name_, "-screen", "0", std::to_string(w) + "x" + std::to_string(h) + "x24",
