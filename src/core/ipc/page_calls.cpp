@@ -79,8 +79,11 @@ const json::Record<CosmeticPayload>& json_record(json::Tag<CosmeticPayload>) {
 }
 
 std::string receive_script(const json::Value& message) {
-  return "try{window.__orvelReceive && window.__orvelReceive(" +
-         script_argument(json::write_text(message, json::Layout::Compact)) +
+  return receive_script_text(json::write_text(message, json::Layout::Compact));
+}
+
+std::string receive_script_text(std::string message_json) {
+  return "try{window.__orvelReceive && window.__orvelReceive(" + script_argument(std::move(message_json)) +
          ");}catch(e){window.__orvelReport && window.__orvelReport('receive: '+(e && e.stack || e));}";
 }
 

@@ -22,6 +22,8 @@ const json::Record<CosmeticPayload>& json_record(json::Tag<CosmeticPayload>);
 // Delivers a message to one of the browser's own views; an exception thrown
 // by the page's handler goes back to the browser as a script error report.
 std::string receive_script(const json::Value& message);
+// The same for a message already written as JSON text.
+std::string receive_script_text(std::string message_json);
 
 // "window.<name> && window.<name>(<argument>);": a no-op on a page that does
 // not define the function. The name is one of the browser's own constants.

@@ -47,6 +47,9 @@ class TextSink final : public Sink {
   explicit TextSink(Layout layout) : layout_(layout) {}
 
   std::string take() { return std::move(out_); }
+  // Room for a text of about this many bytes, so a large one is not copied
+  // as it grows.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
   void null() override;
   void boolean(bool b) override;

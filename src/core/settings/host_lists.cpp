@@ -31,6 +31,12 @@ std::span<const std::string> hidden_elements_for_host(const Settings& settings, 
   return it->second;
 }
 
+bool host_in_shield_exceptions(const Settings& settings, std::string_view host) {
+  const std::string_view key = strip_www(host);
+  return std::find(settings.shield_exceptions.begin(), settings.shield_exceptions.end(), key) !=
+         settings.shield_exceptions.end();
+}
+
 bool popups_allowed_for_host(const Settings& settings, std::string_view host) {
   const std::string_view key = strip_www(host);
   if (key.empty()) return false;

@@ -11,6 +11,9 @@ namespace orvel {
 // The selectors hidden on `host` (a leading "www." ignored), or none.
 std::span<const std::string> hidden_elements_for_host(const Settings& settings, std::string_view host);
 
+// Whether `host` (leading "www." ignored) is one the shields stand down for.
+bool host_in_shield_exceptions(const Settings& settings, std::string_view host);
+
 // Whether pages of `host` may open pop-up windows.
 bool popups_allowed_for_host(const Settings& settings, std::string_view host);
 

@@ -16,6 +16,7 @@
 #include "core/filters/privacy_stats.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/settings.h"
+#include "core/tabs/page_security.h"
 #include "core/tabs/session.h"
 #include "core/tabs/store.h"
 #include "platform/platform.h"
@@ -61,6 +62,9 @@ struct WindowRecord {
   std::unique_ptr<platform::WebView> shell_view;
   std::unique_ptr<platform::WebView> popup_view;
   std::map<uint64_t, TabView> views;
+  // Connection details of tabs whose engine reported them; a tab without an
+  // entry shows what its address alone says.
+  std::map<uint64_t, tabs::PageSecurity> security_infos;
   std::optional<uint64_t> fullscreen_tab;
   std::optional<uint64_t> popup_tab;
   std::optional<SplitPending> split_pending;
@@ -158,6 +162,10 @@ struct App {
   uint64_t crash_restore_tabs = 0;            // web tabs the recovery offer brings back
   std::optional<std::string> whats_new_from;  // the version the what's-new page names
   std::string filter_status = "Bộ lọc tích hợp";
+  uint64_t filter_rule_count = 0;
+  std::vector<std::string> filter_list_ids;  // the downloaded lists in use
+  bool filter_update_running = false;
+  bool win11 = false;  // the chrome page's rounded-corner flag; never set here
   Instant update_due{};
 
   std::string risk_label;

@@ -9,6 +9,10 @@ void post_to_shell(App& app, const json::Value& message) {
   if (app.win.shell_view) app.win.shell_view->evaluate(ipc::receive_script(message));
 }
 
+void post_text_to_shell(App& app, std::string message_json) {
+  if (app.win.shell_view) app.win.shell_view->evaluate(ipc::receive_script_text(std::move(message_json)));
+}
+
 void post_to_page(App& app, uint64_t tab, const json::Value& message) {
   if (TabView* view = find_tab(app, tab); view && view->view)
     view->view->evaluate(ipc::js_call_value("__orvelReceive", message));

@@ -4,6 +4,7 @@
 // window, and an internal page open in a tab of any window.
 
 #include <cstdint>
+#include <string>
 
 #include "core/json/value.h"
 #include "win/app/app.h"
@@ -13,6 +14,8 @@ namespace orvel::win {
 // Delivers a {type: …} message to the active window's chrome page. The
 // evaluation is not awaited; a failure is not reported.
 void post_to_shell(App& app, const json::Value& message);
+// The same for a message already written as JSON text.
+void post_text_to_shell(App& app, std::string message_json);
 
 // Delivers a message to the page of tab `tab`, in whichever window it lives,
 // without activating that window. Nothing for a sleeping or unknown tab.

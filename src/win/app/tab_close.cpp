@@ -36,6 +36,7 @@ void end_page_fullscreen(App& app) {
 void forget_tab_state(App& app, uint64_t id) {
   // Downloads keep no page alive yet, so the view goes with its tab.
   app.win.views.erase(id);
+  app.win.security_infos.erase(id);
   app.win.capture_due.erase(id);
   app.win.hide_at.erase(id);
   app.win.last_capture.erase(id);

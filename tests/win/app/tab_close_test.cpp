@@ -83,6 +83,7 @@ TEST_F(CloseTab, ClosingTheActiveTabShowsTheNextAndForgetsTheClosedOne) {
   app.settings.tab_previews = false;
   app.win.capture_due[second] = desktop.now();
   app.win.hide_at[second] = desktop.now();
+  app.win.security_infos[second] = tabs::new_page_state("https://example.com/");
   app.win.popup_tab = second;
   close_tab(app, second);
   EXPECT_EQ(app.win.tabs.active, first);
@@ -90,6 +91,7 @@ TEST_F(CloseTab, ClosingTheActiveTabShowsTheNextAndForgetsTheClosedOne) {
   EXPECT_TRUE(view_of(first)->focused());
   EXPECT_FALSE(app.win.capture_due.contains(second));
   EXPECT_FALSE(app.win.hide_at.contains(second));
+  EXPECT_FALSE(app.win.security_infos.contains(second));
   EXPECT_EQ(app.win.popup_tab, std::nullopt);
   EXPECT_TRUE(app.win.state_dirty && app.session_dirty);
   EXPECT_EQ(infos().back(), fmt::format("đóng tab {}", second));

@@ -1,0 +1,125 @@
+#include "win/app/ui_state.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/json/json.h"
+#include "core/json/sink.h"
+#include "core/settings/settings_json.h"
+#include "core/tabs/operations.h"
+#include "win/app/page_post.h"
+#include "win/app/tab_records.h"
+#include "win/app/ui_state_parts.h"
+
+namespace orvel::win {
+
+namespace {
+
+// The profile whose bookmarks the bar shows: the active tab's (a private
+// tab's too), else the first profile, else "default".
+std::string bar_profile(const App& app, const tabs::Tab* active) {
+  if (active != nullptr) return active->profile;
+  return app.profiles.profiles.empty() ? std::string("default") : app.profiles.profiles.front().id;
+}
+
+// The bookmarks the bar shows; null when it is hidden or there are none.
+const bookmarks::Bookmarks* bar_store(const App& app, const tabs::Tab* active, BookmarkLookup* bookmarks) {
+  if (!app.settings.show_bookmarks_bar || bookmarks == nullptr) return nullptr;
+  return bookmarks->profile_bookmarks(bar_profile(app, active));
+}
+
+// About how long the text gets, so that a large one is not copied over and
+// over as it grows.
+size_t text_estimate(const tabs::TabStore& store, const bookmarks::Bookmarks* bar) {
+  constexpr size_t kFixed = 64 * 1024, kPerTab = 1024, kPerBookmark = 192;
+  return kFixed + kPerTab * store.tabs.size() + (bar != nullptr ? kPerBookmark * bookmarks_bar_entries(*bar) : 0);
+}
+
+// The records of subsystems that are not part of the browser yet, with
+// every key present and empty.
+json::Value update_status_json() {
+  return {{"phase", ""}, {"current", ""}, {"version", ""},  {"notes", ""},    {"received", 0},
+          {"total", 0},  {"message", ""}, {"checkedAt", 0}, {"manual", false}};
+}
+
+json::Value side_state_json() {
+  return {{"open", nullptr}, {"here", false}, {"width", 0},      {"reserve", 0}, {"apps", json::Value::array()},
+          {"unread", 0},     {"dot", false},  {"button", false}, {"accent", ""}, {"motion", false}};
+}
+
+json::Value media_sources_json() {
+  return {{"current", nullptr}, {"sources", json::Value::array()}, {"mini", false}, {"now", 0}};
+}
+
+json::Value filters_json(const App& app) {
+  return {{"status", app.filter_status},
+          {"rules", app.filter_rule_count},
+          {"lists", app.filter_list_ids},
+          {"busy", app.filter_update_running}};
+}
+
+json::Value list_of(const auto& records, const auto& encode) {
+  json::Value out = json::Value::array();
+  for (const auto& record : records) out.push_back(encode(record));
+  return out;
+}
+
+}  // namespace
+
+// The tab list and the bookmarks bar are the bulk of the message and go
+// straight into the text; the rest is built as a value first.
+std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
+  const tabs::TabStore& store = app.win.tabs;
+  const tabs::Tab* active = store.active ? tabs::tab_by_id(store, *store.active) : nullptr;
+
+  json::Value rest = json::Value::object();
+  rest["type"] = "state";
+  rest["tabs"] = nullptr;  // written below
+  rest["groups"] = list_of(store.groups, group_json);
+  rest["active"] = store.active ? json::Value(*store.active) : json::Value(nullptr);
+  rest["collapsedProfiles"] = store.collapsed_profiles;
+  rest["spaceShown"] = tabs::current_space_by_profile(store);
+  rest["crashRestore"] = app.crash_restore_tabs;
+  rest["profiles"] = list_of(app.profiles.profiles, profiles::profile_to_json);
+  rest["settings"] = settings_to_value(app.settings);
+  rest["page"] = active != nullptr ? page_json(app, *active, bookmarks) : json::Value(nullptr);
+  rest["window"] = window_json(app);
+  rest["stats"] = json::to_value(app.stats);
+  rest["downloads"] = json::Value::array();
+  rest["bookmarksBar"] = json::Value::array();  // written below when shown
+  rest["overview"] = app.win.overview_open;
+  rest["update"] = update_status_json();
+  rest["updateSnoozed"] = false;
+  rest["limit"] = nullptr;
+  rest["safeMode"] = app.safe_mode;
+  rest["extensions"] = json::Value::array();
+  rest["side"] = side_state_json();
+  rest["split"] = split_json(app);
+  rest["media"] = media_sources_json();
+  rest["filters"] = filters_json(app);
+
+  const bookmarks::Bookmarks* bar = bar_store(app, active, bookmarks);
+  json::TextSink sink(json::Layout::Compact);
+  sink.reserve(text_estimate(store, bar));
+  sink.begin_object();
+  for (const auto& [key, value] : rest.items()) {
+    sink.key(key);
+    if (key == "tabs") {
+      sink.begin_array();
+      for (const tabs::Tab& tab : store.tabs) write_tab(sink, tab);
+      sink.end_array();
+    } else if (key == "bookmarksBar" && bar != nullptr) {
+      write_bookmarks_bar(sink, *bar);
+    } else {
+      sink.value(value);
+    }
+  }
+  sink.end_object();
+  return sink.take();
+}
+
+void send_ui_state(App& app, BookmarkLookup* bookmarks) {
+  if (!app.win.shell_view) return;
+  post_text_to_shell(app, ui_state_text(app, bookmarks));
+}
+
+}  // namespace orvel::win

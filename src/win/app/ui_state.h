@@ -1,0 +1,33 @@
+#pragma once
+
+// The chrome page's whole picture of the active window: one "state"
+// message, built afresh from the browser's state every time it goes out.
+
+#include <string>
+#include <string_view>
+
+#include "core/bookmarks/bookmarks.h"
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// Where the message finds a profile's bookmarks. Until the bookmark store
+// is part of the browser nothing answers: the bar stays empty and no page
+// counts as bookmarked.
+class BookmarkLookup {
+ public:
+  virtual ~BookmarkLookup() = default;
+  // The profile's bookmarks, or null when it has none.
+  virtual const bookmarks::Bookmarks* profile_bookmarks(std::string_view profile) = 0;
+};
+
+// The "state" message of the active window as compact JSON text: 24 keys,
+// none ever missing. Needs the window's native window.
+std::string ui_state_text(App& app, BookmarkLookup* bookmarks);
+
+// Sends that message to the active window's chrome page, as every message
+// to it goes; nothing without a chrome view. The dirty flag is the
+// caller's to clear.
+void send_ui_state(App& app, BookmarkLookup* bookmarks = nullptr);
+
+}  // namespace orvel::win

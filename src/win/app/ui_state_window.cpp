@@ -1,0 +1,42 @@
+#include <nlohmann/json.hpp>
+
+#include "win/app/ui_state_parts.h"
+
+namespace orvel::win {
+
+namespace {
+
+std::string_view kind_name(WindowKind::Kind kind) {
+  switch (kind) {
+    case WindowKind::Small: return "small";
+    case WindowKind::Peek: return "peek";
+    case WindowKind::Normal: break;
+  }
+  return "normal";
+}
+
+bool dark(const App& app) {
+  switch (app.settings.theme) {
+    case Theme::Dark: return true;
+    case Theme::Light: return false;
+    case Theme::System: break;
+  }
+  return app.platform.system_dark();
+}
+
+}  // namespace
+
+json::Value window_json(const App& app) {
+  const bool maximized = app.win.window && app.win.window->is(platform::Window::Maximized);
+  json::Value out = json::Value::object();
+  out["maximized"] = maximized;
+  out["fullscreen"] = app.win.fullscreen || app.win.fullscreen_tab.has_value();
+  out["glass"] = "none";
+  out["dark"] = dark(app);
+  out["win11"] = app.win11;
+  out["float"] = app.settings.tab_layout == TabLayout::Horizontal && app.win.float_chrome;
+  out["kind"] = kind_name(app.win.kind.kind);
+  return out;
+}
+
+}  // namespace orvel::win
