@@ -1,0 +1,19 @@
+#include "win/cmd/app_services.h"
+
+#include "win/app/view_layout.h"
+
+namespace orvel::win {
+
+void AppCommandServices::relayout(App& app) {
+  win::relayout(app);
+}
+
+void AppCommandServices::toggle_fullscreen(App& app) {
+  app.win.fullscreen = !app.win.fullscreen;
+  if (app.win.window) app.win.window->set(platform::Window::Fullscreen, app.win.fullscreen);
+  close_popup(app);
+  relayout(app);
+  app.win.state_dirty = true;
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,19 @@
+#pragma once
+
+// The window operations command handlers call, as the browser carries them
+// out today: layout and the fullscreen switch; the other operations do
+// nothing until their parts of the window exist.
+
+#include "win/cmd/command_env.h"
+
+namespace orvel::win {
+
+class AppCommandServices final : public CommandServices {
+ public:
+  void relayout(App& app) override;
+  // Flips the user's fullscreen of the active window, native window and
+  // record together, and frames the views anew.
+  void toggle_fullscreen(App& app) override;
+};
+
+}  // namespace orvel::win
