@@ -20,6 +20,7 @@
 #include "core/tabs/session.h"
 #include "core/tabs/store.h"
 #include "platform/platform.h"
+#include "win/app/shared_images.h"
 #include "win/content/content_registry.h"
 #include "win/content/content_view.h"
 #include "win/mod/app_event.h"
@@ -156,6 +157,11 @@ struct App {
   std::vector<ClosedTab> reopen;  // oldest first, at most 25
   // When each tab's last "tabHung" notice went out, over all windows.
   std::map<uint64_t, Instant> hung_notice_at;
+  // What the chrome page shows about each tab's connection, from the
+  // engine's reports; dropped when the tab starts loading another page.
+  std::map<uint64_t, tabs::PageSecurity> page_states;
+  // Shared with the handler of the browser's own scheme.
+  std::shared_ptr<SharedImages> images = std::make_shared<SharedImages>();
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;

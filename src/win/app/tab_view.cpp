@@ -10,24 +10,13 @@
 #include "core/tabs/store.h"
 #include "win/app/layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/app/view_background.h"
 #include "win/content/view_ops.h"
 
 namespace orvel::win {
 namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::app";
-constexpr uint32_t kLightBackground = 0xFFFFFFFF;
-constexpr uint32_t kDarkBackground = 0x161A1FFF;
-
-uint32_t view_background(App& app) {
-  switch (app.settings.theme) {
-    case Theme::Light: return kLightBackground;
-    case Theme::Dark: return kDarkBackground;
-    case Theme::System: break;
-  }
-  return app.platform.system_dark() ? kDarkBackground : kLightBackground;
-}
-
 Result<ContentView> build_view(App& app, const tabs::Tab& tab) {
   if (!app.win.window) return fail("the window has no native window");
   // The page helper script comes with the page features; until then pages

@@ -141,6 +141,9 @@ struct AppEvent {
   struct OpenInNewTab {
     std::string url{};
     uint64_t tab = 0;
+    // The address of the document that asked, as the view had committed
+    // it; none while a navigation was pending or when nothing is known.
+    std::optional<std::string> initiator{};
   };
   struct News {
     std::shared_ptr<const std::vector<NewsItem>> items{};

@@ -1,0 +1,49 @@
+// A tab's site icon and page snapshot.
+
+#include "core/helpers/helpers.h"
+#include "win/content/view_ops.h"
+#include "win/mod/tab_event_services.h"
+#include "win/mod/tab_events.h"
+#include "win/mod/tab_lookup.h"
+
+namespace orvel::win {
+namespace {
+
+// The pages put the revision into the image's address so that a new value
+// reloads it; 0 means "no image", so a wrapped counter goes on at 1.
+void bump_revision(uint32_t& revision) {
+  if (++revision == 0) revision = 1;
+}
+
+// Icons are kept on disk per site only for web pages of normal tabs.
+bool keeps_site_icon(const tabs::Tab& tab) {
+  return !tab.incognito && (tab.url.starts_with("http://") || tab.url.starts_with("https://"));
+}
+
+}  // namespace
+
+void on_favicon(App& app, AppEvent::Favicon event) {
+  if (const tabs::Tab* tab = find_tab(app, event.tab); tab && keeps_site_icon(*tab))
+    if (std::optional<std::string> host = url_host(tab->url)) store_site_icon(*host, event.image);
+  app.images->put_icon(event.tab, std::make_shared<const Bytes>(std::move(event.image)));
+  if (tabs::Tab* tab = find_tab(app, event.tab)) bump_revision(tab->favicon);
+  app.win.state_dirty = true;
+}
+
+void on_thumbnail(App& app, AppEvent::Thumbnail event) {
+  auto image = std::make_shared<const Bytes>(std::move(event.image));
+  app.images->put_thumb(event.tab, image);
+  save_thumbnail(app, event.tab, *image);
+  if (tabs::Tab* tab = find_tab(app, event.tab)) bump_revision(tab->thumb);
+  if (is_tab_visible(app, event.tab)) {
+    finish_overview_open_for(app, event.tab);
+  } else {
+    // The view was shown only to take the snapshot.
+    app.win.hide_at.erase(event.tab);
+    if (TabView* view = find_view(app, event.tab)) hide_view(*view);
+  }
+  refresh_tab_preview(app, event.tab);
+  app.win.state_dirty = true;
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,32 @@
+#include "win/mod/tab_event_services.h"
+
+namespace orvel::win {
+
+void on_responsive(App&, uint64_t) {}
+void handle_page_message(App&, uint64_t, ipc::ContentMsg) {}
+
+void on_nav_starting_media(App&, uint64_t) {}
+void on_audio_change(App&, uint64_t, bool) {}
+void on_fullscreen(App&, uint64_t, bool) {}
+
+void forget_limit_cover(App&, uint64_t) {}
+void apply_limit_cover(App&, uint64_t) {}
+
+void record_visit(App&, std::string_view, std::string_view, std::string_view) {}
+void update_history_title(App&, std::string_view, std::string_view, std::string_view) {}
+
+void mark_store_item(App&, uint64_t) {}
+
+void store_site_icon(std::string_view, const std::vector<uint8_t>&) {}
+void save_thumbnail(App&, uint64_t, const std::vector<uint8_t>&) {}
+
+// Until split views land, only the active tab is on screen.
+bool is_tab_visible(const App& app, uint64_t tab) {
+  return app.win.tabs.active == tab;
+}
+bool finish_overview_open_for(App&, uint64_t) {
+  return false;
+}
+void refresh_tab_preview(App&, uint64_t) {}
+
+}  // namespace orvel::win

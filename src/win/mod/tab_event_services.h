@@ -1,0 +1,48 @@
+#pragma once
+
+// What the tab events hand on to parts of the browser that are not built
+// yet: media, time limits, history, the popup layer, the overview, site
+// icons on disk and the extension store. Each does nothing until its part
+// lands; the event handlers already call them where they belong.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/ipc/content_msg.h"
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// A page that reports anything is responsive again.
+void on_responsive(App& app, uint64_t tab);
+// A message of the scripts injected into a web page.
+void handle_page_message(App& app, uint64_t tab, ipc::ContentMsg message);
+
+void on_nav_starting_media(App& app, uint64_t tab);
+void on_audio_change(App& app, uint64_t tab, bool playing);
+void on_fullscreen(App& app, uint64_t tab, bool on);
+
+void forget_limit_cover(App& app, uint64_t tab);
+void apply_limit_cover(App& app, uint64_t tab);
+
+// History of a profile; failures are dropped without a trace.
+void record_visit(App& app, std::string_view profile, std::string_view url, std::string_view title);
+void update_history_title(App& app, std::string_view profile, std::string_view url, std::string_view title);
+
+// Tells an extension-store item page that its extension is installed.
+void mark_store_item(App& app, uint64_t tab);
+
+void store_site_icon(std::string_view host, const std::vector<uint8_t>& image);
+// Decides whether the snapshot is also kept on disk.
+void save_thumbnail(App& app, uint64_t tab, const std::vector<uint8_t>& image);
+
+// Whether the tab's page is on screen in the active window.
+bool is_tab_visible(const App& app, uint64_t tab);
+// Finishes an overview opening that waited for this tab's snapshot; false
+// when none waited.
+bool finish_overview_open_for(App& app, uint64_t tab);
+// Shows the new snapshot in the tab preview when it shows this tab.
+void refresh_tab_preview(App& app, uint64_t tab);
+
+}  // namespace orvel::win
