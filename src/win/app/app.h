@@ -20,6 +20,7 @@
 #include "core/tabs/session.h"
 #include "core/tabs/store.h"
 #include "platform/platform.h"
+#include "win/app/popup_state.h"
 #include "win/app/shared_images.h"
 #include "win/content/content_registry.h"
 #include "win/content/content_view.h"
@@ -67,6 +68,7 @@ struct WindowRecord {
   // entry shows what its address alone says.
   std::map<uint64_t, tabs::PageSecurity> security_infos;
   std::optional<uint64_t> fullscreen_tab;
+  std::optional<PopupState> popup;  // none: no popup open
   std::optional<uint64_t> popup_tab;
   std::optional<SplitPending> split_pending;
   Instant deadline{};

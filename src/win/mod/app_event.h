@@ -184,6 +184,8 @@ struct AppEvent {
   struct NewWindow {
     std::string url{};
     uint64_t tab = 0;
+    // The document that asked, as for OpenInNewTab.
+    std::optional<std::string> initiator{};
   };
   struct SignInWindow {
     uint64_t tab = 0;
