@@ -17,7 +17,7 @@ namespace orvel::win {
 struct App;
 
 struct PopupState {
-  std::string kind;  // "menu", "preview", "context" …
+  std::string kind;                            // "menu", "preview", "context" …
   std::optional<platform::Instant> opened_at;  // unknown when the layer did not say
 };
 
