@@ -3,6 +3,7 @@
 #include "core/paths/paths.h"
 #include "core/runstate/run_state.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/mod/browser_loop.h"
 #include "win/mod/browser_start.h"
 #include "win/mod/create_app.h"
 #include "win/mod/handle_event.h"
@@ -20,9 +21,11 @@ Result<int> run(std::vector<std::string> args, const PlatformFactory& make_platf
     return desktop.error();
   }
   win::AppLoop loop(**desktop);
-  // Later launches reach this browser from here on. Until the application
-  // events are wired there is nobody to hand their arguments to.
-  start_single_instance_server(single_instance_socket(data_dir), [](std::vector<std::string>) {});
+  // Later launches reach this browser from here on: their arguments wait in
+  // the loop until the browser is up to open them.
+  start_single_instance_server(single_instance_socket(data_dir), [proxy = loop.proxy()](std::vector<std::string> args) {
+    (void)win::send_app_event(proxy, win::AppEvent::ExternalOpen{std::move(args)});
+  });
 
   win::BrowserStartWindow window;
   win::StartServices services;
@@ -36,17 +39,18 @@ Result<int> run(std::vector<std::string> args, const PlatformFactory& make_platf
   win::App& state = **app;
   win::open_launch_args(state, args, true);
 
+  win::BrowserLoop loop_services;
   win::EventGuard guard{
-      .handle = [&state](win::LoopEvent&& event, platform::Platform&,
-                         win::ControlFlow& flow) { win::handle_event(state, std::move(event), flow); },
+      .handle = [&](win::LoopEvent&& event, platform::Platform&,
+                    win::ControlFlow& flow) { win::handle_event(state, loop_services, std::move(event), flow); },
       .next_deadline = [&state]() -> win::Instant& { return state.win.deadline; },
       .recent_failures = {},
   };
-  const int code = loop.run([&](win::LoopEvent&& event, win::ControlFlow& flow) {
+  // The quit sequence marks a clean stop once everything is saved; a loop
+  // that ends any other way leaves the run marked as running.
+  return loop.run([&](win::LoopEvent&& event, win::ControlFlow& flow) {
     win::guard_event(guard, std::move(event), loop.target(), flow);
   });
-  if (code == 0) runstate::mark_clean_exit(run_state);
-  return code;
 }
 
 }  // namespace orvel

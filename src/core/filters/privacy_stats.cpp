@@ -1,5 +1,8 @@
 #include "core/filters/privacy_stats.h"
 
+#include <fmt/format.h>
+
+#include "core/log/log.h"
 #include "core/paths/stored_json.h"
 
 namespace orvel::filters {
@@ -33,7 +36,9 @@ PrivacyStats load_privacy_stats(const std::filesystem::path& path, std::int64_t 
 }
 
 Status save_privacy_stats(const std::filesystem::path& path, const PrivacyStats& stats) {
-  return paths::save_json(path, stats);
+  Status saved = paths::save_json(path, stats);
+  if (!saved) log::warn("orvel_browser::core::filters", fmt::format("lưu stats.json thất bại: {}", saved.message()));
+  return saved;
 }
 
 }  // namespace orvel::filters

@@ -29,8 +29,8 @@ const json::Record<PrivacyStats>& json_record(json::Tag<PrivacyStats>);
 // starts today's counters from 0.
 PrivacyStats load_privacy_stats(const std::filesystem::path& path, std::int64_t now_ms);
 
-// Writes the counters whole to `path`; the next save point tries again
-// after a failure.
+// Writes the counters whole to `path`; a failure is logged, and the next
+// save point tries again.
 Status save_privacy_stats(const std::filesystem::path& path, const PrivacyStats& stats);
 
 }  // namespace orvel::filters

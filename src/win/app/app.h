@@ -185,6 +185,10 @@ struct App {
   bool settings_dirty = false;
   bool quit = false;
   bool restart = false;
+  bool quitting = false;  // the quit sequence ran; never cleared
+  bool mini_player_requested = false;
+  // The executable a restart starts instead of this one (a fresh update).
+  std::optional<std::string> update_exe;
 };
 
 }  // namespace orvel::win

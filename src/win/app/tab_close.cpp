@@ -11,6 +11,7 @@
 #include "win/app/keyboard_focus.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/multiwin/window_list.h"
 
 namespace orvel::win {
 namespace {
@@ -45,11 +46,6 @@ void forget_tab_state(App& app, uint64_t id) {
   if (app.win.popup_tab == id) app.win.popup_tab.reset();
 }
 
-bool other_normal_window(const App& app) {
-  return std::any_of(app.windows.begin(), app.windows.end(),
-                     [](const WindowRecord& w) { return w.kind.kind == WindowKind::Normal; });
-}
-
 }  // namespace
 
 void close_tab(App& app, uint64_t id) {
@@ -72,7 +68,7 @@ void close_tab(App& app, uint64_t id) {
     } else if (was_pane && !app.win.overview_open) {
       layout_split_views(app, false, 0);
     }
-  } else if (app.win.kind.kind != WindowKind::Normal || other_normal_window(app)) {
+  } else if (app.win.kind.kind != WindowKind::Normal || parked_normal_window(app)) {
     app.close_pending = true;
   } else {
     // The last normal window never closes by closing its last tab.

@@ -1,18 +1,96 @@
 #include "win/mod/handle_event.h"
 
-#include "win/app/view_layout.h"
+#include <algorithm>
+
+#include "win/mod/quit.h"
+#include "win/multiwin/window_actions.h"
+#include "win/multiwin/window_close.h"
+#include "win/multiwin/window_list.h"
 
 namespace orvel::win {
+namespace {
 
-void handle_event(App& app, LoopEvent&& event, ControlFlow& flow) {
-  const auto* e = std::get_if<platform::WindowEvent>(&event);
-  if (!e || !app.win.window || e->window != app.win.window->id()) return;
-  switch (e->kind) {
-    case platform::WindowEvent::CloseRequested: flow.exit(0); break;
-    case platform::WindowEvent::Resized:
-    case platform::WindowEvent::ScaleChanged: relayout(app); break;
-    default: break;
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+// Step 5 of every handled event: wake for the earliest window deadline.
+Instant next_wake_up(const App& app) {
+  Instant at = app.win.deadline;
+  for (const WindowRecord& w : app.windows) at = std::min(at, w.deadline);
+  return at;
+}
+
+// The follow-up steps; false when the quit sequence ended the loop.
+bool follow_up(App& app, LoopServices& services, ControlFlow& flow) {
+  if (app.close_pending) close_window(app);
+  if (!app.pending_actions.empty()) {
+    run_window_actions(app, std::exchange(app.pending_actions, {}));
+    services.publish_watchdog_state(app);
   }
+  if (app.mini_player_requested) {
+    app.mini_player_requested = false;
+    services.open_mini_player(app);
+  }
+  if (app.quit && quit_confirmed(app, services)) {
+    run_quit_sequence(app, services, flow);
+    return false;
+  }
+  return true;
+}
+
+// What belongs to no window in particular runs in the newest normal one,
+// or where it is when that cannot be activated.
+bool to_newest_normal_window(App& app) {
+  switch_to_window(app, newest_normal_window(app));
+  return true;
+}
+
+}  // namespace
+
+bool route_app_event(App& app, const AppEvent& event) {
+  return std::visit(Overloaded{
+                        [&](const AppEvent::ShellIpc& e) { return switch_to_window(app, e.window); },
+                        [&](const AppEvent::PopupIpc& e) { return switch_to_window(app, e.window); },
+                        // The side panel's host window comes with the side panel;
+                        // until then its messages run where they are.
+                        [&](const AppEvent::SideIpc&) { return true; },
+                        [&](const AppEvent::MiniIpc&) { return to_newest_normal_window(app); },
+                        [&](const AppEvent::ExternalOpen&) { return to_newest_normal_window(app); },
+                        [&](const AppEvent::MenuCommand&) { return to_newest_normal_window(app); },
+                        [&](const AppEvent::Shortcut& e) {
+                          std::optional<uint32_t> target;
+                          if (e.tab) target = window_of_tab(app, *e.tab);
+                          if (!target) target = e.window;
+                          return !target || switch_to_window(app, *target);
+                        },
+                        [&](const auto&) {
+                          if (auto tab = event_tab(event))
+                            if (auto w = window_of_tab(app, *tab)) switch_to_window(app, *w);
+                          return true;
+                        },
+                    },
+                    event.value);
+}
+
+void handle_event(App& app, LoopServices& services, LoopEvent&& event, ControlFlow& flow) {
+  const bool handled = std::visit(Overloaded{
+                                      [&](platform::WindowEvent& e) { return on_window_event(app, services, e); },
+                                      [&](AppEvent& e) {
+                                        if (!route_app_event(app, e)) return false;
+                                        services.user_event(app, std::move(e));
+                                        return true;
+                                      },
+                                      [&](platform::AllHandled) {
+                                        services.tick(app);
+                                        return true;
+                                      },
+                                  },
+                                  event);
+  if (!handled) return;
+  if (!follow_up(app, services, flow)) return;
+  flow.wait_until(next_wake_up(app));
 }
 
 }  // namespace orvel::win

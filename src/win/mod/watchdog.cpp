@@ -67,10 +67,11 @@ void report_caught(std::string_view what, SourceLocation where = SourceLocation:
   crash::crash_hook({what, where});
 }
 
-// Runs the handler; false when a failure escaped it.
-bool handled(EventGuard& guard, LoopEvent&& event, platform::Platform& target, ControlFlow& flow) {
+}  // namespace
+
+bool run_guarded(const std::function<void()>& step) {
   try {
-    guard.handle(std::move(event), target, flow);
+    step();
     return true;
   } catch (const BrokenInvariant& e) {
     // Reported where it was raised, with the failing stack.
@@ -81,6 +82,12 @@ bool handled(EventGuard& guard, LoopEvent&& event, platform::Platform& target, C
     report_caught("lỗi không rõ loại");
   }
   return false;
+}
+
+namespace {
+
+bool handled(EventGuard& guard, LoopEvent&& event, platform::Platform& target, ControlFlow& flow) {
+  return run_guarded([&] { guard.handle(std::move(event), target, flow); });
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ struct EventGuard {
 // The text that names an event in the log ("giao diện: navigate").
 std::string event_label(const LoopEvent& event);
 
+// Runs one step; false when a failure escaped it. The failure has then
+// been reported (crash report, breadcrumbs and a PANIC log line) as the
+// watchdog reports a failed event, and the caller goes on.
+bool run_guarded(const std::function<void()>& step);
+
 void guard_event(EventGuard& guard, LoopEvent&& event, platform::Platform& target, ControlFlow& flow);
 
 }  // namespace orvel::win

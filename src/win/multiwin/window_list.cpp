@@ -67,4 +67,9 @@ void note_window_focus(App& app, uint32_t id) {
   app.focus_order.push_back(id);
 }
 
+bool parked_normal_window(const App& app) {
+  return std::any_of(app.windows.begin(), app.windows.end(),
+                     [](const WindowRecord& w) { return w.kind.kind == WindowKind::Normal; });
+}
+
 }  // namespace orvel::win

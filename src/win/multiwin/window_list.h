@@ -28,6 +28,9 @@ TabView* find_tab(App& app, uint64_t tab);
 // Records that window `id` was focused; only normal windows are kept.
 void note_window_focus(App& app, uint32_t id);
 
+// Whether a normal window is parked beside the active one.
+bool parked_normal_window(const App& app);
+
 // The record of window `id`, active or parked.
 const WindowRecord* window_record(const App& app, uint32_t id);
 
