@@ -67,6 +67,13 @@ class BrowserRun {
     return process_->wait();
   }
 
+  // Ends the browser at once, as a crash or the system would: nothing of it
+  // runs any more.
+  int kill_now() {
+    ::kill(pid(), SIGKILL);
+    return process_->wait();
+  }
+
   std::string standard_error() const { return read_bytes(stderr_); }
 
  private:
