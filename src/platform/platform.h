@@ -180,8 +180,11 @@ struct ViewHooks {
   // Views of the browser's own pages: whether a navigation may go ahead.
   std::function<bool(std::string url)> allow_navigation{};
   // A page asks for a new window: true lets the layer open it in a window
-  // of its own (sign-in pop-ups), false refuses it.
-  std::function<bool(std::string url)> new_window{};
+  // of its own (sign-in pop-ups), false refuses it. The engine does not say
+  // which document asked, so `initiator` is the address of the document
+  // committed in the main frame; none while a main-frame navigation is
+  // pending, before the first commit and after the web process ended.
+  std::function<bool(std::string url, std::optional<std::string> initiator)> new_window{};
   // A download begins: the destination path, or none to refuse it.
   std::function<std::optional<std::string>(std::string url, std::string suggested)> download_start{};
   // A download ended, once for each one that started.
@@ -207,6 +210,9 @@ struct ViewSpec {
   Uuid store_id{};
   std::optional<RectPt> frame{};  // none: fills the window
   bool dev_extras = false;
+  // Whether the page's scripts may ask for windows without the user's click;
+  // the browser's views never may.
+  bool windows_without_gesture = false;
   // A live view of the same store kind whose web process this one shares;
   // none gives the view the engine's usual process.
   WebView* related = nullptr;

@@ -115,7 +115,9 @@ TEST(HeadlessPlatform, DownloadsAndNewWindowsAskTheViewsHooks) {
   auto window = platform.create_window({});
   std::vector<std::string> ends;
   ViewSpec spec{.name = "tab"};
-  spec.hooks.new_window = [](std::string url) { return url.starts_with("https://accounts."); };
+  spec.hooks.new_window = [](std::string url, std::optional<std::string>) {
+    return url.starts_with("https://accounts.");
+  };
   spec.hooks.download_start = [](std::string, std::string suggested) -> std::optional<std::string> {
     if (suggested.ends_with(".exe")) return std::nullopt;
     return "/dl/" + suggested;

@@ -23,6 +23,7 @@ inline std::string event_text(const win::AppEvent& event) {
           if constexpr (std::is_same_v<std::remove_cvref_t<decltype(e.tab)>, uint64_t>)
             out += fmt::format(" {}", e.tab);
         if constexpr (requires { e.url; }) out += " " + e.url;
+        if constexpr (requires { e.initiator; }) out += " from " + e.initiator.value_or("(unknown)");
         if constexpr (requires { e.title; }) out += " " + e.title;
         if constexpr (requires { e.text; }) out += " " + e.text;
         if constexpr (requires { e.can_back; }) out += fmt::format(" {} {}", e.can_back, e.can_forward);

@@ -16,7 +16,7 @@ namespace {
 WebKitSettings* make_settings(const ViewSpec& spec) {
   WebKitSettings* settings = webkit_settings_new();
   g_object_set(settings, "enable-developer-extras", spec.dev_extras, "enable-back-forward-navigation-gestures", TRUE,
-               "enable-fullscreen", TRUE, "javascript-can-open-windows-automatically", FALSE,
+               "enable-fullscreen", TRUE, "javascript-can-open-windows-automatically", spec.windows_without_gesture,
                "media-playback-requires-user-gesture", FALSE, nullptr);
   if (!spec.user_agent.empty()) webkit_settings_set_user_agent(settings, spec.user_agent.c_str());
   return settings;
@@ -152,19 +152,28 @@ void ViewImpl::on_title(GObject*, GParamSpec*, gpointer data) {
 
 void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
+  self->committed_url_.reset();
   guarded("process ended", [&] {
     if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
   });
 }
 
 // The address at commit is the one the document came from: during the
-// provisional load the view already shows the address asked for.
+// provisional load the view already shows the address asked for. Until the
+// commit, the document that shows may be the old one or, any moment, the
+// new one. A load that ends without committing (stopped, or turned into
+// a download) leaves the old document in place.
 void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
-  if (event != WEBKIT_LOAD_COMMITTED || !self->spec_.hooks.committed) return;
+  if (event == WEBKIT_LOAD_STARTED) self->navigation_pending_ = true;
+  if (event == WEBKIT_LOAD_FINISHED && !webkit_web_view_is_loading(view)) self->navigation_pending_ = false;
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  std::string url = uri ? uri : "";
+  self->committed_url_ = url;
+  self->navigation_pending_ = false;
+  if (!self->spec_.hooks.committed) return;
   guarded("commit", [&] {
-    const char* uri = webkit_web_view_get_uri(view);
-    std::string url = uri ? uri : "";
     std::optional<PageCertificate> certificate;
     if (url.starts_with("https:")) {
       GTlsCertificate* tls = nullptr;
@@ -232,7 +241,10 @@ GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* acti
   return guarded("new window", [&]() -> GtkWidget* {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (!self->spec_.hooks.new_window || !self->spec_.hooks.new_window(uri ? uri : "")) return nullptr;
+    std::optional<std::string> initiator;
+    if (!self->navigation_pending_) initiator = self->committed_url_;
+    if (!self->spec_.hooks.new_window || !self->spec_.hooks.new_window(uri ? uri : "", std::move(initiator)))
+      return nullptr;
     return open_popup_window(view);
   });
 }

@@ -71,6 +71,11 @@ class ViewImpl final : public WebView {
   Ref<GCancellable> cancel_;  // pending script results and snapshots of this view
   BridgeHandler deliver_;
   gulong layer_handler_ = 0;
+  // The address of the document the main frame committed last, and whether
+  // a main-frame navigation has started since: what a window request is
+  // judged by, as the engine does not say which document made it.
+  std::optional<std::string> committed_url_;
+  bool navigation_pending_ = false;
   std::string last_find_;
   std::shared_ptr<RuleList> rules_;
 };

@@ -117,8 +117,8 @@ void HeadlessView::set_rule_list(std::shared_ptr<RuleList> list) {
   rules_ = std::move(list);
 }
 
-bool HeadlessView::request_window(const std::string& url) {
-  return spec_.hooks.new_window && spec_.hooks.new_window(url);
+bool HeadlessView::request_window(const std::string& url, std::optional<std::string> initiator) {
+  return spec_.hooks.new_window && spec_.hooks.new_window(url, std::move(initiator));
 }
 
 std::optional<std::string> HeadlessView::download(const std::string& url, const std::string& suggested) {

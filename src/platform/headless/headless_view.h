@@ -62,8 +62,9 @@ class HeadlessView final : public WebView {
   void cert_error(const std::string& url, CertProblem problem);
   void fullscreen(bool on);
   void crash();
-  // The page asks for a window; whether the browser let the layer open it.
-  bool request_window(const std::string& url);
+  // The page asks for a window, `initiator` being what the view knew of the
+  // asking document; whether the browser let the layer open it.
+  bool request_window(const std::string& url, std::optional<std::string> initiator = std::nullopt);
   // A download of the page: the destination the browser chose, if any.
   std::optional<std::string> download(const std::string& url, const std::string& suggested);
   void download_done(const std::string& url, const std::string& path, bool ok);

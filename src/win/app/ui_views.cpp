@@ -52,7 +52,7 @@ platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<
     internal_page->store(tabs::is_internal_origin_url(url));
   };
   spec.hooks.allow_navigation = [](std::string url) { return tabs::is_internal_origin_url(url); };
-  spec.hooks.new_window = [](std::string) { return false; };
+  spec.hooks.new_window = [](std::string, std::optional<std::string>) { return false; };
   return spec;
 }
 

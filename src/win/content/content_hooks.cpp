@@ -33,9 +33,12 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
   hooks.title = [proxy, id](std::string title) {
     (void)send_app_event(proxy, AppEvent::TitleChanged{.title = std::move(title), .tab = id});
   };
-  // No address opens a window of its own yet: the main loop decides.
-  hooks.new_window = [proxy, id](std::string url) {
-    (void)send_app_event(proxy, AppEvent::NewWindow{.url = std::move(url), .tab = id});
+  // No address opens a window of its own yet: the main loop decides, by the
+  // document that asked rather than the tab's address, which may still name
+  // the page shown before.
+  hooks.new_window = [proxy, id](std::string url, std::optional<std::string> initiator) {
+    (void)send_app_event(proxy,
+                         AppEvent::NewWindow{.url = std::move(url), .tab = id, .initiator = std::move(initiator)});
     return false;
   };
   hooks.process_ended = [proxy, id] {

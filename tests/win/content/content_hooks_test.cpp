@@ -43,12 +43,31 @@ TEST_F(ContentTest, TheViewsCallbacksBecomeEventsOfItsId) {
   p.fullscreen(true);
   p.fullscreen(false);
   EXPECT_THAT(events.take(), ElementsAre("TitleChanged 9 Trang chủ",
-                                         "NewWindow 9 https://accounts.test/o/oauth2/auth?client_id=1&redirect_uri=x",
+                                         "NewWindow 9 https://accounts.test/o/oauth2/auth?client_id=1&redirect_uri=x "
+                                         "from (unknown)",
                                          "Crashed 9", "CertError 9 https://bad.test/ 1",
                                          "CertError 9 https://bad.test/ 2", "CertError 9 https://bad.test/ 4",
                                          "CertError 9 https://bad.test/ 5", "Fullscreen 9 true", "Fullscreen 9 false"));
   EXPECT_THAT(log.messages(log::Level::Warn), ElementsAre("tiến trình trang của tab 9 đã dừng"));
   EXPECT_EQ(log.records().at(0).target, "orvel_browser::win::content");
+}
+
+// The tab still shows an internal address while a web page that replaced it
+// asks for a window: the request goes on with what the view knew of the
+// asking document, never the tab's address, and no window opens by itself.
+TEST_F(ContentTest, AWindowRequestCarriesTheAskingDocumentNotTheTabsAddress) {
+  const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+      {"http://127.0.0.1:8000/", "NewWindow 3 javascript:1 from http://127.0.0.1:8000/"},
+      {"orvel://localhost/newtab", "NewWindow 3 javascript:1 from orvel://localhost/newtab"},
+      {std::nullopt, "NewWindow 3 javascript:1 from (unknown)"},
+  };
+  ContentView view = make({.url = "orvel://localhost/newtab", .view_id = 3});
+  page(view).commit("orvel://localhost/newtab");
+  page(view).set_state("orvel://localhost/newtab", false, false, false);
+  for (const auto& [initiator, posted] : cases) {
+    EXPECT_FALSE(page(view).request_window("javascript:1", initiator));
+    EXPECT_THAT(events.take(), ElementsAre(posted));
+  }
 }
 
 // The flag follows the committed document only: neither an address a load
