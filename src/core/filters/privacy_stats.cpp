@@ -32,4 +32,8 @@ PrivacyStats load_privacy_stats(const std::filesystem::path& path, std::int64_t 
   return stats;
 }
 
+Status save_privacy_stats(const std::filesystem::path& path, const PrivacyStats& stats) {
+  return paths::save_json(path, stats);
+}
+
 }  // namespace orvel::filters

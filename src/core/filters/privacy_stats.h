@@ -5,6 +5,7 @@
 
 #include "core/json/codec.h"
 #include "core/json/record.h"
+#include "core/result.h"
 
 namespace orvel::filters {
 
@@ -27,5 +28,8 @@ const json::Record<PrivacyStats>& json_record(json::Tag<PrivacyStats>);
 // missing or broken. A stored day other than today's (`now_ms` / 86,400,000)
 // starts today's counters from 0.
 PrivacyStats load_privacy_stats(const std::filesystem::path& path, std::int64_t now_ms);
+
+// Writes the counters to `path` (stats.json).
+Status save_privacy_stats(const std::filesystem::path& path, const PrivacyStats& stats);
 
 }  // namespace orvel::filters
