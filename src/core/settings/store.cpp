@@ -30,9 +30,10 @@ Settings load_settings() {
   return settings;
 }
 
-void save_settings(const Settings& settings) {
-  const Status saved = paths::save_json(settings_file(), settings);
+Status save_settings(const Settings& settings) {
+  Status saved = paths::save_json(settings_file(), settings);
   if (!saved) log::error("orvel_browser::core::settings", fmt::format("lưu settings thất bại: {}", saved.message()));
+  return saved;
 }
 
 }  // namespace orvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/result.h"
 #include "core/settings/settings.h"
 
 namespace orvel {
@@ -9,8 +10,9 @@ namespace orvel {
 // defaults (a broken one is set aside as settings.bad).
 Settings load_settings();
 
-// Writes settings.json; a failure is logged and otherwise ignored.
-void save_settings(const Settings& settings);
+// Writes settings.json; a failure is logged and returned, so that a caller
+// that keeps a dirty mark can try again later.
+Status save_settings(const Settings& settings);
 
 // What load_settings does to the record it read: floatChrome is switched
 // on once for records written before floatMigrated existed, then the

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "win/app/popup_state.h"
 #include "win/app/shared_images.h"
+#include "win/app/tick_state.h"
 #include "win/content/content_registry.h"
 #include "win/content/content_view.h"
 #include "win/mod/app_event.h"
@@ -180,6 +181,7 @@ struct App {
   std::optional<Instant> risk_deadline;
   std::vector<Instant> failure_times;
 
+  TickState tick{};
   bool session_dirty = false;
   Instant save_checked_at{};
   bool settings_dirty = false;

@@ -33,6 +33,10 @@ struct PolledView {
 struct ContentRegistry {
   std::vector<std::shared_ptr<PolledView>> views;
   bool poll_started = false;
+  // Set when a view's blocking counters went up; the tick takes and clears
+  // it together with the upgrades counted since its last pass.
+  bool counters_changed = false;
+  uint64_t https_upgrades = 0;
 
   // Drops every entry of this view.
   void forget(const platform::WebView* view);

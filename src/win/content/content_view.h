@@ -46,6 +46,10 @@ struct ViewState {
   // scheme handler reads it with every request.
   std::atomic<bool> internal_page{false};
   const uint64_t view_id;
+  // What content blocking stopped on the committed page (main thread); the
+  // tick copies them into the tab.
+  uint32_t blocked = 0;
+  uint32_t cookies_blocked = 0;
 };
 
 // Takes a view out of the poll when it goes, before the view itself.

@@ -41,7 +41,7 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   app->safe_mode = safe_mode_for(previous);
   if (previous.was_running) {
     Judgement judged = judge_previous_run(app->settings, previous, read_log_text(), target.webkit_version());
-    if (!judged.disabled.empty()) save_settings(app->settings);
+    if (!judged.disabled.empty()) (void)save_settings(app->settings);  // logs its own failure
     log::warn(kTarget, judged.warning);
     app->recovery = std::move(judged.recovery);
   }
@@ -64,6 +64,8 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   const platform::Instant now = target.now();
   app->win.deadline = now + std::chrono::seconds(1);
   app->update_due = now + std::chrono::seconds(10);
+  app->tick = TickState::starting_at(now);
+  app->save_checked_at = app->win.sleep_checked_at = now;
   services.watch_hangs(*app);
   app->win.state_dirty = true;
   app->next_window_id = 1;

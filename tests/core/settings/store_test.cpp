@@ -79,14 +79,14 @@ TEST_F(SettingsStore, SavesSealedAndLoadsBack) {
   s.theme = Theme::Dark;
   s.hidden_elements["a.vn"] = {".ad"};
   s.mini_player_pos = PositionPair{-20, 300};
-  save_settings(s);
+  EXPECT_TRUE(save_settings(s).ok());
   EXPECT_TRUE(read_bytes(file).starts_with("ORVENC1"));
   EXPECT_EQ(load_settings(), s);
 
   // A run without the key writes plain text.
   std::filesystem::remove(file);
   testing::use_data_key(std::nullopt);
-  save_settings(s);
+  EXPECT_TRUE(save_settings(s).ok());
   const std::string text = read_bytes(file);
   EXPECT_TRUE(text.starts_with("{\n  \"tabLayout\": \"horizontal\",\n"));
   EXPECT_TRUE(text.ends_with("\n}"));
@@ -97,7 +97,7 @@ TEST_F(SettingsStore, AFailedSaveIsLogged) {
   write_bytes(temp / "blocker", "x");
   testing::ScopedEnv elsewhere{"ORVEL_DATA_DIR", (temp / "blocker" / "data").string()};
   testing::LogCapture logs;
-  save_settings(default_settings());
+  EXPECT_FALSE(save_settings(default_settings()).ok());
   std::vector<testing::LogCapture::Record> records;
   for (const auto& r : logs.records())
     if (r.target == "orvel_browser::core::settings") records.push_back(r);

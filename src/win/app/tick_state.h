@@ -1,0 +1,65 @@
+#pragma once
+
+// What the periodic tick remembers between its calls: when each of its
+// interval duties last ran, the once-per-run marks, and the little state of
+// the subsystems it drives (downloads, time limits, update checks, queued
+// tab stops, the context menu, UI pushes). Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace orvel::win {
+
+// A stop of a tab's page that waits for the task measurement to confirm it.
+struct QueuedStop {
+  bool reload = false;
+  platform::Instant asked{};
+};
+
+// The context menu on screen: the window it belongs to and when it opened.
+struct ContextMenuMark {
+  uint32_t window = 0;
+  platform::Instant opened{};
+};
+
+struct TickState {
+  platform::Instant started{};  // the start of the run
+  bool unclean_reset_done = false;
+  bool side_preload_done = false;
+
+  platform::Instant last_download_poll{};
+  bool downloads_changed = false;
+  platform::Instant last_downloads_push{};
+
+  platform::Instant last_limit_charge{};
+  uint32_t limit_carry_ms = 0;  // 0..999, the part of a second not yet booked
+  bool usage_dirty = false;
+  std::map<std::string, uint64_t> minutes_left;  // host → whole minutes left today
+
+  bool update_running = false;
+  bool update_succeeded = false;  // in this run
+
+  std::map<uint64_t, QueuedStop> tab_stops;  // by tab id
+  std::optional<platform::Instant> last_measurement;
+
+  platform::Instant last_history_flush{};
+
+  std::set<uint32_t> counters_changed;              // windows whose privacy counters went up
+  std::map<uint32_t, platform::Instant> last_push;  // by window: the last UI snapshot sent
+
+  std::optional<ContextMenuMark> context_menu;
+
+  // The state at the start of a run: every interval counts from `now`.
+  static TickState starting_at(platform::Instant now) {
+    TickState s;
+    s.started = s.last_limit_charge = s.last_history_flush = now;
+    return s;
+  }
+};
+
+}  // namespace orvel::win

@@ -1,0 +1,101 @@
+#pragma once
+
+// The parts of the browser the periodic tick drives but does not own. The
+// tick keeps every interval and deadline itself; each part below does
+// nothing (or answers "nothing") until its part of the browser lands,
+// except closing a window, which the event loop provides.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/settings/nested.h"
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// What one application of the engine's download report did.
+struct DownloadPollOutcome {
+  uint64_t id = 0;
+  bool finished = false;  // the download completed with this report
+  bool changed = false;   // the list shows something new
+};
+
+// The download list as the tick sees it.
+class TickDownloads {
+ public:
+  virtual ~TickDownloads() = default;
+  // Whether some download of the list is paused or in progress.
+  virtual bool downloads_in_flight(const App&) { return false; }
+  // Applies what the engine reports of every download in flight to the
+  // list (`now_ms`: wall clock), forgetting the engine's entries the list
+  // no longer has, and returns the outcome of each application.
+  virtual std::vector<DownloadPollOutcome> poll_downloads(App&, int64_t /*now_ms*/) { return {}; }
+  virtual void notify_download_finished(App&, uint64_t /*id*/) {}
+  virtual void release_kept_pages(App&) {}
+  // Both throttle themselves.
+  virtual void refresh_downloads(App&) {}
+  virtual void save_downloads(App&) {}
+};
+
+enum class LimitStatus { Within, Warning, Over, Skipped };
+
+// A site's use of its daily limit, in seconds.
+struct LimitUsage {
+  uint64_t used = 0;
+  uint64_t allowed = 0;
+  LimitStatus status = LimitStatus::Within;
+};
+
+// Daily time limits per site.
+class TickLimits {
+ public:
+  virtual ~TickLimits() = default;
+  // The limit that covers the address, if any.
+  virtual std::optional<TimeLimit> limit_for_url(const App&, std::string_view /*url*/) { return std::nullopt; }
+  // The address of the side panel's open app when this window hosts the
+  // panel and the app has its view.
+  virtual std::optional<std::string> side_app_url(const App&) { return std::nullopt; }
+  virtual LimitUsage limit_status(const App&, std::string_view /*day*/, const TimeLimit&) { return {}; }
+  virtual void add_usage_seconds(App&, std::string_view /*day*/, std::string_view /*host*/, uint64_t /*seconds*/) {}
+  // Shows or lifts the cover of the site's pages.
+  virtual void refresh_limit(App&, std::string_view /*host*/, bool /*over*/) {}
+  // Saves the usage when it is dirty, at most every 30 s.
+  virtual void save_usage(App&) {}
+};
+
+// The rest of the upkeep of windows the tick triggers.
+class TickUpkeep {
+ public:
+  virtual ~TickUpkeep() = default;
+  virtual void check_update(App&, bool /*manual*/) {}
+  // Stops the tab's page in the active window, reloading it when asked.
+  virtual void stop_tab_page(App&, uint64_t /*tab*/, bool /*reload*/) {}
+  // Whether the hang watchdog's record names a hung tab's or the active
+  // tab's web process.
+  virtual bool watchdog_names_tabs(const App&) { return false; }
+  virtual void publish_watchdog_state(App&) {}
+  // Every history store opened in this run.
+  virtual void flush_history(App&) {}
+  // The side panel, brought into the active window with its apps loaded.
+  virtual void move_side_views_to_window(App&) {}
+  virtual void open_side_app(App&, std::string_view /*id*/) {}
+  virtual void sync_side_view_visibility(App&) {}
+  virtual void push_side_state(App&) {}
+  virtual void finish_overview_open(App&) {}
+  // A snapshot of the active window's tab for its thumbnail.
+  virtual void capture_page(App&, uint64_t /*tab*/) {}
+};
+
+class TickServices : public TickDownloads, public TickLimits, public TickUpkeep {
+ public:
+  // Closes the active window (its close was requested).
+  virtual void close_window(App& app) = 0;
+  // The mouse button was released while a tab's window was dragged: drops
+  // the window's single tab into the window under the mouse, if any.
+  virtual void drop_dragged_window(App&, uint32_t /*window*/) {}
+};
+
+}  // namespace orvel::win

@@ -1,0 +1,82 @@
+// Window duties that drive other parts of the browser: queued tab stops,
+// the hang watchdog's record, the history flush and the side panel's
+// preload.
+
+#include <chrono>
+#include <iterator>
+
+#include "win/mod/tick_parts.h"
+#include "win/multiwin/window_list.h"
+
+namespace orvel::win {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr seconds kStopAfter{2};
+constexpr seconds kWatchdogStale{90};
+constexpr seconds kFlushEvery{20};
+constexpr seconds kSidePreloadAfter{4};
+
+// A stop asked for a while ago is carried out where the tab now lives; a
+// tab that is gone leaves the queue.
+void stop_queued_tabs(App& app, TickUpkeep& upkeep, Instant now) {
+  auto& stops = app.tick.tab_stops;
+  for (auto it = stops.begin(); it != stops.end();) {
+    const auto [tab, stop] = *it;
+    if (now - stop.asked <= kStopAfter) {
+      ++it;
+      continue;
+    }
+    const uint32_t here = app.win.id;
+    const auto window = window_of_tab(app, tab);
+    if (!window || !switch_to_window(app, *window)) {
+      it = stops.erase(it);
+      continue;
+    }
+    upkeep.stop_tab_page(app, tab, stop.reload);
+    switch_to_window(app, here);
+    it = stops.upper_bound(tab);  // the stop may have changed the queue
+  }
+}
+
+void refresh_watchdog_record(App& app, TickUpkeep& upkeep, Instant now) {
+  const auto& measured = app.tick.last_measurement;
+  if (measured && now - *measured > kWatchdogStale && upkeep.watchdog_names_tabs(app))
+    upkeep.publish_watchdog_state(app);
+}
+
+void flush_history(App& app, TickUpkeep& upkeep, Instant now) {
+  if (now - app.tick.last_history_flush <= kFlushEvery) return;
+  app.tick.last_history_flush = now;
+  upkeep.flush_history(app);
+}
+
+// The side panel's apps load once, a little after the start, in the
+// window the user works in.
+void preload_side_panel(App& app, TickUpkeep& upkeep, Instant now) {
+  if (app.tick.side_preload_done || now - app.tick.started <= kSidePreloadAfter) return;
+  app.tick.side_preload_done = true;
+  if (!app.settings.side_autoload) return;
+  const uint32_t here = app.win.id;
+  switch_to_window(app, newest_normal_window(app));
+  if (!app.safe_mode && app.settings.side_autoload) {
+    upkeep.move_side_views_to_window(app);
+    for (const SideApp& side : app.settings.side_apps) upkeep.open_side_app(app, side.id);
+    upkeep.sync_side_view_visibility(app);
+    app.win.state_dirty = true;
+    upkeep.push_side_state(app);
+  }
+  switch_to_window(app, here);
+}
+
+}  // namespace
+
+void run_upkeep(App& app, TickUpkeep& upkeep) {
+  stop_queued_tabs(app, upkeep, app.platform.now());
+  refresh_watchdog_record(app, upkeep, app.platform.now());
+  flush_history(app, upkeep, app.platform.now());
+  preload_side_panel(app, upkeep, app.platform.now());
+}
+
+}  // namespace orvel::win

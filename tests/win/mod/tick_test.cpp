@@ -1,0 +1,494 @@
+#include "win/mod/tick.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/runstate/run_state.h"
+#include "core/tabs/operations.h"
+#include "support/files.h"
+#include "win/app/popup_state.h"
+#include "win/app/tab_fixture.h"
+#include "win/multiwin/window_list.h"
+
+namespace orvel::win::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the tick asks of the parts it drives; time limits answer
+// from a usage table, where a limit is Over once used up and a Warning
+// from four fifths on.
+class FakeTickServices final : public TickServices {
+ public:
+  std::vector<std::string> calls;
+  bool in_flight = false;
+  std::map<std::string, uint64_t> used;
+  std::function<void()> on_flush;
+
+  void close_window(App& app) override { calls.push_back(fmt::format("close_window {}", app.win.id)); }
+  bool downloads_in_flight(const App&) override { return in_flight; }
+
+  std::optional<TimeLimit> limit_for_url(const App& app, std::string_view url) override {
+    for (const TimeLimit& limit : app.settings.time_limits)
+      if (url.find("//" + limit.host + "/") != std::string_view::npos) return limit;
+    return std::nullopt;
+  }
+  LimitUsage limit_status(const App&, std::string_view, const TimeLimit& limit) override {
+    const uint64_t use = used[limit.host], allowed = uint64_t{limit.minutes} * 60;
+    const auto status = use >= allowed           ? LimitStatus::Over
+                        : use * 5 >= allowed * 4 ? LimitStatus::Warning
+                                                 : LimitStatus::Within;
+    return {use, allowed, status};
+  }
+  void add_usage_seconds(App&, std::string_view, std::string_view host, uint64_t seconds) override {
+    used[std::string(host)] += seconds;
+  }
+  void refresh_limit(App&, std::string_view host, bool over) override {
+    calls.push_back(fmt::format("refresh_limit {} {}", host, over));
+  }
+  void flush_history(App&) override {
+    if (on_flush) on_flush();
+  }
+  void capture_page(App&, uint64_t tab) override { calls.push_back(fmt::format("capture_page {}", tab)); }
+  void drop_dragged_window(App&, uint32_t window) override { calls.push_back(fmt::format("drop {}", window)); }
+};
+
+class Tick : public TabWindow {
+ protected:
+  FakeTickServices services;
+
+  Tick() {
+    const Instant now = desktop.now();
+    app.tick = TickState::starting_at(now);
+    app.save_checked_at = app.win.sleep_checked_at = now;
+    app.update_due = now + 24h;
+  }
+
+  void run() { tick(app, services); }
+  // A pass in which the active window's own duties are due.
+  void run_due() {
+    app.win.deadline = desktop.now();
+    run();
+  }
+  int64_t deadline_ms() const { return (app.win.deadline - desktop.now()) / 1ms; }
+  size_t snapshots(const std::string& shell = "view shell") const {
+    size_t n = 0;
+    for (const std::string& op : ops(shell)) n += op.find(R"("type":"state")") != std::string::npos;
+    return n;
+  }
+  platform::HeadlessWindow& native() const { return *desktop.window(app.win.window->id()); }
+  uint64_t open_with_view(const std::string& url) {
+    const uint64_t id = add_tab(url);
+    EXPECT_TRUE(ensure_tab_view(app, id));
+    return id;
+  }
+  static size_t count(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), text));
+  }
+  static bool logged(const std::vector<std::string>& lines, const std::string& text) { return count(lines, text) > 0; }
+};
+
+TEST_F(Tick, TheNextDeadlineFollowsWhatIsPending) {
+  struct Case {
+    const char* name;
+    std::function<void(App&, FakeTickServices&, Instant)> setup;
+    int64_t ms;
+  };
+  const Case cases[] = {
+      {"idle", [](App&, FakeTickServices&, Instant) {}, 500},
+      {"capture pending", [](App& a, FakeTickServices&, Instant now) { a.win.capture_due[99] = now + 1s; }, 120},
+      {"view to hide", [](App& a, FakeTickServices&, Instant now) { a.win.hide_at[99] = now + 1s; }, 120},
+      {"overview timer", [](App& a, FakeTickServices&, Instant now) { a.win.overview_due = now + 1s; }, 120},
+      {"focus check armed", [](App& a, FakeTickServices&, Instant now) { a.win.window_timer = now + 1s; }, 120},
+      {"download running", [](App&, FakeTickServices& s, Instant) { s.in_flight = true; }, 400},
+      {"download running while capturing",
+       [](App& a, FakeTickServices& s, Instant now) {
+         s.in_flight = true;
+         a.win.capture_due[99] = now + 1s;
+       },
+       120},
+      {"popup fading", [](App& a, FakeTickServices&, Instant now) { a.win.popup_hide_at = now + 80ms; }, 80},
+      {"run-state mark", [](App& a, FakeTickServices&, Instant now) { a.risk_deadline = now + 200ms; }, 200},
+  };
+  for (const Case& c : cases) {
+    app.win.capture_due.clear();
+    app.win.hide_at.clear();
+    app.win.overview_due.reset();
+    app.win.window_timer.reset();
+    app.win.popup_hide_at.reset();
+    app.risk_deadline.reset();
+    services.in_flight = false;
+    c.setup(app, services, desktop.now());
+    run_due();
+    EXPECT_EQ(deadline_ms(), c.ms) << c.name;
+    desktop.advance(1s);
+  }
+}
+
+TEST_F(Tick, AWindowNotDueRunsOnlyTheChecksOfEveryPass) {
+  app.win.capture_due[99] = desktop.now() + 50ms;
+  run_due();
+  ASSERT_EQ(deadline_ms(), 120);
+  desktop.advance(100ms);
+  run();  // not due: the capture stays pending
+  EXPECT_EQ(app.win.capture_due.size(), 1u);
+  desktop.advance(20ms);
+  run();
+  EXPECT_TRUE(app.win.capture_due.empty());
+  EXPECT_EQ(deadline_ms(), 500);
+}
+
+TEST_F(Tick, DueCapturesAreTakenOfTheActiveTabOnly) {
+  const uint64_t shown = open_with_view("https://a.vn/");
+  const uint64_t other = open_with_view("https://b.vn/");
+  tabs::mark_tab_active(app.win.tabs, shown, 0);
+  app.win.capture_due = {{shown, desktop.now()}, {other, desktop.now()}};
+  run_due();
+  EXPECT_EQ(services.calls, std::vector<std::string>{fmt::format("capture_page {}", shown)});
+  EXPECT_TRUE(app.win.capture_due.empty());
+
+  // An audible page is taken again every few seconds for the ambient colours.
+  services.calls.clear();
+  tabs::tab_by_id(app.win.tabs, shown)->audible = true;
+  app.win.last_capture[shown] = desktop.now() - 3s;
+  run_due();
+  EXPECT_TRUE(app.win.capture_due.empty());  // exactly 3 s old
+  desktop.advance(1ns);
+  run_due();
+  EXPECT_EQ(app.win.capture_due.count(shown), 1u);
+  EXPECT_EQ(deadline_ms(), 120);
+  run_due();
+  EXPECT_EQ(services.calls, std::vector<std::string>{fmt::format("capture_page {}", shown)});
+
+  // None while the overview is open.
+  services.calls.clear();
+  app.win.overview_open = true;
+  app.win.capture_due = {{shown, desktop.now()}};
+  run_due();
+  EXPECT_TRUE(services.calls.empty());
+  EXPECT_TRUE(app.win.capture_due.empty());
+}
+
+TEST_F(Tick, SavesOnlyAfterMoreThanTenSeconds) {
+  app.session_dirty = app.settings_dirty = true;
+  desktop.advance(10s);
+  run_due();
+  EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "stats.json"));
+  EXPECT_TRUE(app.session_dirty && app.settings_dirty);
+
+  desktop.advance(1ns);
+  run_due();
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "session.json"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "stats.json"));
+  EXPECT_FALSE(app.session_dirty || app.settings_dirty);
+
+  // The counters are written at every save, changed or not.
+  std::filesystem::remove(dir / "stats.json");
+  desktop.advance(10s + 1ns);
+  run_due();
+  EXPECT_TRUE(std::filesystem::exists(dir / "stats.json"));
+}
+
+TEST_F(Tick, SettingsStayDirtyWhenTheirWriteFailed) {
+  orvel::testing::write_bytes(dir / "blocker", "x");
+  {
+    orvel::testing::ScopedEnv elsewhere{"ORVEL_DATA_DIR", (dir / "blocker" / "data").string()};
+    app.settings_dirty = true;
+    desktop.advance(11s);
+    run_due();
+    EXPECT_TRUE(app.settings_dirty);
+    ASSERT_FALSE(errors().empty());
+    EXPECT_TRUE(errors().back().starts_with("lưu settings thất bại")) << errors().back();
+  }
+  desktop.advance(11s);
+  run_due();
+  EXPECT_FALSE(app.settings_dirty);
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.json"));
+}
+
+TEST_F(Tick, NoSnapshotBeforeReadyAndCounterChangesPushAtMostOnceASecond) {
+  const uint64_t tab = open_with_view("https://a.vn/");
+  desktop.clear_journal();
+  app.win.shell_ready = false;
+  app.win.state_dirty = true;
+  run_due();
+  desktop.advance(600ms);
+  run();
+  EXPECT_EQ(snapshots(), 0u);
+  EXPECT_TRUE(app.win.state_dirty);
+
+  app.win.shell_ready = true;
+  run();
+  EXPECT_EQ(snapshots(), 1u);
+  EXPECT_FALSE(app.win.state_dirty);
+  const Instant pushed = desktop.now();
+
+  // Counters alone within the second: the push waits for it.
+  ViewState& counters = *app.win.views.at(tab).state;
+  counters.blocked = 3;
+  counters.cookies_blocked = 1;
+  app.content->counters_changed = true;
+  app.content->https_upgrades = 4;
+  desktop.advance(300ms);
+  run();
+  EXPECT_EQ(snapshots(), 1u);
+  EXPECT_LE(app.win.deadline, pushed + 1s);
+  EXPECT_EQ(app.stats.total_blocked, 3u);
+  EXPECT_EQ(app.stats.today_cookies_blocked, 1u);
+  EXPECT_EQ(app.stats.total_https_upgrades, 4u);
+  EXPECT_EQ(app.content->https_upgrades, 0u);
+  EXPECT_FALSE(app.content->counters_changed);
+  EXPECT_EQ(tabs::tab_by_id(app.win.tabs, tab)->blocked, 3u);
+
+  desktop.advance(700ms);
+  run();
+  EXPECT_EQ(snapshots(), 2u);
+
+  // A new page counts from 0: a smaller count is all new.
+  counters.blocked = 2;
+  app.content->counters_changed = true;
+  desktop.advance(1s);
+  run();
+  EXPECT_EQ(app.stats.total_blocked, 5u);
+  EXPECT_EQ(app.stats.today_blocked, 5u);
+  EXPECT_EQ(snapshots(), 3u);
+
+  // Nothing new: no snapshot.
+  app.content->counters_changed = true;
+  desktop.advance(1s);
+  run();
+  EXPECT_EQ(snapshots(), 3u);
+}
+
+TEST_F(Tick, EveryWindowGetsItsSnapshotAndItsPendingClose) {
+  app.windows.push_back(make_window(1, WindowKind::Normal));
+  app.windows.back().deadline = desktop.now() + 1h;  // its own duties are not due
+  app.win.state_dirty = true;
+  app.close_pending = true;
+  run_due();
+  EXPECT_EQ(snapshots("view shell"), 1u);
+  EXPECT_EQ(snapshots("view shell-1"), 1u);
+  EXPECT_EQ(services.calls, std::vector<std::string>{"close_window 0"});
+  EXPECT_FALSE(app.close_pending);
+  EXPECT_EQ(app.win.id, 0u);
+}
+
+TEST_F(Tick, APopupClosesWhenAnotherApplicationTookTheFocus) {
+  struct Case {
+    const char* name;
+    WindowKind::Kind kind;
+    bool key_again;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"another application", WindowKind::Normal, false, true},
+      {"key again in time", WindowKind::Normal, true, false},
+      {"peek window: checks again", WindowKind::Peek, false, false},
+  };
+  const std::string closing = "đóng popup menu: ứng dụng khác được kích hoạt";
+  for (const Case& c : cases) {
+    const size_t before = count(infos(), closing);
+    app.win.kind.kind = c.kind;
+    app.win.popup = PopupState{.kind = "menu", .opened_at = std::nullopt};
+    native().set(platform::Window::Key, false);
+    on_window_timer(app);
+    desktop.advance(c.kind == WindowKind::Peek ? 149ms : 219ms);
+    run();
+    EXPECT_TRUE(app.win.popup.has_value()) << c.name;
+    desktop.advance(1ms);
+    native().set(platform::Window::Key, c.key_again);
+    run();
+    EXPECT_EQ(!app.win.popup, c.closed) << c.name;
+    EXPECT_EQ(count(infos(), closing) - before, c.closed ? 1u : 0u) << c.name;
+    if (c.kind == WindowKind::Peek) {
+      EXPECT_EQ(app.win.window_timer, desktop.now() + 150ms);
+      EXPECT_EQ(deadline_ms(), 120);
+    } else {
+      EXPECT_FALSE(app.win.window_timer) << c.name;
+    }
+    app.win.window_timer.reset();
+    desktop.advance(1s);
+  }
+}
+
+TEST_F(Tick, AClickOutsideTheContextMenuClosesItOnceAQuarterSecondPassed) {
+  app.win.popup_window =
+      desktop.create_window({.kind = platform::WindowSpec::Child, .owner = app.win.window.get()}).value();
+  app.win.popup_window->set_frame_px({100, 100, 200, 300});
+  struct Case {
+    const char* name;
+    platform::PointPx cursor;
+    uint32_t buttons;
+    std::chrono::milliseconds after;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"right button outside", {300, 150}, 0b010, 250ms, true},
+      {"middle button below", {150, 400}, 0b100, 400ms, true},
+      {"too soon", {300, 150}, 0b001, 249ms, false},
+      {"no button", {300, 150}, 0, 400ms, false},
+      {"inside", {299, 399}, 0b001, 400ms, false},
+  };
+  const std::string closing = "đóng popup context: bấm ra ngoài menu chuột phải";
+  for (const Case& c : cases) {
+    const size_t before = count(infos(), closing);
+    app.win.popup = PopupState{.kind = "context", .opened_at = std::nullopt};
+    app.tick.context_menu = ContextMenuMark{app.win.id, desktop.now()};
+    desktop.advance(c.after);
+    desktop.set_cursor(c.cursor);
+    desktop.set_pressed_buttons(c.buttons);
+    run();
+    EXPECT_EQ(!app.win.popup, c.closed) << c.name;
+    EXPECT_EQ(count(infos(), closing) - before, c.closed ? 1u : 0u) << c.name;
+    EXPECT_LE(deadline_ms(), 50) << c.name;
+  }
+  // The menu is forgotten once its popup is gone.
+  app.win.popup.reset();
+  run();
+  EXPECT_FALSE(app.tick.context_menu);
+}
+
+TEST_F(Tick, TimeLimitsCountAtMostFiveSecondsAPassAndCarryTheRest) {
+  app.settings.time_limits = {{"a.vn", 10}};
+  const uint64_t tab = add_tab("https://a.vn/x");
+  tabs::mark_tab_active(app.win.tabs, tab, 0);
+  native().set(platform::Window::Key, true);
+
+  desktop.advance(7s);  // a stalled loop
+  run();
+  EXPECT_EQ(services.used["a.vn"], 5u);
+
+  for (int i = 0; i < 2; ++i) {
+    desktop.advance(400ms);
+    run();
+    EXPECT_EQ(services.used["a.vn"], 5u) << i;
+  }
+  desktop.advance(400ms);
+  run();
+  EXPECT_EQ(services.used["a.vn"], 6u);
+  EXPECT_EQ(app.tick.limit_carry_ms, 200u);
+  EXPECT_EQ(app.tick.minutes_left["a.vn"], 10u);  // 594 s left
+
+  // Another application in front: the time passes uncharged.
+  native().set(platform::Window::Key, false);
+  desktop.advance(2s);
+  run();
+  EXPECT_EQ(services.used["a.vn"], 6u);
+  native().set(platform::Window::Key, true);
+  desktop.advance(1s);
+  run();
+  EXPECT_EQ(services.used["a.vn"], 7u);
+}
+
+TEST_F(Tick, ALimitRunningOutIsLoggedAndNoLongerCharged) {
+  app.settings.time_limits = {{"a.vn", 1}};
+  tabs::mark_tab_active(app.win.tabs, add_tab("https://a.vn/x"), 0);
+  native().set(platform::Window::Key, true);
+  services.used["a.vn"] = 58;
+  desktop.advance(5s);
+  run();
+  EXPECT_EQ(services.used["a.vn"], 63u);
+  EXPECT_TRUE(logged(infos(), "giới hạn thời gian: Over (63 / 60 giây)"));
+  EXPECT_EQ(services.calls, std::vector<std::string>{"refresh_limit a.vn true"});
+  EXPECT_EQ(app.tick.minutes_left["a.vn"], 0u);
+  EXPECT_EQ(snapshots(), 1u);
+
+  desktop.advance(5s);
+  run();
+  EXPECT_EQ(services.used["a.vn"], 63u);
+}
+
+TEST_F(Tick, IdleTabsSleepUnlessPinnedAudibleOrActive) {
+  app.settings.sleep_after_minutes = 1;
+  const int64_t long_ago = log::epoch_ms_now() - 120'000;
+  const uint64_t active = open_with_view("https://a.vn/");
+  const uint64_t idle = open_with_view("https://b.vn/");
+  const uint64_t pinned = open_with_view("https://c.vn/");
+  const uint64_t audible = open_with_view("https://d.vn/");
+  const uint64_t recent = open_with_view("https://e.vn/");
+  tabs::mark_tab_active(app.win.tabs, active, long_ago);
+  for (tabs::Tab& t : app.win.tabs.tabs)
+    if (t.id != recent) t.last_active = long_ago;
+  tabs::tab_by_id(app.win.tabs, pinned)->pinned = true;
+  tabs::tab_by_id(app.win.tabs, audible)->audible = true;
+
+  // A window in the background gets its own pass.
+  app.windows.push_back(make_window(1, WindowKind::Normal));
+  switch_to_window(app, 1);
+  tabs::mark_tab_active(app.win.tabs, open_with_view("https://f.vn/"), long_ago);
+  const uint64_t parked = open_with_view("https://g.vn/");
+  tabs::tab_by_id(app.win.tabs, parked)->last_active = long_ago;
+  app.win.sleep_checked_at = desktop.now();
+  switch_to_window(app, 0);
+
+  desktop.advance(60s);
+  run_due();
+  EXPECT_FALSE(tabs::tab_by_id(app.win.tabs, idle)->sleeping);  // exactly 60 s: no pass yet
+
+  desktop.advance(1ns);
+  app.windows.at(0).deadline = desktop.now();
+  run_due();
+  for (uint64_t id : {active, pinned, audible, recent}) {
+    EXPECT_FALSE(tabs::tab_by_id(app.win.tabs, id)->sleeping) << id;
+    EXPECT_TRUE(app.win.views.contains(id)) << id;
+  }
+  EXPECT_TRUE(tabs::tab_by_id(app.win.tabs, idle)->sleeping);
+  EXPECT_FALSE(app.win.views.contains(idle));
+  const WindowRecord* other = window_record(app, 1);
+  EXPECT_TRUE(tabs::tab_by_id(other->tabs, parked)->sleeping);
+}
+
+TEST_F(Tick, RunStateMarksExpireAndTheUncleanCountResetsAfterAMinute) {
+  const auto file = dir / "run-state.json";
+  runstate::RunState state;
+  state.running = true;
+  state.unclean = 2;
+  runstate::write_run_state(file, state);
+  mark_doing(app, "capture", 2500);
+  EXPECT_EQ(runstate::read_run_state(file).risk, "capture");
+  desktop.advance(2500ms);
+  run_due();
+  EXPECT_EQ(app.risk_label, "");
+  EXPECT_FALSE(app.risk_deadline);
+  EXPECT_EQ(runstate::read_run_state(file).risk, "");
+  EXPECT_EQ(runstate::read_run_state(file).unclean, 2u);
+
+  desktop.advance(60s - 2500ms);
+  run_due();
+  EXPECT_EQ(runstate::read_run_state(file).unclean, 2u);
+  desktop.advance(1ns);
+  run_due();
+  EXPECT_EQ(runstate::read_run_state(file).unclean, 0u);
+}
+
+TEST_F(Tick, ASlowPassIsReported) {
+  services.on_flush = [this] { desktop.advance(300ms); };
+  desktop.advance(20s + 1ns);
+  run_due();
+  EXPECT_TRUE(logged(logs.messages(log::Level::Warn), "Orvel bận 300 ms: việc định kỳ: tick"));
+}
+
+TEST_F(Tick, ADraggedWindowDropsOnceTheLeftButtonIsUp) {
+  app.window_drag = 0;
+  desktop.set_pressed_buttons(0b001);
+  run_due();
+  EXPECT_EQ(deadline_ms(), 60);
+  EXPECT_TRUE(app.window_drag);
+  desktop.set_pressed_buttons(0);
+  run();
+  EXPECT_FALSE(app.window_drag);
+  EXPECT_EQ(services.calls, std::vector<std::string>{"drop 0"});
+}
+
+}  // namespace
+}  // namespace orvel::win::testing
