@@ -20,6 +20,9 @@ void post_text_to_shell(App& app, std::string message_json);
 // Delivers a message to the page of tab `tab`, in whichever window it lives,
 // without activating that window. Nothing for a sleeping or unknown tab.
 void post_to_page(App& app, uint64_t tab, const json::Value& message);
+// The same message to every tab, in every window, that shows one of the
+// browser's own pages.
+void broadcast_to_internal_pages(App& app, const json::Value& message);
 
 // The live view of the active window's active tab.
 TabView* active_content_view(App& app);

@@ -31,8 +31,8 @@ std::optional<std::string> pick_file(Platform& platform, const std::string& mess
   return platform.pick(Platform::Pick::File, nullptr, message, "");
 }
 
-std::optional<std::string> pick_save_path(Platform& platform, const std::string& suggested) {
-  return platform.pick(Platform::Pick::Save, nullptr, "Lưu tệp tải xuống", suggested);
+std::optional<std::string> pick_save_path(Platform& platform, const std::string& suggested, Window* parent) {
+  return platform.pick(Platform::Pick::Save, parent, "Lưu tệp tải xuống", suggested);
 }
 
 void set_hides_on_deactivate(Window& child, Window& parent) {

@@ -29,7 +29,8 @@ void show_message(Platform& platform, const std::string& text);
 
 std::optional<std::string> pick_folder(Platform& platform, const std::string& message, const std::string& start);
 std::optional<std::string> pick_file(Platform& platform, const std::string& message);
-std::optional<std::string> pick_save_path(Platform& platform, const std::string& suggested);
+// Over `parent` when given.
+std::optional<std::string> pick_save_path(Platform& platform, const std::string& suggested, Window* parent = nullptr);
 
 // A borderless child window (the popup layer's) stays visible when the
 // browser is not the active application, and remembers its parent.

@@ -1,0 +1,29 @@
+// A page asks for a window of its own: it opens as a tab beside the page,
+// unless the filter engine takes it for an advertisement.
+
+#include "core/helpers/helpers.h"
+#include "core/settings/host_lists.h"
+#include "win/mod/user_events.h"
+
+namespace orvel::win {
+
+void handle(EventEnv& env, AppEvent::NewWindow event) {
+  App& app = env.app;
+  // Judged by the document that asked: the tab's own address may still
+  // name the page before it. Nobody known asking counts as no site.
+  const std::string source = event.initiator.value_or("");
+  const std::string host = url_host(source).value_or("");
+  const bool blank = event.url.empty() || event.url == "about:blank";
+  const bool open = popups_allowed_for_host(app.settings, host) || blank || !app.settings.adblock ||
+                    host_in_shield_exceptions(app.settings, host) ||
+                    !env.services.workers.engine_blocks_request(app, event.url, source);
+  if (!open) {
+    env.services.system.notify_popup_blocked(app, event.tab, event.url, "quảng cáo");
+    return;
+  }
+  handle_user_event(
+      app, env.commands, env.services,
+      AppEvent::OpenInNewTab{.url = std::move(event.url), .tab = event.tab, .initiator = std::move(event.initiator)});
+}
+
+}  // namespace orvel::win

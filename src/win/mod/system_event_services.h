@@ -1,0 +1,57 @@
+#pragma once
+
+// What the window and system events hand on to parts of the browser that
+// are not built yet: the side panel, split view, the shortcut runner and
+// the menu's shortcuts, tab health, the context menu, sign-in windows and
+// the blocked pop-up notice. Each does nothing (or takes nothing) until
+// its part lands.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/shortcuts/shortcut_action.h"
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+class SystemEventServices {
+ public:
+  virtual ~SystemEventServices() = default;
+
+  // Whether the side panel keeps the event for one of its own views; the
+  // event then does nothing else.
+  virtual bool side_panel_takes(App&, const AppEvent&) { return false; }
+  // A page in a tab took the keyboard: the side panel no longer has it.
+  virtual void side_panel_lost_focus(App&) {}
+  // Makes the split pane that shows `tab` the active one.
+  virtual void focus_split_pane(App&, uint64_t /*tab*/) {}
+
+  virtual void run_shortcut(App&, ShortcutAction, uint8_t /*index*/) {}
+  // The shortcut a menu item stands for; none for an unknown id.
+  virtual std::optional<ShortcutCode> menu_shortcut_action(std::string_view /*id*/) { return std::nullopt; }
+
+  virtual void on_crashed(App&, uint64_t /*tab*/) {}
+  virtual void on_unresponsive(App&, uint64_t /*tab*/) {}
+  virtual void on_memory(App&, std::shared_ptr<const std::vector<ProcessInfo>>) {}
+  virtual void on_watchdog_acted(App&, uint32_t /*pid*/) {}
+
+  // Asks the page for the image under the pointer, or shows the menu at
+  // once; shows the menu once the probe answered.
+  virtual void probe_context_image(App&, const ContextMenuData&) {}
+  virtual void show_context_menu(App&, const ContextMenuData&) {}
+
+  virtual void sign_in_requested(App&, const AppEvent::SignInWindow&) {}
+  virtual void sign_in_closed(App&, uint64_t /*window*/) {}
+
+  // Shows the preview card of a link, or that it has none, in the link
+  // preview.
+  virtual void show_link_card(App&, const AppEvent::LinkCard&) {}
+
+  // Tells the user that a pop-up of `tab` for `url` was blocked, and why.
+  virtual void notify_popup_blocked(App&, uint64_t /*tab*/, std::string_view /*url*/, std::string_view /*reason*/) {}
+};
+
+}  // namespace orvel::win

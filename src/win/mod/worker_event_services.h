@@ -1,0 +1,68 @@
+#pragma once
+
+// What the results of worker threads hand on to parts of the browser that
+// are not built yet: the news cache, site icons, the filter engine,
+// extensions, updates and the import into bookmarks and history. Every
+// operation does nothing (or finds nothing) until its part lands.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+class WorkerEventServices {
+ public:
+  virtual ~WorkerEventServices() = default;
+
+  // Keeps a news fetch (an empty one never replaces news already kept)
+  // and sends the kept news to the internal pages.
+  virtual void news_fetched(App&, std::shared_ptr<const std::vector<NewsItem>>) {}
+  // The site-icon worker finished.
+  virtual void site_icons_fetched(App&) {}
+
+  // The engine the content views filter with from now on.
+  virtual void install_filter_engine(App&, std::shared_ptr<const orvel::FilterEngine>) {}
+  // Compiles the content rules under `key` when rules are given, looks the
+  // key up when only a key is given, removes the stored lists without one.
+  virtual void install_content_rules(App&, std::optional<std::string> /*key*/, std::optional<std::string> /*rules*/) {}
+  // Whether the loaded filter engine blocks a request for `url` made by a
+  // document at `source`; false while no engine is loaded.
+  virtual bool engine_blocks_request(const App&, std::string_view /*url*/, std::string_view /*source*/) {
+    return false;
+  }
+
+  // Extensions: the store install in flight is over; installing a
+  // downloaded package gives the extension's name or the failure; the
+  // profile's extension list goes to the pages; the extension id an
+  // address names when it is an item page of the extension store.
+  virtual void clear_pending_store_install(App&) {}
+  virtual Result<std::string> install_extension(App&, std::string_view /*profile*/, const Bytes&) { return fail(""); }
+  virtual void send_extension_state(App&, std::string_view /*profile*/) {}
+  virtual std::optional<std::string> store_item_id(std::string_view /*url*/) { return std::nullopt; }
+  virtual void on_ext_listed(App&, AppEvent::ExtListed) {}
+  virtual void on_ext_added(App&, AppEvent::ExtAdded) {}
+  virtual void on_update(App&, std::shared_ptr<const UpdateStatus>, std::optional<std::string> /*detail*/) {}
+
+  // Import: replaces the profile's earlier import folders of this title
+  // with the imported tree, saves, and gives the number of bookmarks
+  // added; the history rows go into the profile's history store and give
+  // their count, or the store's failure; none when the profile has no
+  // history store.
+  virtual uint64_t import_bookmarks(App&, std::string_view /*profile*/, std::string_view /*folder*/,
+                                    std::shared_ptr<Bookmarks>) {
+    return 0;
+  }
+  virtual std::optional<Result<uint64_t>> import_history(App&, std::string_view /*profile*/,
+                                                         std::shared_ptr<std::vector<HistoryRow>>) {
+    return std::nullopt;
+  }
+};
+
+}  // namespace orvel::win

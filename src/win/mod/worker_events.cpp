@@ -1,0 +1,134 @@
+// Results of worker threads: news, site icons, filter lists, extensions,
+// updates and imports, kept in the browser state and told to the pages.
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/log/log.h"
+#include "win/app/page_post.h"
+#include "win/mod/user_events.h"
+
+namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::app";
+
+json::Value filters_message(const App& app, bool busy) {
+  return {{"type", "filters"},
+          {"status", app.filter_status},
+          {"rules", app.filter_rule_count},
+          {"lists", app.filter_list_ids},
+          {"busy", busy}};
+}
+
+// Item pages of the extension store in the profile's tabs learn how the
+// install ended, so their button shows it.
+void tell_store_pages(EventEnv& env, std::string_view profile, bool installed) {
+  const std::string script =
+      fmt::format("window.__orvelStore && window.__orvelStore('{}');", installed ? "installed" : "add");
+  for (const tabs::Tab& tab : env.app.win.tabs.tabs) {
+    if (tab.profile != profile || !env.services.workers.store_item_id(tab.url)) continue;
+    auto view = env.app.win.views.find(tab.id);
+    if (view != env.app.win.views.end() && view->second.view) view->second.view->evaluate(script);
+  }
+}
+
+}  // namespace
+
+void handle(EventEnv& env, AppEvent::News event) {
+  env.services.workers.news_fetched(env.app, std::move(event.items));
+}
+
+void handle(EventEnv& env, AppEvent::IconsFetched) {
+  env.services.workers.site_icons_fetched(env.app);
+  // The pages add the instant to icon addresses, which reloads them.
+  broadcast_to_internal_pages(env.app, {{"type", "iconsUpdated"}, {"v", log::epoch_ms_now()}});
+}
+
+void handle(EventEnv& env, AppEvent::ContentRules event) {
+  env.services.workers.install_content_rules(env.app, std::move(event.key), std::move(event.rules));
+}
+
+void handle(EventEnv& env, AppEvent::FilterStatus event) {
+  env.app.filter_status = std::move(event.status);
+  broadcast_to_internal_pages(env.app, filters_message(env.app, true));
+  env.app.win.state_dirty = true;
+}
+
+void handle(EventEnv& env, AppEvent::FilterEngine event) {
+  App& app = env.app;
+  env.services.workers.install_filter_engine(app, std::move(event.engine));
+  app.filter_list_ids = std::move(event.lists);
+  // A run that loaded its lists from the cache counts nothing: the last
+  // count stays.
+  if (event.rules != 0) app.filter_rule_count = event.rules;
+  app.filter_status = std::move(event.status);
+  app.filter_update_running = false;
+  if (event.downloaded) {
+    app.settings.last_filter_update = static_cast<uint64_t>(log::epoch_ms_now());
+    app.settings_dirty = true;
+  }
+  broadcast_to_internal_pages(app, filters_message(app, false));
+  app.win.state_dirty = true;
+}
+
+void handle(EventEnv& env, AppEvent::ExtPackage event) {
+  App& app = env.app;
+  WorkerEventServices& workers = env.services.workers;
+  workers.clear_pending_store_install(app);
+  Result<std::string> name = std::holds_alternative<Bytes>(event.package)
+                                 ? workers.install_extension(app, event.profile, std::get<Bytes>(event.package))
+                                 : Result<std::string>(fail(std::get<std::string>(event.package)));
+  const bool ok = name.ok();
+  const std::string& text = ok ? *name : name.message();
+  if (ok)
+    broadcast_to_internal_pages(app, {{"type", "extensionInstalled"}, {"profile", event.profile}, {"name", text}});
+  else
+    broadcast_to_internal_pages(app, {{"type", "extensionError"}, {"profile", event.profile}, {"message", text}});
+  workers.send_extension_state(app, event.profile);
+  post_to_shell(app, {{"type", "extInstallResult"}, {"ok", ok}, {"text", text}});
+  tell_store_pages(env, event.profile, ok);
+  app.win.state_dirty = true;
+}
+
+void handle(EventEnv& env, AppEvent::Update event) {
+  env.services.workers.on_update(env.app, std::move(event.status), std::move(event.detail));
+}
+
+void handle(EventEnv& env, AppEvent::ExtListed event) {
+  env.services.workers.on_ext_listed(env.app, std::move(event));
+}
+
+void handle(EventEnv& env, AppEvent::ExtAdded event) {
+  env.services.workers.on_ext_added(env.app, std::move(event));
+}
+
+void handle(EventEnv& env, AppEvent::ImportFinished event) {
+  App& app = env.app;
+  WorkerEventServices& workers = env.services.workers;
+  uint64_t bookmarks = 0, history = 0;
+  std::vector<std::string> errors = std::move(event.errors);
+  if (event.bookmarks) {
+    bookmarks = workers.import_bookmarks(app, event.profile, event.folder, std::move(event.bookmarks));
+    log::info(kTarget, fmt::format("dấu trang {}: thêm {} mục", event.folder, bookmarks));
+  }
+  if (event.history) {
+    // Without a history store nothing is imported, and nothing is said.
+    if (auto rows = workers.import_history(app, event.profile, std::move(event.history))) {
+      if (rows->ok())
+        history = **rows;
+      else
+        errors.push_back("Lịch sử: " + rows->message());
+    }
+  }
+  log::info(kTarget, fmt::format("nhập dữ liệu: {} dấu trang, {} lịch sử, {} lỗi", bookmarks, history, errors.size()));
+  broadcast_to_internal_pages(app, {{"type", "bookmarksChanged"}});
+  if (event.page) {
+    const json::Value result = {{"bookmarks", bookmarks}, {"history", history}, {"errors", errors}};
+    post_to_page(app, *event.page, {{"type", "importDone"}, {"result", result}});
+  }
+  app.win.state_dirty = true;
+}
+
+}  // namespace orvel::win

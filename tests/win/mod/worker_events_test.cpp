@@ -1,0 +1,173 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "win/mod/user_event_fixture.h"
+
+namespace orvel::win {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class WorkerEvents : public testing::UserEventWindow {
+ protected:
+  // An internal page and a web page, both with their views.
+  uint64_t settings_page = 0, web_page = 0;
+
+  WorkerEvents() {
+    settings_page = open("orvel://localhost/settings");
+    web_page = open("https://a.example/");
+  }
+
+  // A present tree or row list. Their records belong to parts not built
+  // yet and nothing here reads them, so a pointer that owns nothing will do.
+  template <class T>
+  std::shared_ptr<T> present() {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), reinterpret_cast<T*>(&marker_));
+  }
+
+  // The info lines of the browser's application target logged since `from` records.
+  std::vector<std::string> app_infos_since(size_t from) const {
+    std::vector<std::string> out;
+    const auto all = logs.records();
+    for (size_t i = from; i < all.size(); ++i)
+      if (all[i].level == log::Level::Info && all[i].target == "orvel_browser::win::app") out.push_back(all[i].message);
+    return out;
+  }
+
+ private:
+  char marker_ = 0;
+};
+
+TEST_F(WorkerEvents, FilterProgressAndResultReachTheInternalPages) {
+  app.filter_rule_count = 41000;
+  app.settings.last_filter_update = 123;
+  app.filter_update_running = true;
+
+  dispatch(AppEvent::FilterStatus{.status = "Đang tải 2 danh sách lọc…"});
+  EXPECT_EQ(
+      page_messages(settings_page,
+                    R"({"busy":true,"lists":[],"rules":41000,"status":"Đang tải 2 danh sách lọc…","type":"filters"})"),
+      1u);
+  EXPECT_TRUE(app.win.state_dirty);
+
+  // Loaded from the cache: no count, nothing downloaded.
+  app.win.state_dirty = false;
+  dispatch(AppEvent::FilterEngine{.lists = {"vn"}, .status = "Bộ lọc tích hợp", .rules = 0, .downloaded = false});
+  EXPECT_EQ(page_messages(settings_page,
+                          R"({"busy":false,"lists":["vn"],"rules":41000,"status":"Bộ lọc tích hợp","type":"filters"})"),
+            1u);
+  EXPECT_EQ(app.settings.last_filter_update, 123u);
+  EXPECT_FALSE(app.settings_dirty);
+  EXPECT_FALSE(app.filter_update_running);
+  EXPECT_TRUE(app.win.state_dirty);
+
+  dispatch(AppEvent::FilterEngine{.lists = {"vn", "ads"}, .status = "x", .rules = 52000, .downloaded = true});
+  EXPECT_EQ(app.filter_rule_count, 52000u);
+  EXPECT_EQ(app.filter_list_ids, (std::vector<std::string>{"vn", "ads"}));
+  EXPECT_GT(app.settings.last_filter_update, 123u);
+  EXPECT_TRUE(app.settings_dirty);
+
+  EXPECT_THAT(fake.calls, ElementsAre("install_filter_engine", "install_filter_engine"));
+  EXPECT_EQ(page_messages(web_page, "filters"), 0u);
+}
+
+TEST_F(WorkerEvents, FetchedIconsReloadOnTheInternalPages) {
+  dispatch(AppEvent::IconsFetched{});
+  EXPECT_THAT(fake.calls, ElementsAre("site_icons_fetched"));
+  EXPECT_EQ(page_messages(settings_page, R"("type":"iconsUpdated")"), 1u);
+  EXPECT_EQ(page_messages(web_page, "iconsUpdated"), 0u);
+}
+
+TEST_F(WorkerEvents, AnExtensionPackageTellsThePagesAndTheStorePagesOfItsProfile) {
+  const std::string work = profiles::create_profile(app.profiles, "Công việc", std::nullopt).id;
+  fake.store_prefix = "https://store.example/detail/";
+  const uint64_t store = open("https://store.example/detail/abc");
+  const uint64_t other_profile_store = open("https://store.example/detail/abc", work);
+  struct Case {
+    std::variant<Bytes, std::string> package;
+    Result<std::string> installed;
+    std::string page_message, shell_message, store_script;
+  };
+  const Case cases[] = {
+      {std::string("tải gói thất bại"), "unused",
+       R"({"message":"tải gói thất bại","profile":"default","type":"extensionError"})",
+       R"({"ok":false,"text":"tải gói thất bại","type":"extInstallResult"})", "window.__orvelStore('add');"},
+      {Bytes{1, 2, 3}, fail("gói hỏng"), R"({"message":"gói hỏng","profile":"default","type":"extensionError"})",
+       R"({"ok":false,"text":"gói hỏng","type":"extInstallResult"})", "window.__orvelStore('add');"},
+      {Bytes{1, 2, 3}, "Chặn quảng cáo", R"({"name":"Chặn quảng cáo","profile":"default","type":"extensionInstalled"})",
+       R"({"ok":true,"text":"Chặn quảng cáo","type":"extInstallResult"})", "window.__orvelStore('installed');"},
+  };
+  for (const auto& c : cases) {
+    desktop.clear_journal();
+    fake.calls.clear();
+    fake.installed = c.installed;
+    app.win.state_dirty = false;
+
+    dispatch(AppEvent::ExtPackage{.package = c.package, .profile = "default"});
+
+    EXPECT_EQ(page_messages(settings_page, c.page_message), 1u) << c.page_message;
+    EXPECT_EQ(shell_messages(c.shell_message), 1u) << c.shell_message;
+    EXPECT_EQ(page_messages(store, c.store_script), 1u);
+    EXPECT_THAT(ops("view tab-" + std::to_string(other_profile_store)), IsEmpty());
+    EXPECT_THAT(ops("view tab-" + std::to_string(web_page)), IsEmpty());
+    EXPECT_EQ(fake.calls.front(), "clear_pending_store_install");
+    EXPECT_EQ(fake.calls.back(), "send_extension_state default");
+    EXPECT_TRUE(app.win.state_dirty);
+  }
+}
+
+TEST_F(WorkerEvents, AnImportReportsWhatItAddedAndWhatFailed) {
+  const std::string bookmarks_line = "dấu trang Đã nhập: thêm 7 mục";
+  struct Case {
+    std::string name;
+    bool bookmarks, history;
+    std::optional<Result<uint64_t>> rows;
+    std::string result, summary;
+  };
+  const Case cases[] = {
+      {"both", true, true, Result<uint64_t>(uint64_t{30}), R"({"bookmarks":7,"errors":["Chrome: x"],"history":30})",
+       "nhập dữ liệu: 7 dấu trang, 30 lịch sử, 1 lỗi"},
+      {"history fails", false, true, Result<uint64_t>(fail("đĩa đầy")),
+       R"({"bookmarks":0,"errors":["Chrome: x","Lịch sử: đĩa đầy"],"history":0})",
+       "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi"},
+      {"no history store", false, true, std::nullopt, R"({"bookmarks":0,"errors":["Chrome: x"],"history":0})",
+       "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 1 lỗi"},
+      {"nothing read", false, false, std::nullopt, R"({"bookmarks":0,"errors":["Chrome: x"],"history":0})",
+       "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 1 lỗi"},
+  };
+  fake.bookmarks_added = 7;
+  for (const auto& c : cases) {
+    desktop.clear_journal();
+    fake.calls.clear();
+    fake.history_rows = c.rows;
+    const size_t logged = logs.records().size();
+
+    dispatch(AppEvent::ImportFinished{
+        .page = settings_page,
+        .profile = "default",
+        .folder = "Đã nhập",
+        .errors = {"Chrome: x"},
+        .bookmarks = c.bookmarks ? present<Bookmarks>() : nullptr,
+        .history = c.history ? present<std::vector<HistoryRow>>() : nullptr,
+    });
+
+    EXPECT_EQ(page_messages(settings_page, R"({"result":)" + c.result + R"(,"type":"importDone"})"), 1u) << c.name;
+    EXPECT_EQ(page_messages(settings_page, R"({"type":"bookmarksChanged"})"), 1u) << c.name;
+    std::vector<std::string> expected_logs;
+    if (c.bookmarks) expected_logs.push_back(bookmarks_line);
+    expected_logs.push_back(c.summary);
+    EXPECT_EQ(app_infos_since(logged), expected_logs) << c.name;
+    EXPECT_EQ(fake.named("import_bookmarks").size(), c.bookmarks ? 1u : 0u) << c.name;
+    EXPECT_EQ(fake.named("import_history").size(), c.history ? 1u : 0u) << c.name;
+  }
+
+  // Without the page that asked, the import still counts and tells the pages.
+  desktop.clear_journal();
+  dispatch(AppEvent::ImportFinished{.profile = "default", .folder = "Đã nhập"});
+  EXPECT_EQ(page_messages(settings_page, "importDone"), 0u);
+  EXPECT_EQ(page_messages(settings_page, "bookmarksChanged"), 1u);
+}
+
+}  // namespace
+}  // namespace orvel::win
