@@ -56,8 +56,8 @@ TEST(DataDirModes, WhatARunWritesIsPrivate) {
         EXPECT_EQ(mode_of(entry.path()), entry.is_directory() ? 0700u : 0600u) << name << ": " << relative;
       }
       std::sort(written.begin(), written.end());
-      EXPECT_EQ(written,
-                (std::vector<std::string>{"Logs", "Logs/orvel.log", "WebView", "orvel-browser.sock", "run-state.json"}))
+      EXPECT_EQ(written, (std::vector<std::string>{"Logs", "Logs/orvel.log", "WebView", "orvel-browser.sock",
+                                                   "run-state.json", "session.json", "settings.json", "stats.json"}))
           << name;
       EXPECT_EQ(mode_of(data), made_beforehand ? 0755u : 0700u) << name;
       if (!made_beforehand) {

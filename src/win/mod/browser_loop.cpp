@@ -1,14 +1,23 @@
 #include "win/mod/browser_loop.h"
 
-#include "win/cmd/ui_message.h"
+#include "win/mod/handle_user_event.h"
+#include "win/mod/tick.h"
+#include "win/multiwin/window_close.h"
 
 namespace orvel::win {
 
 void BrowserLoop::user_event(App& app, AppEvent&& event) {
-  if (auto* shell = std::get_if<AppEvent::ShellIpc>(&event.value))
-    (void)run_ui_message(app, commands_, shell->text, FromChrome{shell->window});
+  // The loop has made the message's window active already; a window gone
+  // meanwhile was dropped there.
+  (void)handle_user_event(app, commands_, std::move(event));
 }
 
-void BrowserLoop::tick(App&) {}
+void BrowserLoop::tick(App& app) {
+  win::tick(app, upkeep_);
+}
+
+void BrowserLoop::Upkeep::close_window(App& app) {
+  win::close_window(app);
+}
 
 }  // namespace orvel::win

@@ -6,6 +6,7 @@
 
 #include "win/cmd/app_services.h"
 #include "win/mod/loop_services.h"
+#include "win/mod/tick_services.h"
 
 namespace orvel::win {
 
@@ -16,7 +17,14 @@ class BrowserLoop final : public LoopServices {
   void tick(App& app) override;
 
  private:
+  // What the tick drives, as far as the browser has it today.
+  class Upkeep final : public TickServices {
+   public:
+    void close_window(App& app) override;
+  };
+
   AppCommandServices commands_;
+  Upkeep upkeep_;
 };
 
 }  // namespace orvel::win
