@@ -1,14 +1,16 @@
 #pragma once
 
-// The tab icons and snapshots the internal pages show: the main thread
-// replaces them, the handler of the browser's own scheme reads them on its
-// own thread. Images are immutable once stored, so a reader holding one
-// never sees it change.
+// The tab icons and snapshots the internal pages show, and the pictures of
+// link previews: the main thread and image workers replace them, the
+// handler of the browser's own scheme reads them. Images are immutable once
+// stored, so a reader holding one never sees it change.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace orvel::win {
@@ -19,24 +21,31 @@ class SharedImages {
 
   void put_icon(uint64_t tab, Image image) { put(icons_, tab, std::move(image)); }
   void put_thumb(uint64_t tab, Image image) { put(thumbs_, tab, std::move(image)); }
+  // A link preview's picture, as fetched: its kind is judged from its bytes
+  // when it is served.
+  void put_link(std::string key, Image image) { put(links_, std::move(key), std::move(image)); }
   // None when the tab has no image of that kind.
   Image icon(uint64_t tab) const { return get(icons_, tab); }
   Image thumb(uint64_t tab) const { return get(thumbs_, tab); }
+  Image link(const std::string& key) const { return get(links_, key); }
 
  private:
-  void put(std::map<uint64_t, Image>& map, uint64_t tab, Image image) {
+  template <class Key>
+  void put(std::map<Key, Image, std::less<>>& map, Key key, Image image) {
     std::lock_guard lock(mutex_);
-    map[tab] = std::move(image);
+    map[std::move(key)] = std::move(image);
   }
-  Image get(const std::map<uint64_t, Image>& map, uint64_t tab) const {
+  template <class Key>
+  Image get(const std::map<Key, Image, std::less<>>& map, const Key& key) const {
     std::lock_guard lock(mutex_);
-    auto it = map.find(tab);
+    auto it = map.find(key);
     return it == map.end() ? nullptr : it->second;
   }
 
   mutable std::mutex mutex_;
-  std::map<uint64_t, Image> icons_;
-  std::map<uint64_t, Image> thumbs_;
+  std::map<uint64_t, Image, std::less<>> icons_;
+  std::map<uint64_t, Image, std::less<>> thumbs_;
+  std::map<std::string, Image, std::less<>> links_;
 };
 
 }  // namespace orvel::win

@@ -10,6 +10,7 @@
 #include "core/tabs/store.h"
 #include "win/app/layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/app/ui_views.h"
 #include "win/app/view_background.h"
 #include "win/content/view_ops.h"
 
@@ -30,6 +31,7 @@ Result<ContentView> build_view(App& app, const tabs::Tab& tab) {
       .incognito = tab.incognito,
       .theme = app.settings.theme,
       .dev_tools = app.settings.dev_tools,
+      .origin = app_internal_origin(app),
   };
   return create_content_view(request, app.platform, *app.win.window, app.proxy, app.content);
 }

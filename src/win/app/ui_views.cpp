@@ -1,6 +1,5 @@
 #include "win/app/ui_views.h"
 
-#include <atomic>
 #include <memory>
 
 #include "core/tabs/security.h"
@@ -32,10 +31,8 @@ std::function<void(std::string, std::string)> ui_message_hook(AppProxy proxy,
 }
 
 platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<AppEvent(std::string)> make,
-                                platform::WebView* related, std::optional<platform::RectPt> frame) {
-  // Whether the committed page is an internal one; the scheme handler
-  // reads it with every request.
-  auto internal_page = std::make_shared<std::atomic<bool>>(false);
+                                platform::WebView* related, std::optional<platform::RectPt> frame,
+                                InternalOrigin origin) {
   platform::ViewSpec spec;
   spec.url = std::string(tabs::kInternalOrigin) + "/" + name;
   spec.name = std::move(name);
@@ -44,16 +41,20 @@ platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<
   spec.frame = frame;
   spec.related = related;
   spec.hooks.message = ui_message_hook(std::move(proxy), std::move(make));
-  spec.hooks.scheme = [internal_page](std::string method, std::string url, platform::Headers headers,
-                                      platform::SchemeReply reply) {
-    serve_internal(method, url, headers, internal_page->load(), std::move(reply));
-  };
-  spec.hooks.committed = [internal_page](std::string url, std::optional<platform::PageCertificate>) {
-    internal_page->store(tabs::is_internal_origin_url(url));
+  // These views show nothing but the browser's own pages (see
+  // allow_navigation), so their requests carry no page flag.
+  spec.hooks.scheme = [origin = std::move(origin)](std::string method, std::string url, platform::Headers headers,
+                                                   platform::SchemeReply reply) {
+    serve_internal(origin, {.method = std::move(method), .url = std::move(url), .headers = std::move(headers)},
+                   std::move(reply));
   };
   spec.hooks.allow_navigation = [](std::string url) { return tabs::is_internal_origin_url(url); };
   spec.hooks.new_window = [](std::string, std::optional<std::string>) { return false; };
   return spec;
+}
+
+InternalOrigin app_internal_origin(const App& app) {
+  return {.images = app.images, .data_dir = paths::data_dir()};
 }
 
 platform::WebView* live_ui_view(App& app) {

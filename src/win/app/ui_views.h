@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "win/app/app.h"
+#include "win/app/internal_origin.h"
 #include "win/mod/app_event.h"
 
 namespace orvel::win {
@@ -26,9 +27,14 @@ std::function<void(std::string doc_url, std::string text)> ui_message_hook(
     AppProxy proxy, std::function<AppEvent(std::string text)> make);
 
 // Everything such a view is built with. `related`: a live view of the
-// browser's own pages, whose web process the new one shares.
+// browser's own pages, whose web process the new one shares; `origin`
+// serves its requests.
 platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<AppEvent(std::string text)> make,
-                                platform::WebView* related, std::optional<platform::RectPt> frame);
+                                platform::WebView* related, std::optional<platform::RectPt> frame,
+                                InternalOrigin origin);
+
+// What serves the application's views: its image store and data directory.
+InternalOrigin app_internal_origin(const App& app);
 
 // A live view of the browser's own pages in any window, for `related`.
 platform::WebView* live_ui_view(App& app);

@@ -19,7 +19,7 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_ptr<ViewState>& state,
-                                       const std::weak_ptr<PolledView>& entry) {
+                                       const std::weak_ptr<PolledView>& entry, InternalOrigin origin) {
   const uint64_t id = state->view_id;
   platform::ViewHooks hooks;
   // The posting document's own address travels with the message: the main
@@ -46,10 +46,15 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
     (void)send_app_event(proxy, AppEvent::Crashed{.tab = id});
   };
   std::weak_ptr<ViewState> weak_state = state;
-  hooks.scheme = [weak_state](std::string method, std::string url, platform::Headers headers,
-                              platform::SchemeReply reply) {
+  hooks.scheme = [weak_state, origin = std::move(origin)](std::string method, std::string url,
+                                                          platform::Headers headers, platform::SchemeReply reply) {
     auto live = weak_state.lock();
-    serve_internal(method, url, headers, live && live->internal_page.load(), std::move(reply));
+    serve_internal(origin,
+                   {.method = std::move(method),
+                    .url = std::move(url),
+                    .headers = std::move(headers),
+                    .internal_page = live && live->internal_page.load()},
+                   std::move(reply));
   };
   // The flag follows the committed document, never an address a load only
   // asked for, so a page cannot borrow it by starting a navigation.

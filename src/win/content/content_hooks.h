@@ -6,14 +6,15 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "win/app/internal_origin.h"
 #include "win/content/content_registry.h"
 
 namespace orvel::win {
 
 // `entry` is the view's poll entry; the hooks hold it weakly, so a view
 // that outlives its entry (never, in practice) reports nothing more of its
-// certificate.
+// certificate. `origin` serves the view's `orvel:` requests.
 platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_ptr<ViewState>& state,
-                                       const std::weak_ptr<PolledView>& entry);
+                                       const std::weak_ptr<PolledView>& entry, InternalOrigin origin);
 
 }  // namespace orvel::win

@@ -73,7 +73,7 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   }
   spec.frame = request.frame;
   spec.dev_extras = request.dev_tools;
-  spec.hooks = content_view_hooks(proxy, state, entry);
+  spec.hooks = content_view_hooks(proxy, state, entry, request.origin);
 
   auto built = platform.create_view(window, std::move(spec));
   if (!built) return built.error();

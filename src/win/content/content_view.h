@@ -13,6 +13,7 @@
 #include "core/result.h"
 #include "core/settings/enums.h"
 #include "platform/platform.h"
+#include "win/app/internal_origin.h"
 #include "win/mod/app_event.h"
 
 namespace orvel::win {
@@ -36,7 +37,8 @@ struct ContentViewRequest {
   uint64_t view_id = 0;  // the tab id, or the side app's view id
   bool incognito = false;
   Theme theme = Theme::System;
-  bool dev_tools = false;  // the devTools setting: the view gets the web inspector
+  bool dev_tools = false;   // the devTools setting: the view gets the web inspector
+  InternalOrigin origin{};  // serves the view's `orvel:` requests
 };
 
 // Shared by the view, its poll entry and its callbacks.

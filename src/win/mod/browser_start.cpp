@@ -1,5 +1,7 @@
 #include "win/mod/browser_start.h"
 
+#include "win/app/ui_views.h"
+
 #include <fmt/format.h>
 
 #include <thread>
@@ -38,7 +40,8 @@ Status BrowserStartWindow::build_main_window(App& app) {
   (void)paths::make_private_dirs(paths::data_dir() / "WebView");
 
   for (int attempt = 0;; ++attempt) {
-    auto shell = create_chrome_view(app.platform, *app.win.window, app.proxy, app.win.id, nullptr);
+    auto shell =
+        create_chrome_view(app.platform, *app.win.window, app.proxy, app.win.id, nullptr, app_internal_origin(app));
     if (shell) {
       app.win.shell_view = std::move(*shell);
       break;
@@ -51,7 +54,8 @@ Status BrowserStartWindow::build_main_window(App& app) {
   auto popup_window = create_popup_window(app.platform, *app.win.window);
   if (!popup_window) return popup_window.error();
   app.win.popup_window = std::move(*popup_window);
-  auto popup = create_popup_view(app.platform, *app.win.popup_window, app.proxy, app.win.id, app.win.shell_view.get());
+  auto popup = create_popup_view(app.platform, *app.win.popup_window, app.proxy, app.win.id, app.win.shell_view.get(),
+                                 app_internal_origin(app));
   if (!popup) return popup.error();
   app.win.popup_view = std::move(*popup);
   return {};

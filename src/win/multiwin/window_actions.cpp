@@ -93,13 +93,15 @@ Result<WindowParts> build_parts(App& app, const WindowPlace& place, WindowKind k
   auto window = create_browser_window(app.platform, place.pos, kind, place.w, place.h);
   if (!window) return window.error();
   parts.window = std::move(*window);
-  auto shell = create_chrome_view(app.platform, *parts.window, app.proxy, id, live_ui_view(app));
+  auto shell =
+      create_chrome_view(app.platform, *parts.window, app.proxy, id, live_ui_view(app), app_internal_origin(app));
   if (!shell) return shell.error();
   parts.shell_view = std::move(*shell);
   auto popup_window = create_popup_window(app.platform, *parts.window);
   if (!popup_window) return popup_window.error();
   parts.popup_window = std::move(*popup_window);
-  auto popup = create_popup_view(app.platform, *parts.popup_window, app.proxy, id, parts.shell_view.get());
+  auto popup = create_popup_view(app.platform, *parts.popup_window, app.proxy, id, parts.shell_view.get(),
+                                 app_internal_origin(app));
   if (!popup) return popup.error();
   parts.popup_view = std::move(*popup);
   return parts;

@@ -42,19 +42,21 @@ Result<std::unique_ptr<platform::Window>> create_popup_window(platform::Platform
 
 Result<std::unique_ptr<platform::WebView>> create_chrome_view(platform::Platform& platform, platform::Window& window,
                                                               const AppProxy& proxy, uint32_t window_id,
-                                                              platform::WebView* related) {
+                                                              platform::WebView* related, InternalOrigin origin) {
   const double scale = window.scale();
   const platform::RectPx inner = window.inner_px();
   const platform::RectPt frame{0, 0, std::max(inner.w / scale, 1.0), std::max(inner.h / scale, 1.0)};
   auto make = [window_id](std::string text) { return AppEvent(AppEvent::ShellIpc{std::move(text), window_id}); };
-  return platform.create_view(window, ui_view_spec("shell", proxy, make, related, frame));
+  return platform.create_view(window, ui_view_spec("shell", proxy, make, related, frame, std::move(origin)));
 }
 
 Result<std::unique_ptr<platform::WebView>> create_popup_view(platform::Platform& platform,
                                                              platform::Window& popup_window, const AppProxy& proxy,
-                                                             uint32_t window_id, platform::WebView* related) {
+                                                             uint32_t window_id, platform::WebView* related,
+                                                             InternalOrigin origin) {
   auto make = [window_id](std::string text) { return AppEvent(AppEvent::PopupIpc{std::move(text), window_id}); };
-  return platform.create_view(popup_window, ui_view_spec("popup", proxy, make, related, std::nullopt));
+  return platform.create_view(popup_window,
+                              ui_view_spec("popup", proxy, make, related, std::nullopt, std::move(origin)));
 }
 
 }  // namespace orvel::win

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "platform/platform.h"
 #include "win/app/app.h"
+#include "win/app/internal_origin.h"
 
 namespace orvel::win {
 
@@ -28,15 +29,17 @@ Result<std::unique_ptr<platform::Window>> create_browser_window(platform::Platfo
 Result<std::unique_ptr<platform::Window>> create_popup_window(platform::Platform& platform, platform::Window& browser);
 
 // The chrome page over the whole of `window`; its messages become ShellIpc
-// of window `window_id`.
+// of window `window_id`. `origin` serves its requests; without the
+// application's image store its pages show no tab icons or thumbnails.
 Result<std::unique_ptr<platform::WebView>> create_chrome_view(platform::Platform& platform, platform::Window& window,
                                                               const AppProxy& proxy, uint32_t window_id,
-                                                              platform::WebView* related);
+                                                              platform::WebView* related, InternalOrigin origin);
 
 // The popup page filling `popup_window`; its messages become PopupIpc of
 // window `window_id`.
 Result<std::unique_ptr<platform::WebView>> create_popup_view(platform::Platform& platform,
                                                              platform::Window& popup_window, const AppProxy& proxy,
-                                                             uint32_t window_id, platform::WebView* related);
+                                                             uint32_t window_id, platform::WebView* related,
+                                                             InternalOrigin origin);
 
 }  // namespace orvel::win

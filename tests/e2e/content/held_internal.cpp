@@ -13,9 +13,9 @@ std::vector<HeldRequest>& held_internal_requests() {
 
 }  // namespace testing
 
-void serve_internal(const std::string&, const std::string& url, const platform::Headers&, bool from_internal_page,
-                    platform::SchemeReply reply) {
-  testing::held_internal_requests().push_back({url, from_internal_page, std::move(reply)});
+void serve_internal(const InternalOrigin& origin, const InternalRequest& request, platform::SchemeReply reply) {
+  testing::held_internal_requests().push_back(
+      {request.url, request.internal_page.value_or(false), std::move(reply), origin, request});
 }
 
 }  // namespace orvel::win

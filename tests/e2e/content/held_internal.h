@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "win/app/internal_origin.h"
 
 namespace orvel::win::testing {
 
@@ -14,6 +15,9 @@ struct HeldRequest {
   std::string url;
   bool from_internal_page = false;
   platform::SchemeReply reply;
+  // All the view handed over, for a test that answers with the real routes.
+  InternalOrigin origin{};
+  InternalRequest request{};
 };
 
 // The requests not answered yet, in the order they came (main thread).

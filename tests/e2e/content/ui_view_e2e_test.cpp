@@ -46,9 +46,9 @@ TEST_F(UiViewE2E, TheChromePageCannotLeaveTheInternalOrigin) {
   for (const std::string& way : ways) {
     held_internal_requests().clear();
     std::string title;
-    platform::ViewSpec spec = ui_view_spec(
-        "shell", sink.proxy(), [](std::string text) { return AppEvent::ShellIpc{.text = std::move(text)}; }, nullptr,
-        std::nullopt);
+    platform::ViewSpec spec = ui_view_spec("shell", sink.proxy(),
+                                           [](std::string text) { return AppEvent::ShellIpc{.text = std::move(text)}; },
+                                           nullptr, std::nullopt, {});
     spec.hooks.title = [&title](std::string t) { title = std::move(t); };
     view(std::move(spec));
 

@@ -4,43 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_platform.h"
-#include "win/app/internal_origin.h"
 #include "win/multiwin/window_build.h"
 
 namespace orvel::win {
 namespace {
-
-std::string body_of(const platform::SchemeResponse& r) {
-  return r.body ? std::string(r.body->begin(), r.body->end()) : std::string();
-}
-
-platform::SchemeResponse serve(const std::string& url) {
-  std::optional<platform::SchemeResponse> got;
-  serve_internal("GET", url, {}, false, [&](platform::SchemeResponse r) { got = std::move(r); });
-  if (!got) throw std::runtime_error("no answer");
-  return *got;
-}
-
-TEST(InternalOrigin, EveryPageNameGetsItsPlaceholderAndOthersAreNotFound) {
-  for (const char* name : {"shell", "popup", "mini", "newtab", "settings", "history", "bookmarks", "privacy", "about",
-                           "whatsnew", "recovery", "tasks", "downloads"}) {
-    for (const std::string suffix : {"", "/x.js", "?q=1", "#import"}) {
-      const platform::SchemeResponse r = serve("orvel://localhost/" + std::string(name) + suffix);
-      EXPECT_EQ(r.status, 200) << name << suffix;
-      EXPECT_THAT(r.headers,
-                  ::testing::Contains(std::pair<std::string, std::string>("Content-Type", "text/html; charset=utf-8")));
-      EXPECT_THAT(body_of(r), ::testing::HasSubstr("<title>" + std::string(name) + "</title>")) << name;
-    }
-  }
-  // The chrome page is one colour over the whole view, and not the colour
-  // the end-to-end test gives the tab's page.
-  const std::string shell = body_of(serve("orvel://localhost/shell"));
-  EXPECT_THAT(shell, ::testing::HasSubstr("height:100%"));
-  EXPECT_THAT(shell, ::testing::Not(::testing::HasSubstr("13579b")));
-  for (const char* url : {"orvel://localhost/nope", "orvel://localhost/shellx", "orvel://localhostx/shell",
-                          "https://localhost/shell", "orvel://localhost/%3Cb%3E", "orvel://localhost/<b>"})
-    EXPECT_EQ(serve(url).status, 404) << url;
-}
 
 // Views of the browser's own pages over the headless desktop; their
 // messages land in a channel of the test's own.
@@ -49,8 +16,9 @@ class UiViews : public ::testing::Test {
   UiViews() {
     window = std::move(create_browser_window(desktop, std::nullopt, {}, 800, 600).value());
     popup_window = std::move(create_popup_window(desktop, *window).value());
-    shell = std::move(create_chrome_view(desktop, *window, proxy, 7, nullptr).value());
-    popup = std::move(create_popup_view(desktop, *popup_window, proxy, 7, shell.get()).value());
+    images->put_icon(1, std::make_shared<const platform::Bytes>(platform::Bytes{0x89, 'P', 'N', 'G'}));
+    shell = std::move(create_chrome_view(desktop, *window, proxy, 7, nullptr, {.images = images}).value());
+    popup = std::move(create_popup_view(desktop, *popup_window, proxy, 7, shell.get(), {.images = images}).value());
   }
 
   std::vector<std::string> received() {
@@ -65,6 +33,7 @@ class UiViews : public ::testing::Test {
   }
 
   platform::HeadlessPlatform desktop;
+  std::shared_ptr<SharedImages> images = std::make_shared<SharedImages>();
   std::shared_ptr<platform::Channel<AppEvent>> channel = std::make_shared<platform::Channel<AppEvent>>([] {});
   AppProxy proxy{channel};
   std::unique_ptr<platform::Window> window, popup_window;
@@ -98,13 +67,15 @@ TEST_F(UiViews, NavigationStaysOnTheInternalOriginAndNoWindowOpens) {
   }
 }
 
-TEST_F(UiViews, TheSchemeIsServedAndFollowsTheCommittedPage) {
-  auto* s = desktop.view("shell");
-  auto answer = s->request("GET", "orvel://localhost/newtab");
-  ASSERT_TRUE(*answer);
-  EXPECT_EQ((*answer)->status, 200);
-  s->commit("orvel://localhost/shell");
-  EXPECT_EQ((*s->request("GET", "orvel://localhost/nope"))->status, 404);
+// These views show only the browser's own pages, so they read the private
+// pictures of the store they were given, unless a Referer says otherwise.
+TEST_F(UiViews, TheSchemeIsServedFromTheGivenStore) {
+  for (auto* v : {desktop.view("shell"), desktop.view("popup")}) {
+    EXPECT_EQ((*v->request("GET", "orvel://localhost/favicon/1"))->status, 200);
+    EXPECT_EQ((*v->request("GET", "orvel://localhost/favicon/2"))->status, 404);
+    EXPECT_EQ((*v->request("GET", "orvel://localhost/favicon/1", {{"Referer", "http://x/"}}))->status, 404);
+    EXPECT_EQ((*v->request("GET", "orvel://localhost/nope"))->status, 404);
+  }
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 
 namespace orvel::win {
 
-void serve_internal(const std::string&, const std::string&, const platform::Headers&, bool from_internal_page,
-                    platform::SchemeReply reply) {
-  const std::string text = from_internal_page ? "internal" : "web";
+void serve_internal(const InternalOrigin&, const InternalRequest& request, platform::SchemeReply reply) {
+  const std::string text = request.internal_page.value_or(false) ? "internal" : "web";
   reply({.status = 200, .body = std::make_shared<const platform::Bytes>(text.begin(), text.end())});
 }
 
