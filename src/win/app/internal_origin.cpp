@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/omnibox/internal_pages.h"
+#include "win/ui_assets.h"
 
 namespace orvel::win {
 namespace {
@@ -48,11 +49,45 @@ platform::SchemeResponse answer(uint16_t status, std::string content_type, std::
           std::make_shared<const platform::Bytes>(body.begin(), body.end())};
 }
 
+// The embedded file of that name below ui/, when there is one.
+std::optional<std::string_view> ui_file(std::string_view name) {
+  if (name.find("..") != std::string_view::npos) return std::nullopt;
+  for (const UiAsset& asset : ui_assets())
+    if (asset.path == name) return asset.bytes;
+  return std::nullopt;
+}
+
+std::string content_type_of(std::string_view name) {
+  if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
+  if (name.ends_with(".css")) return "text/css; charset=utf-8";
+  if (name.ends_with(".html")) return "text/html; charset=utf-8";
+  if (name.ends_with(".svg")) return "image/svg+xml";
+  return "application/octet-stream";
+}
+
 }  // namespace
 
 void serve_internal(const std::string& /*method*/, const std::string& url, const platform::Headers& /*headers*/,
                     bool /*from_internal_page*/, platform::SchemeReply reply) {
+  constexpr std::string_view kUiPrefix = "/ui/";
+  const std::string_view path = std::string_view(url).substr(std::min(url.size(), omnibox::kInternalOrigin.size()));
+  if (url.starts_with(omnibox::kInternalOrigin) && path.starts_with(kUiPrefix)) {
+    const std::string_view rest = path.substr(kUiPrefix.size());
+    const std::string_view name = rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
+    if (const auto bytes = ui_file(name)) {
+      reply(answer(200, content_type_of(name), std::string(*bytes)));
+      return;
+    }
+    reply(answer(404, "text/plain; charset=utf-8", "không tìm thấy"));
+    return;
+  }
   const std::optional<std::string_view> name = omnibox::internal_page_name(url);
+  if (name == "shell") {
+    if (const auto bytes = ui_file("shell.html")) {
+      reply(answer(200, "text/html; charset=utf-8", std::string(*bytes)));
+      return;
+    }
+  }
   if (!name || !is_served_page(*name)) {
     reply(answer(404, "text/plain; charset=utf-8", "không tìm thấy"));
     return;
