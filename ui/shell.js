@@ -1,0 +1,1121 @@
+// The browser chrome. It owns no browser data: every state message from the
+// browser replaces `st` and the page is drawn again from it. Text that comes
+// from outside (titles, addresses, names) is only ever set as text.
+(function () {
+  'use strict';
+
+  const ORIGIN = 'orvel://localhost';
+  const LINUX = !String(document.documentElement.dataset.os || '').startsWith('win');
+  const GROUP_COLORS = ['#8A94A6', '#5291DE', '#4DA6A1', '#5BAA6F', '#E3A008', '#D47A4F', '#D8746D', '#E8668F'];
+  const LETTER_COLORS = ['#5291DE', '#4DA6A1', '#5BAA6F', '#D47A4F', '#D8746D', '#E3A008', '#E8668F', '#5B6675'];
+  const PRIVATE_COLOR = '#1B2129';
+  const DEFAULT_SPACE = { id: 0, name: 'Chung', color: '#8A94A6' };
+  const MAIL_HOST = 'mail.google.com';
+  const SECOND_LEVEL = new Set(['com', 'net', 'org', 'edu', 'gov', 'co', 'ac', 'or', 'ne', 'go', 'gv', 'info', 'biz',
+    'name', 'pro', 'int', 'mil', 'health']);
+
+  // Page-local state kept between state messages.
+  let st = null;
+  let lastInsets = '';
+  let sideReserve = 0;
+  let omniFocus = false;
+  let omniTyped = false;
+  let focusTab = null;
+  let shownActive = null;
+  let winKind = 'normal';
+  let popup = null;
+  let closed = null;
+  let lastBookmarks = null;
+  let updateKey = '';
+  let updateUntil = 0;
+  let updateTimer = 0;
+  let shieldLast = { tab: null, n: 0 };
+  let narrowTimer = 0;
+  let lastSlow = 0;
+  const items = new Map();
+
+  const $ = (id) => document.getElementById(id);
+  const body = document.body;
+
+  // ---- small helpers ----
+
+  function send(cmd) {
+    try {
+      window.ipc.postMessage(JSON.stringify(cmd));
+    } catch (e) {
+      console.error('Orvel: không gửi được lệnh', cmd && cmd.cmd, e);
+    }
+  }
+
+  function el(tag, cls, text) {
+    const e = document.createElement(tag);
+    if (cls) e.className = cls;
+    if (text != null) e.textContent = String(text);
+    return e;
+  }
+
+  // An icon of our own drawing set; an empty span while the drawings are
+  // not there.
+  function icon(name, filled) {
+    const icons = window.OrvelIcons;
+    const span = el('span', 'ic-wrap');
+    if (!icons) return span;
+    try {
+      const drawn = filled && icons.iconFilled ? icons.iconFilled(name) : icons.icon(name);
+      if (typeof drawn === 'string') span.innerHTML = drawn; // our own constant drawings, never outside text
+      else if (drawn instanceof Node) span.appendChild(drawn);
+    } catch (e) {
+      console.error('Orvel: icon', name, e);
+    }
+    return span;
+  }
+
+  function setIcon(host, name, filled) {
+    const key = name + (filled ? '!' : '');
+    if (host.dataset.drawn === key) return;
+    host.dataset.drawn = key;
+    const old = host.querySelector(':scope > .ic-wrap');
+    const fresh = icon(name, filled);
+    if (old) old.replaceWith(fresh);
+    else host.prepend(fresh);
+  }
+
+  function setText(e, text) {
+    const t = text == null ? '' : String(text);
+    if (e.textContent !== t) e.textContent = t;
+  }
+
+  function setTitle(e, text) {
+    if (text == null || text === '') e.removeAttribute('title');
+    else if (e.getAttribute('title') !== String(text)) e.setAttribute('title', String(text));
+  }
+
+  function show(e, on) {
+    e.hidden = !on;
+  }
+
+  const isHex = (c) => typeof c === 'string' && /^#[0-9a-fA-F]{6}$/.test(c);
+  const badge99 = (n) => (n > 99 ? '99+' : String(n));
+
+  function isInternal(u) {
+    return typeof u === 'string' && (u === ORIGIN || u.startsWith(ORIGIN + '/'));
+  }
+
+  function hostOf(u) {
+    try {
+      return new URL(u).hostname.replace(/^www\./, '');
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function letterHash(text) {
+    let h = 0;
+    for (const ch of text) h = (h * 31 + ch.charCodeAt(0)) % 4294967296;
+    return h;
+  }
+
+  function letterTile(source, fallback) {
+    const basis = source || fallback || '';
+    const first = basis ? Array.from(basis)[0].toUpperCase() : '?';
+    const tile = el('span', 'tile', first);
+    tile.style.background = LETTER_COLORS[letterHash(basis) % 8];
+    return tile;
+  }
+
+  function brandLogo() {
+    const img = el('img', 'brand-ic');
+    img.alt = '';
+    img.src = '/ui/brand/logo.svg';
+    return img;
+  }
+
+  // ---- unread counts and tints ----
+
+  function notifOf(tab) {
+    const title = String((tab && tab.title) || '');
+    let m = /^\((\d{1,5})(\+?)(?:\s+[^\d()]{1,20})?\)\s*/.exec(title);
+    if (m) {
+      let n = parseInt(m[1], 10);
+      if (n > 0) {
+        if (m[2]) n += 1;
+        const rest = title.slice(m[0].length).replace(/^[-–—|·:\s]+/, '');
+        return { n, rest: rest || title };
+      }
+    }
+    if (hostOf(tab && tab.url) === MAIL_HOST) {
+      m = /^[^()]{1,60}\((\d[\d.,]{0,8})\)\s+[-–—]\s/.exec(title);
+      if (m) {
+        const n = parseInt(m[1].replace(/[.,]/g, ''), 10);
+        if (n > 0) return { n, rest: title };
+      }
+    }
+    return null;
+  }
+
+  function luminance(r, g, b) {
+    const lin = (v) => {
+      v /= 255;
+      return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+  }
+
+  function tintOf(tab) {
+    if (!st || !tab || tab.incognito) return null;
+    const s = st.settings || {};
+    if (s.tabTint === false) return null;
+    const colour = typeof tab.theme === 'string' && /^#[0-9a-f]{6}$/.test(tab.theme) ? tab.theme : null;
+    if (!colour) return null;
+    const r = parseInt(colour.slice(1, 3), 16), g = parseInt(colour.slice(3, 5), 16), b = parseInt(colour.slice(5, 7), 16);
+    if (luminance(r, g, b) > 0.86) return null;
+    const dark = st.window && st.window.dark;
+    const glass = dark ? [21, 25, 30] : [244, 246, 248];
+    const mix = (c, i) => c * 0.7 + glass[i] * 0.3;
+    const textDark = luminance(mix(r, 0), mix(g, 1), mix(b, 2)) > 0.3;
+    return { color: colour, text: textDark ? '#10171F' : '#FFFFFF' };
+  }
+
+  window.__orvelNotifOf = notifOf;
+  window.__orvelTintOf = tintOf;
+
+  // ---- the items of the tab list ----
+
+  function settings() {
+    return (st && st.settings) || {};
+  }
+
+  function profileKey(tab) {
+    return tab.incognito ? 'incognito' : tab.profile;
+  }
+
+  function buildItems(vertical) {
+    const s = settings();
+    const tabs = Array.isArray(st.tabs) ? st.tabs : [];
+    const profiles = Array.isArray(st.profiles) ? st.profiles : [];
+    const groups = new Map((st.groups || []).map((g) => [g.id, g]));
+    const oneAtATime = s.profileSpaces !== false;
+    const sectionsShown = oneAtATime || s.groupByProfile === true;
+    const collapsed = new Set(st.collapsedProfiles || []);
+    const spaceShown = st.spaceShown || {};
+    const active = tabs.find((t) => t.id === st.active) || null;
+
+    let sections = profiles.map((p) => ({
+      key: p.id, name: p.name, color: p.color, profile: p,
+      tabs: tabs.filter((t) => !t.incognito && t.profile === p.id && (t.space || 0) === (spaceShown[p.id] || 0)),
+    }));
+    const known = new Set(profiles.map((p) => p.id));
+    const stray = tabs.filter((t) => !t.incognito && !known.has(t.profile));
+    if (stray.length) sections.push({ key: stray[0].profile, name: stray[0].profile, color: null, tabs: stray });
+    const priv = tabs.filter((t) => t.incognito);
+    if (priv.length) sections.push({ key: 'incognito', name: 'Ẩn danh', color: PRIVATE_COLOR, tabs: priv, private: true });
+
+    if (oneAtATime && active) {
+      const key = profileKey(active);
+      const others = tabs.filter((t) => profileKey(t) !== key);
+      sections = sections.filter((sec) => sec.key === key);
+      for (const sec of sections) {
+        sec.elsewhere = {
+          n: others.length,
+          sound: others.some((t) => t.audible && !t.muted),
+          unread: others.reduce((sum, t) => sum + ((notifOf(t) || {}).n || 0), 0),
+        };
+      }
+    }
+
+    const out = [];
+    for (const sec of sections) {
+      if (!sec.tabs.length) continue;
+      const folded = sectionsShown && !oneAtATime && collapsed.has(sec.key);
+      if (sectionsShown) out.push({ kind: 'section', key: 's:' + sec.key, sec, folded });
+      const spaces = (s.spaces || []).filter((sp) => sp.profile === sec.key);
+      if (!sec.private && !folded && spaces.length > 1) {
+        const shownId = spaceShown[sec.key] || 0;
+        const sp = spaces.find((x) => x.id === shownId) || DEFAULT_SPACE;
+        const rest = tabs.filter((t) => !t.incognito && t.profile === sec.key && (t.space || 0) !== shownId);
+        out.push({ kind: 'space', key: 'p:' + sec.key, space: sp, elsewhere: {
+          n: rest.length, sound: rest.some((t) => t.audible && !t.muted),
+          unread: rest.reduce((sum, t) => sum + ((notifOf(t) || {}).n || 0), 0) } });
+      }
+      const visible = folded ? sec.tabs.filter((t) => t.id === st.active) : sec.tabs;
+      const pinned = visible.filter((t) => t.pinned);
+      if (pinned.length) {
+        if (vertical) out.push({ kind: 'pins', key: 'pins:' + sec.key, tabs: pinned });
+        else for (const t of pinned) out.push({ kind: 'tab', key: 't:' + t.id, tab: t });
+      }
+      const unpinned = visible.filter((t) => !t.pinned);
+      const seen = new Set();
+      for (const t of unpinned) {
+        const g = t.group != null ? groups.get(t.group) : null;
+        if (!g) {
+          out.push({ kind: 'tab', key: 't:' + t.id, tab: t });
+          continue;
+        }
+        if (seen.has(g.id)) continue;
+        seen.add(g.id);
+        const members = unpinned.filter((x) => x.group === g.id);
+        out.push({ kind: 'group', key: 'g:' + g.id, group: g, count: members.length });
+        for (const m of members) if (!g.collapsed || m.id === st.active) out.push({ kind: 'tab', key: 't:' + m.id, tab: m, group: g });
+      }
+      if (!vertical && sectionsShown && !oneAtATime) out.push({ kind: 'divider', key: 'd:' + sec.key });
+    }
+    if (out.length && out[out.length - 1].kind === 'divider') out.pop();
+    return out;
+  }
+
+  function groupColour(g) {
+    return isHex(g.color) ? g.color : GROUP_COLORS[Number(g.id) % 8];
+  }
+
+  function tabIcon(t) {
+    const box = el('span', 't-icon');
+    if (t.loading && !t.sleeping) box.appendChild(el('span', 'spinner'));
+    else if (t.crashed || t.unresponsive) box.appendChild(icon('warning'));
+    else if (t.favicon) {
+      const img = el('img');
+      img.alt = '';
+      img.draggable = false;
+      img.addEventListener('error', () => img.replaceWith(letterTile(hostOf(t.url), t.title)), { once: true });
+      img.src = '/favicon/' + Number(t.id) + '?v=' + Number(t.favicon);
+      box.appendChild(img);
+    } else if (isInternal(t.url)) box.appendChild(brandLogo());
+    else box.appendChild(letterTile(hostOf(t.url), t.title));
+    return box;
+  }
+
+  function iconKey(t) {
+    if (t.loading && !t.sleeping) return 'spin';
+    if (t.crashed || t.unresponsive) return 'warn';
+    if (t.favicon) return 'fav:' + t.favicon;
+    if (isInternal(t.url)) return 'brand';
+    return 'tile:' + hostOf(t.url) + '|' + (hostOf(t.url) ? '' : t.title);
+  }
+
+  function tabTitle(t) {
+    const notif = notifOf(t);
+    if (notif) return notif.rest;
+    if (t.title) return t.title;
+    if (isInternal(t.url)) return 'Tab mới';
+    return t.url || 'Tab mới';
+  }
+
+  function makeTab() {
+    const e = el('div', 'tab');
+    e.setAttribute('role', 'tab');
+    e.append(el('span', 't-icon'), el('span', 't-badge'), el('span', 't-title'));
+    const sound = el('button', 't-sound');
+    const close = el('button', 't-close');
+    close.setAttribute('title', 'Đóng (Ctrl+W)');
+    close.appendChild(icon('close'));
+    e.append(sound, close);
+    e.addEventListener('click', (ev) => {
+      if (ev.button !== 0) return;
+      const id = Number(e.dataset.id);
+      if (ev.target.closest('.t-close')) send({ cmd: 'closeTab', id });
+      else if (ev.target.closest('.t-sound')) send({ cmd: 'muteTab', id, muted: e.dataset.muted !== '1' });
+      else if (ev.target.closest('#omni')) return;
+      else if (id !== st.active) send({ cmd: 'activateTab', id });
+    });
+    return e;
+  }
+
+  function updateTab(e, t, group) {
+    e.dataset.id = String(Number(t.id));
+    const s = settings();
+    const ik = iconKey(t);
+    if (e.dataset.iconKey !== ik) {
+      e.dataset.iconKey = ik;
+      e.querySelector('.t-icon').replaceWith(tabIcon(t));
+    }
+    const notif = notifOf(t);
+    const badge = e.querySelector('.t-badge');
+    setText(badge, notif ? badge99(notif.n) : '');
+    show(badge, !!notif);
+    const title = tabTitle(t);
+    setText(e.querySelector('.t-title'), title);
+    const holds = e.contains($('omni'));
+    setTitle(e, s.tabPreviews === true || holds ? '' : title);
+    const sound = e.querySelector('.t-sound');
+    show(sound, !!(t.audible || t.muted));
+    if (t.audible || t.muted) {
+      setIcon(sound, t.muted ? 'mute' : 'volume');
+      setTitle(sound, t.muted ? 'Bật tiếng' : 'Tắt tiếng');
+    }
+    e.dataset.muted = t.muted ? '1' : '0';
+    show(e.querySelector('.t-close'), !t.pinned);
+    const split = st.split || {};
+    const pair = split.enabled !== false && Array.isArray(split.pair) ? split.pair : [];
+    const inPair = pair.includes(t.id);
+    const marks = {
+      active: t.id === st.active, pinned: !!t.pinned, sleeping: !!t.sleeping, crashed: !!t.crashed,
+      unresponsive: !!t.unresponsive, private: !!t.incognito, grouped: !!group, split: inPair,
+      'split-active': inPair && pair.includes(st.active),
+    };
+    for (const [k, v] of Object.entries(marks)) e.classList.toggle(k, v);
+    e.setAttribute('aria-selected', marks.active ? 'true' : 'false');
+    if (group) e.style.setProperty('--group', groupColour(group));
+    else e.style.removeProperty('--group');
+    const tint = tintOf(t);
+    e.classList.toggle('tinted', !!tint && !marks.active);
+    if (tint) {
+      e.style.setProperty('--tint', tint.color);
+      e.style.setProperty('--tint-text', tint.text);
+    }
+  }
+
+  function elsewhereLine(info, what) {
+    if (!info || !info.n) return '';
+    let line = '\n' + info.n + what;
+    if (info.unread) line += ', ' + info.unread + ' thông báo chưa đọc';
+    if (info.sound) line += ', đang phát âm thanh';
+    return line;
+  }
+
+  function drawSection(e, it) {
+    e.replaceChildren();
+    const sec = it.sec;
+    if (sec.private) e.appendChild(icon('incognito'));
+    else {
+      const dot = el('span', 'dot');
+      dot.style.setProperty('--dot', isHex(sec.color) ? sec.color : settings().accent || '#3A7BD5');
+      e.appendChild(dot);
+    }
+    e.appendChild(el('span', 'name', sec.name || ''));
+    if (it.folded) e.appendChild(el('span', 'count', String(sec.tabs.length)));
+    if (sec.elsewhere) {
+      if (sec.elsewhere.unread) e.appendChild(el('span', 't-badge', badge99(sec.elsewhere.unread)));
+      else if (sec.elsewhere.sound) e.appendChild(icon('volume'));
+      const head = sec.private ? 'Tab ẩn danh — bấm để chuyển hồ sơ' : 'Hồ sơ “' + (sec.name || '') + '” — bấm để chuyển hồ sơ';
+      setTitle(e, head + elsewhereLine(sec.elsewhere, ' tab đang mở ở hồ sơ khác'));
+    }
+    e.appendChild(icon('chevronDown'));
+  }
+
+  function drawSpace(e, it) {
+    e.replaceChildren();
+    const dot = el('span', 'dot');
+    dot.style.setProperty('--dot', isHex(it.space.color) ? it.space.color : DEFAULT_SPACE.color);
+    e.append(dot, el('span', 'name', it.space.name || ''));
+    setTitle(e, 'Space “' + (it.space.name || '') + '” — bấm để chuyển space (Alt+1…9), chuột phải để đổi tên, màu' +
+      elsewhereLine(it.elsewhere, ' tab ở space khác'));
+  }
+
+  function drawGroup(e, it, vertical) {
+    e.replaceChildren();
+    const g = it.group;
+    e.style.setProperty('--group', groupColour(g));
+    e.classList.toggle('dot-only', !vertical && !g.name);
+    if (vertical) {
+      const dot = el('span', 'dot');
+      dot.style.setProperty('--dot', groupColour(g));
+      e.append(dot, el('span', 'name', g.name || 'Nhóm'), el('span', 'count', String(it.count)), icon('chevronDown'));
+    } else if (g.name) {
+      e.appendChild(el('span', 'name', g.name));
+      if (g.collapsed) e.appendChild(el('span', 'count', String(it.count)));
+    }
+  }
+
+  function drawItem(it, vertical) {
+    let e = items.get(it.key);
+    const cls = { tab: 'tab', section: 'chip-sec', space: 'chip-space', group: 'chip-group', divider: 'divider', pins: 'pins' }[it.kind];
+    if (!e || !e.classList.contains(cls)) {
+      e = it.kind === 'tab' ? makeTab() : el('div', cls);
+      items.set(it.key, e);
+    }
+    if (it.kind === 'tab') updateTab(e, it.tab, it.group);
+    else if (it.kind === 'section') drawSection(e, it);
+    else if (it.kind === 'space') drawSpace(e, it);
+    else if (it.kind === 'group') drawGroup(e, it, vertical);
+    else if (it.kind === 'pins') {
+      const kids = it.tabs.map((t) => drawItem({ kind: 'tab', key: 't:' + t.id, tab: t }, vertical));
+      if (kids.some((k, i) => e.children[i] !== k) || e.children.length !== kids.length) e.replaceChildren(...kids);
+    }
+    return e;
+  }
+
+  function renderTabs(vertical) {
+    const list = vertical ? $('tabsV') : $('tabsH');
+    const other = vertical ? $('tabsH') : $('tabsV');
+    if (other.children.length) other.replaceChildren();
+    const wanted = buildItems(vertical);
+    const keep = new Set();
+    const els = wanted.map((it) => {
+      keep.add(it.key);
+      if (it.kind === 'pins') for (const t of it.tabs) keep.add('t:' + t.id);
+      return drawItem(it, vertical);
+    });
+    els.forEach((e, i) => {
+      if (list.children[i] !== e) list.insertBefore(e, list.children[i] || null);
+    });
+    while (list.children.length > els.length) list.lastChild.remove();
+    for (const k of Array.from(items.keys())) if (!keep.has(k)) items.delete(k);
+  }
+
+  // Unpinned background tabs too narrow for a title show only their icon.
+  function markNarrow() {
+    for (const e of $('tabsH').querySelectorAll('.tab')) {
+      e.classList.remove('icon-only');
+    }
+    for (const e of $('tabsH').querySelectorAll('.tab:not(.active):not(.pinned)')) {
+      if (e.getBoundingClientRect().width < 78) e.classList.add('icon-only');
+    }
+  }
+
+  // ---- the address bar ----
+
+  function decoded(u) {
+    try {
+      return decodeURI(u);
+    } catch (e) {
+      return u;
+    }
+  }
+
+  function siteParts(authority) {
+    let host = authority.slice(authority.lastIndexOf('@') + 1).replace(/^www\./i, '');
+    let port = '';
+    if (host.startsWith('[')) return { sub: '', domain: host };
+    const colon = host.lastIndexOf(':');
+    if (colon >= 0) {
+      port = host.slice(colon);
+      host = host.slice(0, colon);
+    }
+    if (/^\d{1,3}(\.\d{1,3}){3}$/.test(host)) return { sub: '', domain: host + port };
+    const labels = host.split('.');
+    let n = 2;
+    if (labels.length >= 3 && labels[labels.length - 1].length === 2 && SECOND_LEVEL.has(labels[labels.length - 2].toLowerCase())) n = 3;
+    if (labels.length <= n) return { sub: '', domain: host + port };
+    let sub = labels.slice(0, labels.length - n).join('.') + '.';
+    const core = sub.slice(0, -1);
+    if (core.length > 22) sub = '…' + core.slice(-21) + '.';
+    return { sub, domain: labels.slice(-n).join('.') + port };
+  }
+
+  function drawDisplay(box, url, full) {
+    box.replaceChildren();
+    const text = decoded(url || '');
+    const m = /^(https?):\/\/([^/?#]+)(.*)$/i.exec(text);
+    if (!m) {
+      if (text) box.appendChild(el('b', null, text));
+      return;
+    }
+    const site = siteParts(m[2]);
+    const line = el('span', 'addr');
+    if (full && m[1].toLowerCase() === 'http') line.appendChild(el('span', 'dim', 'http://'));
+    if (site.sub) line.appendChild(el('span', 'sub', site.sub));
+    line.appendChild(el('b', null, site.domain));
+    if (full && m[3] && m[3] !== '/') line.appendChild(el('span', 'dim', m[3]));
+    box.appendChild(line);
+  }
+
+  const SITE_LOOK = {
+    internal: ['brand', ''], secure: ['lock', ''], warning: ['warning', ''], insecure: ['unlock', 'Không an toàn'],
+    dangerous: ['danger', 'Nguy hiểm'], local: ['file', ''],
+  };
+
+  function isWebPage(page) {
+    return !!page && !!page.url && !isInternal(page.raw) && /^https?:/.test(page.raw || '');
+  }
+
+  function activeTab() {
+    return st && (st.tabs || []).find((t) => t.id === st.active);
+  }
+
+  function renderOmni() {
+    const page = st.page;
+    const tab = activeTab();
+    const input = $('omniInput');
+    const s = settings();
+    const focused = document.activeElement === input;
+    if (!omniTyped && (!focused || focusTab !== st.active)) {
+      input.value = page ? page.url || '' : '';
+      if (focused) input.select();
+      focusTab = focused ? st.active : focusTab;
+    }
+    const omni = $('omni');
+    omni.classList.toggle('show-display', !focused && !omniTyped && !!(page && page.url));
+    const display = $('omniDisplay');
+    drawDisplay(display, page ? page.url : '', s.urlDisplay === 'full');
+    if (body.classList.contains('unified') && tab) display.prepend(tabIcon(tab));
+    setTitle(omni, body.classList.contains('unified') && !focused && tab ? tabTitle(tab) : '');
+
+    const level = page && page.security ? page.security.level : 'unknown';
+    const look = page && page.internal ? SITE_LOOK.internal : SITE_LOOK[level] || ['search', ''];
+    const site = $('siteBtn');
+    site.className = 'site-btn ' + level;
+    const ic = site.querySelector('.ic');
+    if (ic.dataset.look !== look[0]) {
+      ic.dataset.look = look[0];
+      ic.replaceChildren(look[0] === 'brand' ? brandLogo() : icon(look[0]));
+    }
+    setText(site.querySelector('.txt'), look[1]);
+
+    const web = isWebPage(page);
+    const popups = tab && Array.isArray(tab.popups) ? tab.popups.length : 0;
+    show($('popupsBtn'), popups > 0);
+    setText($('popupsBtn').querySelector('.count'), popups > 1 ? String(popups) : '');
+    setTitle($('popupsBtn'), popups ? 'Đã chặn ' + popups + ' cửa sổ bật lên' : '');
+    show($('httpPill'), !!(tab && tab.httpsFailed));
+
+    const hung = !!(tab && tab.unresponsive);
+    const stopped = !!(tab && tab.crashed && !tab.loading && !hung);
+    show($('hungPill'), hung || stopped);
+    setText($('hungPill').querySelector('.txt'), hung ? 'Trang không phản hồi' : 'Trang đã dừng');
+    setTitle($('hungPill'), hung ? 'Trang này đang quá bận hoặc đã treo — bấm để dừng' : 'Trang này đã dừng — bấm để tải lại');
+
+    const store = page && page.storeExt;
+    show($('extPill'), !!store);
+    if (store) {
+      const pill = $('extPill');
+      const [name, label] = store.installed ? ['check', 'Đã có trong Orvel'] : store.busy ? ['spin', 'Đang cài…'] : ['puzzle', 'Thêm vào Orvel'];
+      const pic = pill.querySelector('.ic');
+      if (pic.dataset.look !== name) {
+        pic.dataset.look = name;
+        pic.replaceChildren(name === 'spin' ? el('span', 'spinner') : icon(name));
+      }
+      setText(pill.querySelector('.txt'), label);
+      setTitle(pill, store.installed ? 'Tiện ích này đã được cài' : 'Cài tiện ích này vào Orvel');
+    }
+
+    const files = tab && Array.isArray(tab.mediaFiles) ? tab.mediaFiles : [];
+    const media = web && s.mediaDownload !== false && files.length > 0;
+    show($('mediaPill'), media);
+    if (media) setText($('mediaPill').querySelector('.txt'),
+      files.length > 1 ? 'Tải về (' + files.length + ')' : files[0].kind === 'audio' ? 'Tải nhạc' : 'Tải video');
+
+    const reader = web && tab && (tab.reader || tab.readerOpen);
+    show($('readerBtn'), !!reader);
+    $('readerBtn').classList.toggle('on', !!(tab && tab.readerOpen));
+    setTitle($('readerBtn'), tab && tab.readerOpen ? 'Thoát chế độ đọc (F9)' : 'Chế độ đọc (F9)');
+
+    show($('starBtn'), web);
+    setIcon($('starBtn'), 'star', !!(page && page.bookmarked));
+    $('starBtn').classList.toggle('on', !!(page && page.bookmarked));
+
+    const zoom = page && typeof page.zoom === 'number' ? page.zoom : 1;
+    show($('zoomPill'), Math.abs(zoom - 1) >= 0.01);
+    setText($('zoomPill'), Math.round(zoom * 100) + '%');
+
+    const priv = !!(page && page.incognito);
+    show($('privBadge'), priv);
+    input.placeholder = priv ? 'Tìm kiếm ẩn danh' : 'Tìm kiếm hoặc nhập địa chỉ';
+    show($('homeBtn'), s.showHomeButton === true && winKind === 'normal');
+
+    const unified = body.classList.contains('unified');
+    show($('uniMute'), unified && !!tab && !!(tab.audible || tab.muted));
+    if (unified && tab && (tab.audible || tab.muted)) {
+      setIcon($('uniMute'), tab.muted ? 'mute' : 'volume');
+      setTitle($('uniMute'), tab.muted ? 'Bật tiếng' : 'Tắt tiếng');
+    }
+    show($('uniClose'), unified && !!tab && !tab.pinned);
+    if (unified) sizeUnifiedTab();
+  }
+
+  // The tab that holds the address bar in the unified row is as wide as
+  // what the bar shows.
+  function sizeUnifiedTab() {
+    const holder = $('omni').closest('.tab');
+    if (!holder) return;
+    const omni = $('omni');
+    if (document.activeElement === $('omniInput') || omniTyped) {
+      holder.style.width = '720px';
+      holder.style.minWidth = '';
+      return;
+    }
+    const around = omni.getBoundingClientRect().width - $('omniInput').getBoundingClientRect().width;
+    const probe = $('omniDisplay').cloneNode(true);
+    probe.style.cssText = 'position:absolute;left:-10000px;top:0;visibility:hidden;width:auto;inset:auto';
+    document.body.appendChild(probe);
+    const text = probe.scrollWidth;
+    probe.remove();
+    const measured = omni.getBoundingClientRect().width > 0;
+    const fit = measured ? Math.min(560, Math.max(260, around + text + 48)) : 400;
+    const min = measured ? Math.min(fit, around + 110) : 300;
+    holder.style.width = fit + 'px';
+    holder.style.minWidth = min + 'px';
+  }
+
+  function placeOmni(unified) {
+    const omni = $('omni');
+    const holder = omni.closest('.tab');
+    const activeEl = items.get('t:' + (st && st.active));
+    if (holder && (!unified || holder !== activeEl)) {
+      holder.classList.remove('holds-omni');
+      holder.style.width = '';
+      holder.style.minWidth = '';
+      $('homeBtn').after(omni);
+      // A fresh element, so the engine does not keep the old one hovered.
+      const key = 't:' + holder.dataset.id;
+      if (items.get(key) === holder) {
+        const fresh = makeTab();
+        holder.replaceWith(fresh);
+        items.set(key, fresh);
+        const t = (st.tabs || []).find((x) => 't:' + x.id === key);
+        if (t) updateTab(fresh, t, null);
+      }
+    }
+    if (unified) {
+      const target = items.get('t:' + (st && st.active));
+      if (target && !target.contains(omni)) {
+        target.classList.add('holds-omni');
+        target.appendChild(omni);
+      }
+    }
+  }
+
+  // ---- toolbar buttons and chips ----
+
+  function fmtLeft(sec) {
+    const m = Math.ceil(sec / 60);
+    if (m < 60) return m + ' phút';
+    const h = Math.floor(m / 60);
+    return h + ' giờ' + (m % 60 ? ' ' + (m % 60) + ' phút' : '');
+  }
+
+  function renderShield() {
+    const page = st.page;
+    const tab = activeTab();
+    const s = settings();
+    const web = isWebPage(page);
+    const global = s.adblock !== false;
+    const site = web ? page.shieldsUp !== false : true;
+    const on = global && site;
+    const btn = $('shieldBtn');
+    setIcon(btn, on ? 'shieldCheck' : 'shieldOff');
+    btn.classList.toggle('on', on);
+    const n = web && on && tab ? (tab.blocked || 0) + (tab.cookiesBlocked || 0) : 0;
+    setText(btn.querySelector('.count'), n > 0 ? (n > 999 ? '999+' : String(n)) : '');
+    if (tab && shieldLast.tab === tab.id && n > shieldLast.n) {
+      btn.classList.remove('bounce');
+      void btn.offsetWidth;
+      btn.classList.add('bounce');
+    }
+    shieldLast = { tab: tab ? tab.id : null, n };
+    setTitle(btn, !global ? 'Chặn quảng cáo đang tắt — bấm để bật'
+      : !site ? 'Chặn quảng cáo đang tắt cho trang này — bấm để bật lại' : 'Bấm để tắt chặn quảng cáo');
+  }
+
+  function renderDownloads() {
+    const list = (st.downloads || []).filter((d) => d.state === 'progress' || d.state === 'paused');
+    const btn = $('dlBtn');
+    btn.classList.toggle('busy', list.length > 0);
+    setText(btn.querySelector('.count'), list.length > 1 ? String(list.length) : '');
+    setTitle(btn, list.length ? 'Đang tải ' + list.length + ' tệp (Ctrl+J)' : 'Tải xuống (Ctrl+J)');
+    const known = list.length && list.every((d) => d.total > 0);
+    const frac = known ? list.reduce((a, d) => a + d.received, 0) / list.reduce((a, d) => a + d.total, 0) : null;
+    btn.style.setProperty('--progress', frac == null ? '' : String(Math.max(0, Math.min(1, frac))));
+    btn.classList.toggle('indeterminate', list.length > 0 && frac == null);
+  }
+
+  function renderChips() {
+    const s = settings();
+    // Extensions
+    show($('extBtn'), Array.isArray(st.extensions) && st.extensions.length > 0);
+    // Time limit
+    const lim = st.limit;
+    const limitShown = !!lim && lim.state !== 'skipped';
+    show($('limitChip'), limitShown);
+    if (limitShown) {
+      const txt = lim.state === 'over' ? 'Hết giờ' : lim.state === 'warning' ? 'còn ' + fmtLeft(lim.left || 0) : '';
+      setText($('limitChip').querySelector('.txt'), txt);
+      setTitle($('limitChip'), lim.state === 'over' ? 'Hết thời gian hôm nay cho ' + (lim.host || '')
+        : 'Còn ' + fmtLeft(lim.left || 0) + ' hôm nay cho ' + (lim.host || ''));
+    }
+    // Update
+    const up = st.update || {};
+    const upShown = ['ready', 'available', 'downloading'].includes(up.phase) && !!up.version;
+    const chip = $('updateChip');
+    show(chip, upShown);
+    if (upShown) {
+      const key = up.phase + '|' + up.version;
+      if (key !== updateKey) {
+        updateKey = key;
+        updateUntil = st.updateSnoozed ? 0 : Date.now() + 12000;
+        clearTimeout(updateTimer);
+        if (updateUntil) updateTimer = setTimeout(() => st && renderChips(), 12000);
+      }
+      const pct = up.total > 0 ? Math.round((up.received / up.total) * 100) : 0;
+      const compact = up.phase === 'downloading' || Date.now() >= updateUntil;
+      chip.classList.toggle('compact', compact);
+      setText(chip.querySelector('.txt'), compact ? '' : up.phase === 'ready' ? 'Bản mới ' + up.version : 'Có bản ' + up.version);
+      setTitle(chip, up.phase === 'ready' ? 'Orvel ' + up.version + ' đã cài xong — khởi động lại để dùng'
+        : up.phase === 'available' ? 'Đã có Orvel ' + up.version : 'Đang tải Orvel ' + up.version + '… ' + pct + '%');
+    } else updateKey = '';
+    // Now playing
+    const media = st.media || {};
+    const sources = Array.isArray(media.sources) ? media.sources : [];
+    const tabs = st.tabs || [];
+    const elsewhere = sources.some((m) => m.tab !== st.active) || tabs.some((t) => t.audible && t.id !== st.active);
+    show($('nowBtn'), elsewhere);
+    $('nowBtn').classList.toggle('playing', sources.some((m) => m.playing) || tabs.some((t) => t.audible));
+    if (sources.length) setTitle($('nowBtn'), 'Đang phát: ' + (sources[0].title || sources[0].name || ''));
+    // Side panel
+    const side = st.side || {};
+    const sideBtn = $('sideBtn');
+    show(sideBtn, side.button !== false && !st.safeMode);
+    sideBtn.classList.toggle('on', !!side.here);
+    const unread = Number(side.unread) || 0;
+    setText(sideBtn.querySelector('.count'), unread ? badge99(unread) : side.dot ? '•' : '');
+    setTitle(sideBtn, 'Thanh bên ứng dụng' + (unread ? ' — ' + unread + ' chưa đọc' : '') + ' (Ctrl+Shift+E)');
+    sideReserve = side.here && !(st.window && st.window.float) ? Math.round(Number(side.reserve) || 0) : 0;
+    body.style.setProperty('--reserve', sideReserve + 'px');
+    // Profile avatar
+    const avatar = $('avatarBtn');
+    const avatarShown = s.profileSpaces === false && s.groupByProfile === false;
+    show(avatar, avatarShown);
+    if (avatarShown) {
+      const tab = activeTab();
+      const profiles = st.profiles || [];
+      const prof = (tab && profiles.find((p) => p.id === tab.profile)) || profiles[0] || {};
+      avatar.replaceChildren();
+      if (tab && tab.incognito) avatar.appendChild(icon('incognito'));
+      else avatar.textContent = prof.name ? Array.from(prof.name)[0].toUpperCase() : 'F';
+      avatar.style.background = isHex(prof.color) ? prof.color : s.accent || '#3A7BD5';
+      setTitle(avatar, 'Hồ sơ: ' + (prof.name || ''));
+    }
+    // Maximise buttons
+    const max = !!(st.window && st.window.maximized);
+    for (const b of document.querySelectorAll('.maxbtn')) {
+      setIcon(b, max ? 'restore' : 'maximize');
+      setTitle(b, max ? 'Khôi phục' : 'Phóng to');
+    }
+  }
+
+  // ---- bookmarks bar ----
+
+  function bookmarkButton(b) {
+    const btn = el('button', 'bm');
+    const folder = Array.isArray(b.children) && !b.url;
+    const host = b.url ? hostOf(b.url) : '';
+    if (folder) btn.appendChild(icon('folder'));
+    else {
+      const img = el('img');
+      img.alt = '';
+      img.draggable = false;
+      img.addEventListener('error', () => img.replaceWith(letterTile(b.title || host, '')), { once: true });
+      img.src = '/site-icon/' + encodeURIComponent(host);
+      btn.appendChild(img);
+    }
+    btn.appendChild(el('span', 't', b.title || host || 'Không tên'));
+    btn.setAttribute('title', (b.title || '') + (b.url ? '\n' + b.url : ''));
+    btn.addEventListener('click', (ev) => {
+      if (folder) return; // the folder popup is drawn by the popup layer
+      if (ev.ctrlKey) send({ cmd: 'newTab', url: b.url, background: true });
+      else send({ cmd: 'openUrl', url: b.url });
+    });
+    btn.addEventListener('auxclick', (ev) => {
+      if (ev.button === 1 && !folder) send({ cmd: 'newTab', url: b.url, background: true });
+    });
+    return btn;
+  }
+
+  function renderBookmarks(shown) {
+    const bar = $('bookmarks');
+    show(bar, shown);
+    if (!shown) return;
+    const list = Array.isArray(st.bookmarksBar) ? st.bookmarksBar : [];
+    const key = JSON.stringify(list);
+    if (key === lastBookmarks) return;
+    lastBookmarks = key;
+    const box = $('bmList');
+    box.replaceChildren();
+    if (!list.length) {
+      const empty = el('span', 'bm-empty', 'Bấm ☆ trên thanh địa chỉ để thêm trang vào đây · ');
+      const link = el('a', null, 'nhập dấu trang từ trình duyệt khác');
+      link.addEventListener('click', () => send({ cmd: 'openUrl', url: 'orvel://settings#import', newTab: true }));
+      empty.appendChild(link);
+      box.appendChild(empty);
+    } else for (const b of list) box.appendChild(bookmarkButton(b));
+    requestAnimationFrame(fitBookmarks);
+  }
+
+  function fitBookmarks() {
+    const box = $('bmList');
+    const edge = $('bookmarks').getBoundingClientRect().right - 2;
+    let over = 0;
+    for (const b of box.querySelectorAll('.bm')) {
+      b.classList.remove('over');
+      const out = b.getBoundingClientRect().right > edge;
+      b.classList.toggle('over', out);
+      if (out) over++;
+    }
+    show($('bmMore'), over > 0);
+  }
+
+  // ---- layout and insets ----
+
+  function sendInsets() {
+    const r = $('content').getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0 || innerWidth < 200 || innerHeight < 100) return;
+    const insets = {
+      cmd: 'contentInsets', left: r.left, top: r.top, right: innerWidth - r.right - sideReserve,
+      bottom: innerHeight - r.bottom, dpr: window.devicePixelRatio || 1, vw: innerWidth,
+    };
+    const text = JSON.stringify(insets);
+    if (text !== lastInsets) {
+      lastInsets = text;
+      send(insets);
+    }
+    placeOverlays(insets);
+  }
+
+  function placeOverlays(insets) {
+    const side = (st && st.side) || {};
+    const reserve = side.here ? Math.round(Number(side.reserve) || 0) : 0;
+    const r = $('content').getBoundingClientRect();
+    const resizer = $('sideResizer');
+    show(resizer, reserve > 6 && r.width > 0);
+    if (reserve > 6) {
+      resizer.style.left = innerWidth - insets.right - reserve + 'px';
+      resizer.style.top = r.top + 'px';
+      resizer.style.height = r.height + 'px';
+    }
+    const split = (st && st.split) || {};
+    const floatOn = !!(st && st.window && st.window.float);
+    const splitOn = !!split.shown && !floatOn && !!split.gap;
+    body.classList.toggle('split-shown', !!split.shown);
+    show($('splitGap'), splitOn);
+    show($('splitOutline'), splitOn && split.preview == null);
+    if (splitOn) {
+      const put = (e, rect) => Object.assign(e.style, { left: rect.x + 'px', top: rect.y + 'px', width: rect.w + 'px', height: rect.h + 'px' });
+      put($('splitGap'), split.gap);
+      const pane = st.active === split.a ? split.left : split.right;
+      if (pane) put($('splitOutline'), pane);
+    }
+  }
+
+  function applyLayout() {
+    const s = settings();
+    const w = st.window || {};
+    winKind = w.kind || 'normal';
+    const onePage = winKind === 'small' || winKind === 'peek';
+    const layout = onePage ? 'onepage' : ['vertical', 'unified'].includes(s.tabLayout) ? s.tabLayout : 'horizontal';
+    for (const c of ['horizontal', 'vertical', 'unified', 'onepage']) body.classList.toggle(c, c === layout);
+    const flags = {
+      compact: !!s.compact && !onePage, 'side-collapsed': layout === 'vertical' && !!s.sidebarCollapsed,
+      maximized: !!w.maximized, fullscreen: !!w.fullscreen, float: !!w.float, 'no-motion': s.motion === false,
+      'bm-shown': !onePage && s.showBookmarksBar === true && !w.fullscreen, wide: innerWidth > 1600,
+      private: !!(st.page && st.page.incognito),
+    };
+    for (const [k, v] of Object.entries(flags)) body.classList.toggle(k, v);
+    document.documentElement.classList.toggle('no-motion', s.motion === false);
+    body.dataset.glass = w.glass || 'none';
+    if (isHex(s.accent)) {
+      body.style.setProperty('--accent', s.accent);
+      body.style.setProperty('--accent-soft', s.accent + '29');
+    }
+    const width = Number(s.sidebarWidth);
+    if (layout === 'vertical' && !s.sidebarCollapsed && width > 0) body.style.setProperty('--sbw', width + 'px');
+    else body.style.removeProperty('--sbw');
+    // One set of window buttons: at the end of the strip, else of the toolbar.
+    const winHome = layout === 'horizontal' ? $('strip') : $('toolbar');
+    if ($('winBtns').parentElement !== winHome) winHome.appendChild($('winBtns'));
+    const toMain = $('toMainBtn');
+    show(toMain, onePage);
+    setText(toMain, winKind === 'peek' ? 'Mở thành tab' : 'Mở trong cửa sổ chính');
+    return { layout, onePage };
+  }
+
+  function moveStripParts(unified) {
+    const home = unified ? $('uniSlot') : $('stripHome');
+    if ($('tabsH').parentElement !== home) {
+      if (unified) $('uniSlot').append($('brand'), $('tabsH'), $('stripBtns'));
+      else $('stripHome').prepend($('brand'), $('stripHome').querySelector('.drag'), $('tabsH'), $('stripBtns'));
+    }
+  }
+
+  function renderAmbient() {
+    const s = settings();
+    const page = st.page;
+    const w = st.window || {};
+    const wanted = s.ambientChrome === true && page && page.ambient ? String(page.ambient) : null;
+    const visible = !!wanted && (w.glass || 'none') !== 'none' && !w.fullscreen && !w.float;
+    body.classList.toggle('ambient-on', visible);
+    if (!wanted || body.dataset.ambient === wanted) return;
+    body.dataset.ambient = wanted;
+    const img = new Image();
+    img.onload = () => {
+      if (body.dataset.ambient !== wanted) return;
+      const frames = [$('ambientA'), $('ambientB')];
+      const next = frames.find((f) => !f.classList.contains('shown')) || frames[0];
+      next.style.backgroundImage = 'url("' + wanted.replace(/["\\\n]/g, '') + '")';
+      for (const f of frames) f.classList.toggle('shown', f === next);
+    };
+    img.src = wanted;
+  }
+
+  function render() {
+    if (!st) return;
+    const { layout, onePage } = applyLayout();
+    renderChips();
+    renderAmbient();
+    const unified = layout === 'unified';
+    moveStripParts(unified);
+    if (!unified) placeOmni(false);
+    if (onePage) {
+      $('tabsH').replaceChildren();
+      $('tabsV').replaceChildren();
+      items.clear();
+    } else renderTabs(layout === 'vertical');
+    if (unified) placeOmni(true);
+    if (layout === 'horizontal' || unified) {
+      markNarrow();
+      clearTimeout(narrowTimer);
+      narrowTimer = setTimeout(markNarrow, 360);
+    }
+    if (st.active !== shownActive) {
+      shownActive = st.active;
+      const e = items.get('t:' + st.active);
+      if (e) e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+    const tab = activeTab();
+    $('backBtn').disabled = !(tab && tab.canBack);
+    $('fwdBtn').disabled = !(tab && tab.canForward);
+    const loading = !!(tab && tab.loading && !tab.sleeping);
+    const reload = $('reloadBtn');
+    setIcon(reload, loading ? 'stop' : 'reload');
+    setTitle(reload, loading ? 'Dừng tải trang' : 'Tải lại (F5)');
+    reload.dataset.cmd = loading ? 'stop' : 'reload';
+    show($('loadLine'), loading);
+    renderShield();
+    renderDownloads();
+    renderBookmarks(body.classList.contains('bm-shown'));
+    renderOmni();
+    sendInsets();
+  }
+
+  // ---- messages from the browser ----
+
+  window.__orvelReceive = function (msg) {
+    if (!msg || typeof msg !== 'object') return;
+    switch (msg.type) {
+      case 'state':
+        st = msg;
+        if (focusTab !== null && focusTab !== st.active) omniTyped = false;
+        render();
+        break;
+      case 'focusOmnibox':
+        $('omniInput').focus();
+        $('omniInput').select();
+        break;
+      case 'contentFocused':
+        $('omniInput').blur();
+        break;
+      case 'popupClosed':
+        if (!msg.kind || msg.kind === popup) {
+          closed = { kind: popup, key: null, at: Date.now() };
+          popup = null;
+        }
+        break;
+      default:
+        break;
+    }
+  };
+
+  // ---- the static chrome ----
+
+  function bind(id, handler) {
+    const e = $(id);
+    if (e) e.addEventListener('click', handler);
+  }
+
+  function buildStatic() {
+    for (const e of document.querySelectorAll('[data-icon]')) setIcon(e, e.dataset.icon);
+    setIcon($('reloadBtn'), 'reload');
+    setIcon($('starBtn'), 'star');
+    setIcon($('shieldBtn'), 'shieldCheck');
+    $('siteBtn').querySelector('.ic').replaceChildren(icon('search'));
+    body.classList.toggle('linux', LINUX);
+
+    bind('newTabBtn', () => send({ cmd: 'newTab' }));
+    bind('newTabRow', () => send({ cmd: 'newTab' }));
+    bind('privateBtn', () => send({ cmd: 'newTab', incognito: true }));
+    bind('privateRow', () => send({ cmd: 'newTab', incognito: true }));
+    bind('backBtn', () => send({ cmd: 'back' }));
+    bind('fwdBtn', () => send({ cmd: 'forward' }));
+    bind('homeBtn', () => send({ cmd: 'home' }));
+    bind('reloadBtn', () => send({ cmd: $('reloadBtn').dataset.cmd === 'stop' ? 'stop' : 'reload' }));
+    bind('starBtn', () => send({ cmd: 'toggleBookmark' }));
+    bind('readerBtn', () => send({ cmd: 'toggleReader' }));
+    bind('zoomPill', () => send({ cmd: 'zoom', delta: 0 }));
+    bind('httpPill', () => {
+      const tab = activeTab();
+      if (tab) send({ cmd: 'httpFallback', tab: tab.id });
+    });
+    bind('uniClose', () => st && st.active != null && send({ cmd: 'closeTab', id: st.active }));
+    bind('uniMute', () => {
+      const tab = activeTab();
+      if (tab) send({ cmd: 'muteTab', id: tab.id, muted: !tab.muted });
+    });
+    bind('toMainBtn', () => send({ cmd: 'toMainWindow' }));
+    bind('collapseBtn', () => send({ cmd: 'setSetting', key: 'sidebarCollapsed', value: !settings().sidebarCollapsed }));
+    bind('layoutHBtn', () => send({ cmd: 'setSetting', key: 'tabLayout', value: 'horizontal' }));
+    bind('settingsBtn', () => send({ cmd: 'openUrl', url: 'orvel://settings', newTab: true }));
+    for (const b of document.querySelectorAll('[data-win]')) {
+      b.addEventListener('click', () => send({ cmd: 'window', action: b.dataset.win }));
+    }
+    for (const d of document.querySelectorAll('[data-drag]')) {
+      d.addEventListener('mousedown', (ev) => {
+        if (ev.button === 0) send({ cmd: 'window', action: 'drag' });
+      });
+      d.addEventListener('dblclick', () => send({ cmd: 'window', action: 'maximize' }));
+    }
+    for (const e of document.querySelectorAll('[data-edge]')) {
+      e.addEventListener('mousedown', (ev) => {
+        if (ev.button === 0) send({ cmd: 'window', action: 'resize', dir: e.dataset.edge });
+      });
+    }
+
+    const input = $('omniInput');
+    input.addEventListener('focus', () => {
+      omniFocus = true;
+      focusTab = st ? st.active : null;
+      $('omni').classList.remove('show-display');
+      input.select();
+      if (st && body.classList.contains('unified')) sizeUnifiedTab();
+    });
+    input.addEventListener('blur', () => {
+      omniFocus = false;
+      omniTyped = false;
+      if (st) renderOmni();
+    });
+    input.addEventListener('input', () => {
+      omniTyped = true;
+    });
+    input.addEventListener('keydown', (ev) => {
+      if (ev.key !== 'Enter' || ev.isComposing) return;
+      ev.preventDefault();
+      const text = input.value.trim();
+      if (!text) return;
+      send({ cmd: 'navigate', input: text });
+      omniTyped = false;
+      input.blur();
+    });
+
+    const content = $('content');
+    if (window.ResizeObserver) new ResizeObserver(() => sendInsets()).observe(content);
+    window.addEventListener('resize', () => {
+      body.classList.toggle('wide', innerWidth > 1600);
+      sendInsets();
+      if (st && body.classList.contains('bm-shown')) fitBookmarks();
+    });
+
+    try {
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) {
+          const now = Date.now();
+          if (entry.duration >= 250 && now - lastSlow >= 3000) {
+            lastSlow = now;
+            send({ cmd: 'uiSlow', ms: Math.round(entry.duration) });
+          }
+        }
+      }).observe({ entryTypes: ['longtask'] });
+    } catch (e) {
+      // No long-task observer in this engine: nothing to report.
+    }
+    send({ cmd: 'ready' });
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', buildStatic, { once: true });
+  else buildStatic();
+})();
