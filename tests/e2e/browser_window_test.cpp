@@ -62,12 +62,12 @@ TEST_P(BrowserWindow, ShowsThePageUnderItsChromeAndEndsCleanlyWhenClosed) {
   EXPECT_EQ(display.size_of(*window), (std::pair{1280 * s, 820 * s}));
   EXPECT_EQ(display.min_size_of(*window), (std::pair{640 * s, 420 * s}));
 
-  // The page fills the content rectangle (6, 90) – (1274, 814) points
-  // exactly, once it is drawn.
+  // The page fills the hole the chrome page reports, (6, 96) – (1274, 814)
+  // points, exactly, once it is drawn.
   size_t wrong = 0;
   testing::wait_until(
       [&] {
-        wrong = misplaced(display.pixels_of(*window), 1280 * s, 6 * s, 90 * s, 1274 * s - 1, 814 * s - 1);
+        wrong = misplaced(display.pixels_of(*window), 1280 * s, 6 * s, 96 * s, 1274 * s - 1, 814 * s - 1);
         return wrong == 0;
       },
       std::chrono::seconds(60));

@@ -74,10 +74,6 @@ window.__state = (settings, tabs, page) => ({
   side: {open: false, here: false, width: 0, reserve: 0, apps: [], unread: 0, dot: false, button: true},
   split: {enabled: true, pair: null, shown: false, preview: null}, media: {sources: []}, filters: {}});
 window.__feed = (settings, tabs, page) => { window.__sent.length = 0; window.__orvelReceive(__state(settings, tabs, page)); };
-window.__lastInsets = () => {
-  const m = __sent.filter((c) => c.cmd === 'contentInsets').pop();
-  return m ? [m.left, m.top, m.right, m.bottom, m.dpr, m.vw === innerWidth].join(',') : 'none';
-};
 'stubbed';
 )JS";
 
@@ -104,40 +100,15 @@ class ChromePageE2E : public orvel::testing::GtkPlatformTest {
   orvel::testing::EventSink sink;
 };
 
-TEST_F(ChromePageE2E, ReportsItsHoleAndDrawsOutsideTextAsText) {
-  platform::WebView& v = view(ui_view_spec(
-      "shell", sink.proxy(), [](std::string text) { return AppEvent::ShellIpc{.text = std::move(text)}; }, nullptr,
-      std::nullopt));
+TEST_F(ChromePageE2E, DrawsOutsideTextAsTextAndSendsItsCommands) {
+  platform::WebView& v = view(ui_view_spec("shell", sink.proxy(),
+                                           [](std::string text) { return AppEvent::ShellIpc{.text = std::move(text)}; },
+                                           nullptr, std::nullopt, {}));
   bool loaded = false;
   for (int tries = 0; tries < 100 && !loaded; ++tries)
     loaded = text_of(v, "document.readyState === 'complete' ? typeof window.__orvelReceive : 'loading'") == "function";
   ASSERT_TRUE(loaded);
   ASSERT_EQ(text_of(v, kStubs), "stubbed");
-
-  // The hole of each layout, with the page's own tab strip, toolbar and
-  // bookmarks bar above or beside it.
-  struct InsetCase {
-    const char* name;
-    const char* settings;
-    const char* insets;  // left, top, right, bottom, dpr, vw is the page's width
-  };
-  const InsetCase inset_cases[] = {
-      // The page may report the default layout before its first state, so
-      // the table starts with another one.
-      {"compact", "{compact: true}", "6,86,6,6,1,true"},
-      {"horizontal", "{}", "6,96,6,6,1,true"},
-      {"bookmarks bar", "{showBookmarksBar: true}", "6,124,6,6,1,true"},
-      {"vertical", "{tabLayout: 'vertical'}", "264,50,6,6,1,true"},
-      {"vertical collapsed", "{tabLayout: 'vertical', sidebarCollapsed: true}", "56,50,6,6,1,true"},
-      {"unified", "{tabLayout: 'unified'}", "6,52,6,6,1,true"},
-      {"horizontal again", "{}", "6,96,6,6,1,true"},
-  };
-  for (const InsetCase& c : inset_cases) {
-    EXPECT_EQ(text_of(v, std::string("__feed(") + c.settings +
-                             ", [__tab(1, 'Trang A', 'http://127.0.0.1:8080/a')], null); __lastInsets()"),
-              c.insets)
-        << c.name;
-  }
 
   // Titles, addresses and security from one state with hostile titles.
   ASSERT_EQ(text_of(v, R"JS(

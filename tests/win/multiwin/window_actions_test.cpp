@@ -22,7 +22,7 @@ class WindowActions : public ::testing::Test {
  protected:
   WindowActions() {
     app.win.window = std::move(create_browser_window(desktop, PointPx{100, 100}, {}, 1000, 700).value());
-    app.win.shell_view = std::move(create_chrome_view(desktop, *app.win.window, app.proxy, 0, nullptr).value());
+    app.win.shell_view = std::move(create_chrome_view(desktop, *app.win.window, app.proxy, 0, nullptr, {}).value());
     app.win.insets = {6, 90, 6, 6};
     app.focus_order = {0};
   }
