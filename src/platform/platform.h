@@ -269,6 +269,19 @@ class RuleStore {
   virtual void remove(const std::string& id, std::function<void(std::string error)> done) = 0;
 };
 
+// --- test automation
+
+// Answers what a WebDriver session asks of the automated views. Main thread.
+struct AutomationHost {
+  // A view for a window the session opens, `first` for its first one; it
+  // must be a live view of the automated store. None refuses the window.
+  std::function<WebView*(bool first)> open{};
+  // The session closed the view's page: its window or tab goes. Comes
+  // right after the engine's request, outside it, and a pass of the loop
+  // handler follows at once.
+  std::function<void(WebView& view)> close{};
+};
+
 // --- menus
 
 // One item of the application menus. `key` is a key equivalent such as
@@ -327,6 +340,12 @@ class Platform {
   virtual void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) = 0;
   // Deletes a profile's data store; fails while a view uses it.
   virtual void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) = 0;
+  // Tests only: lets WebDriver drive the views of one data store (Ui, or
+  // Profile with its id) that are built from now on. One store per
+  // process: asking for another fails and leaves the first.
+  virtual Status allow_automation(ViewSpec::Store store, const Uuid& id) = 0;
+  // Who answers the sessions; an empty host refuses every window.
+  virtual void set_automation_host(AutomationHost host) = 0;
 
   virtual std::vector<Screen> screens() = 0;                          // the primary first
   virtual PointPx cursor_px() = 0;                                    // (0, 0) off the main thread

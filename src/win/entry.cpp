@@ -6,6 +6,7 @@
 #include "core/fd/unique_fd.h"
 #include "core/log/log.h"
 #include "core/paths/paths.h"
+#include "win/app/automation_windows.h"
 #include "win/launch.h"
 #include "win/run.h"
 #include "win/single_unix.h"
@@ -33,7 +34,15 @@ int process_main(int argc, char** argv, const PlatformFactory& make_platform) {
     return 0;
   }
 
-  Result<int> started = run(std::move(args), make_platform);
+  // The engine lets a store be driven only if that is set before its first
+  // view is built, so it is set on the platform as it comes up.
+  const std::vector<std::string> automation = automation_options(args);
+  PlatformFactory make_driven = [&](const std::string& webview_dir) {
+    auto desktop = make_platform(webview_dir);
+    if (desktop && !automation.empty()) win::allow_automation(**desktop, automation);
+    return desktop;
+  };
+  Result<int> started = run(std::move(args), make_driven);
   if (started) return *started;
   log::error(kLogTarget, "lỗi nghiêm trọng: " + started.message());
   // No window layer to show an alert in yet: the reason goes to standard

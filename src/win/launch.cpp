@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view kRestartedPrefix = "--restarted=";
 constexpr std::string_view kRestoreSession = "--restore-session";
+constexpr std::string_view kAutomation = "--automation";
+constexpr std::string_view kAutomationProfile = "--automation=profile:";
 
 // Options end at the first "--".
 std::vector<std::string>::iterator options_end(std::vector<std::string>& args) {
@@ -49,6 +51,19 @@ LaunchOptions take_launch_options(std::vector<std::string>& args) {
     args.erase(restore);
   }
   return options;
+}
+
+std::optional<AutomationTarget> parse_automation(std::string_view arg) {
+  if (arg == kAutomation) return AutomationTarget{};
+  if (!arg.starts_with(kAutomationProfile) || arg.size() == kAutomationProfile.size()) return std::nullopt;
+  return AutomationTarget{.profile = std::string(arg.substr(kAutomationProfile.size()))};
+}
+
+std::vector<std::string> automation_options(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (auto it = args.begin(); it != std::find(args.begin(), args.end(), "--"); ++it)
+    if (*it == kAutomation || it->starts_with(std::string(kAutomation) + "=")) out.push_back(*it);
+  return out;
 }
 
 void wait_for_exit(std::uint32_t pid, std::chrono::milliseconds limit) {

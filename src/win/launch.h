@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// The two start-up options that only the process itself acts on; every
-// other argument travels on to the browser unread.
+// The start-up options that only the process itself acts on; every other
+// argument travels on to the browser unread.
 namespace orvel {
 
 // Set when the process was started with --restore-session; read when the
@@ -29,6 +29,22 @@ std::optional<std::uint32_t> parse_restarted_pid(std::string_view text);
 // front of the first "--" and returns what they said; later occurrences and
 // everything from "--" on stay as they are.
 LaunchOptions take_launch_options(std::vector<std::string>& args);
+
+// What WebDriver may drive, for tests: "--automation" the browser's own
+// views, "--automation=profile:<id>" the pages of that profile.
+struct AutomationTarget {
+  std::optional<std::string> profile{};  // none: the browser's own views
+  bool operator==(const AutomationTarget&) const = default;
+};
+
+// What one such option asks for; none for any other text, a malformed
+// value or an empty profile id.
+std::optional<AutomationTarget> parse_automation(std::string_view arg);
+
+// Every "--automation" option ("--automation" itself or with "=") in front
+// of the first "--", in order. They stay in the arguments: the process
+// lets the engine be driven, the browser answers the driver.
+std::vector<std::string> automation_options(const std::vector<std::string>& args);
 
 // Blocks until the process is gone or `limit` has passed, looking every
 // 100 ms; pid 0 returns at once.

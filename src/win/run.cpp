@@ -2,6 +2,7 @@
 
 #include "core/paths/paths.h"
 #include "core/runstate/run_state.h"
+#include "win/app/automation_windows.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/mod/browser_loop.h"
 #include "win/mod/browser_start.h"
@@ -37,6 +38,7 @@ Result<int> run(std::vector<std::string> args, const PlatformFactory& make_platf
     return app.error();
   }
   win::App& state = **app;
+  const win::AutomationWindows automation(state, automation_options(args));
   win::open_launch_args(state, args, true);
 
   win::BrowserLoop loop_services;

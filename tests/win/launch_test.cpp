@@ -67,6 +67,43 @@ TEST(LaunchOptions, TakesTheFirstOccurrenceInFrontOfDoubleDash) {
   }
 }
 
+TEST(Automation, OptionsInFrontOfDoubleDashAndWhatTheyAsk) {
+  struct Case {
+    Args args;
+    Args options;
+    std::optional<AutomationTarget> first;  // what the first option asks
+  };
+  const Case cases[] = {
+      {{}, {}, std::nullopt},
+      {{"--automation"}, {"--automation"}, AutomationTarget{}},
+      {{"a", "--automation=profile:p3"}, {"--automation=profile:p3"}, AutomationTarget{"p3"}},
+      {{"--automation=profile:Hà Nội"}, {"--automation=profile:Hà Nội"}, AutomationTarget{"Hà Nội"}},
+      // Every occurrence is seen, so that a second one can be refused.
+      {{"--automation", "--automation=profile:default"},
+       {"--automation", "--automation=profile:default"},
+       AutomationTarget{}},
+      // Malformed values are options too, asking for nothing.
+      {{"--automation=profile:"}, {"--automation=profile:"}, std::nullopt},
+      {{"--automation=ui"}, {"--automation=ui"}, std::nullopt},
+      {{"--automation="}, {"--automation="}, std::nullopt},
+      {{"--automation=Profile:x"}, {"--automation=Profile:x"}, std::nullopt},
+      // Not the option at all.
+      {{"--automations", "--Automation", "-automation", "automation"}, {}, std::nullopt},
+      {{"--", "--automation"}, {}, std::nullopt},
+      {{"--automation=profile:a", "--", "--automation"}, {"--automation=profile:a"}, AutomationTarget{"a"}},
+  };
+  for (const auto& c : cases) {
+    const Args options = automation_options(c.args);
+    EXPECT_EQ(options, c.options) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(options.empty() ? std::nullopt : parse_automation(options.front()), c.first)
+        << ::testing::PrintToString(c.args);
+  }
+  // The browser itself leaves them alone.
+  Args args{"--automation", "x"};
+  take_launch_options(args);
+  EXPECT_EQ(args, (Args{"--automation", "x"}));
+}
+
 TEST(LaunchArgs, ProgramPathLeftOutAndNonUtf8Replaced) {
   std::string program = "/usr/bin/orvel", url = "https://vnexpress.net", broken = "a\xff\xc3(b\xe1\xbb",
               viet = "Hà Nội";

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/paths/paths.h"
+#include "platform/gtk/automation.h"
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/menu.h"
@@ -63,6 +64,12 @@ std::string hex(const Uuid& id) {
   return out;
 }
 
+// The key of a store's context in the platform's map. Private views share
+// the UI context.
+std::string context_key(ViewSpec::Store store, const Uuid& id) {
+  return store == ViewSpec::Profile ? "Stores/" + hex(id) : "ui";
+}
+
 }  // namespace
 
 struct GtkPlatform::WakeSource {
@@ -86,6 +93,7 @@ GtkPlatform::~GtkPlatform() {
   if (theme_watch_) g_signal_handler_disconnect(gtk_settings_get_default(), theme_watch_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   for (guint id : timers_) g_source_remove(id);
+  if (closed_idle_) g_source_remove(closed_idle_);
   if (all_handled_idle_) g_source_remove(all_handled_idle_);
   set_deadline(std::nullopt);
   g_source_destroy(wake_source_);
@@ -307,7 +315,7 @@ ViewImpl* GtkPlatform::live_view(const WebView* view) const {
 // the context. Incognito views live on the UI context as ephemeral views.
 WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id) {
   namespace fs = std::filesystem;
-  const std::string key = store == ViewSpec::Profile ? "Stores/" + hex(id) : "ui";
+  const std::string key = context_key(store, id);
   auto it = contexts_.find(key);
   if (it != contexts_.end()) return it->second.get();
   // Made here, private, before the engine makes them by the umask. When
@@ -326,8 +334,64 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
   register_orvel_scheme(context, *this);
   watch_downloads(context, *this);
+  if (automation_key_ == key) allow_context_automation(context, *this);
   contexts_.emplace(key, Ref<WebKitWebContext>::take(context));
   return context;
+}
+
+// The engine lets one context per process be driven; the views of that
+// context must be built for it, so a context made earlier keeps its views
+// out of reach.
+Status GtkPlatform::allow_automation(ViewSpec::Store store, const Uuid& id) {
+  if (store == ViewSpec::Ephemeral) return fail("private views have no store of their own to drive");
+  const std::string key = context_key(store, id);
+  if (automation_key_) {
+    if (*automation_key_ == key) return {};
+    return fail("automation is already on for another context");
+  }
+  automation_key_ = key;
+  if (auto it = contexts_.find(key); it != contexts_.end()) allow_context_automation(it->second.get(), *this);
+  return {};
+}
+
+void GtkPlatform::set_automation_host(AutomationHost host) {
+  automation_host_ = std::move(host);
+}
+
+bool GtkPlatform::automated(ViewSpec::Store store, const Uuid& id) const {
+  return automation_key_ == context_key(store, id);
+}
+
+WebKitWebView* GtkPlatform::automation_view(bool first) {
+  WebView* view = automation_host_.open ? automation_host_.open(first) : nullptr;
+  ViewImpl* impl = live_view(view);
+  if (!impl || !automated(impl->store(), impl->store_id())) {
+    log::warn(kLogTarget, "automation: no view to drive for the session's window");
+    return nullptr;
+  }
+  return impl->widget();
+}
+
+// Reported right after the view's own signal, before anything else runs:
+// the session goes on with its next command once the engine answered, and
+// must find the page gone by then, or the browser gone when that was its
+// last window. So the loop handler's pass that follows the host's work
+// (closing the window, or quitting) runs at once too.
+void GtkPlatform::automation_closed(const WebView* view) {
+  closed_.push_back(view);
+  if (!closed_idle_) closed_idle_ = g_idle_add_full(G_PRIORITY_HIGH, report_closed, this, nullptr);
+}
+
+gboolean GtkPlatform::report_closed(gpointer data) {
+  auto* self = static_cast<GtkPlatform*>(data);
+  self->closed_idle_ = 0;
+  for (const WebView* view : std::exchange(self->closed_, {}))
+    if (ViewImpl* impl = self->live_view(view); impl && self->automation_host_.close)
+      guarded("automation close", [&] { self->automation_host_.close(*impl); });
+  guarded("all handled", [&] {
+    if (self->host_) self->host_->deliver_all_handled();
+  });
+  return G_SOURCE_REMOVE;
 }
 
 std::unique_ptr<RuleStore> GtkPlatform::open_rule_store(const std::string& folder) {

@@ -36,6 +36,8 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
   void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  Status allow_automation(ViewSpec::Store store, const Uuid& id) override;
+  void set_automation_host(AutomationHost host) override;
   std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
   void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) override;
 
@@ -60,6 +62,12 @@ class GtkPlatform final : public Platform {
   void add_window(GtkWidget* widget, WindowImpl* window);
   void remove_window(GtkWidget* widget);
   WebKitWebContext* context_for(ViewSpec::Store store, const Uuid& id);
+  // Whether views of this store are built for WebDriver to drive.
+  bool automated(ViewSpec::Store store, const Uuid& id) const;
+  // The view a session's window request gets from the host; none refuses it.
+  WebKitWebView* automation_view(bool first);
+  // A driven view's page closed; the host hears of it from the loop.
+  void automation_closed(const WebView* view);
   void add_view(WebKitWebView* widget, ViewImpl* view);
   void remove_view(WebKitWebView* widget);
   ViewImpl* view_of(WebKitWebView* widget) const;
@@ -84,6 +92,7 @@ class GtkPlatform final : public Platform {
   void pointer_event(GdkEvent* event);
   void watch_appearance();
   void appearance_changed(bool dark);
+  static gboolean report_closed(gpointer self);
 
   std::thread::id main_thread_;
   std::string webview_dir_;
@@ -106,6 +115,10 @@ class GtkPlatform final : public Platform {
   guint portal_watch_ = 0;
   gulong theme_watch_ = 0;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
+  std::optional<std::string> automation_key_;              // the driven context's key, as in contexts_
+  AutomationHost automation_host_;
+  std::vector<const WebView*> closed_;  // driven views whose pages closed, not yet reported
+  guint closed_idle_ = 0;
 };
 
 }  // namespace orvel::platform::gtk

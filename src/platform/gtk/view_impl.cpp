@@ -68,11 +68,15 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   // view, the data store of the view it names; the engine refuses an
   // is-ephemeral of its own next to it.
   spec_.related = nullptr;
+  // WebDriver sees only the views built for it; a related view takes that
+  // from the view it names.
+  const gboolean driven = platform.automated(spec_.store, spec_.store_id);
   auto* widget = GTK_WIDGET(
       related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related->view_.get(), "user-content-manager",
                              content_.get(), "settings", settings, nullptr)
               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(),
-                             "settings", settings, "is-ephemeral", spec_.store == ViewSpec::Ephemeral, nullptr));
+                             "settings", settings, "is-ephemeral", spec_.store == ViewSpec::Ephemeral,
+                             "is-controlled-by-automation", driven, nullptr));
   g_object_unref(settings);
   view_ = Ref<WebKitWebView>::take(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
 
@@ -89,6 +93,9 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect(widget, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), this);
   g_signal_connect(widget, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), this);
   g_signal_connect(widget, "leave-fullscreen", G_CALLBACK(on_leave_fullscreen), this);
+  // A session closing one of its windows asks the view to close; without
+  // an answer the window stays and the session cannot end.
+  if (driven) g_signal_connect(widget, "close", G_CALLBACK(on_close), this);
   platform_.add_view(view_.get(), this);
   attach_to(window);
   if (!spec_.url.empty()) webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
@@ -140,6 +147,11 @@ void ViewImpl::apply_frame() {
 void ViewImpl::on_layer_allocate(GtkWidget*, GdkRectangle*, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   if (!self->spec_.frame) self->apply_frame();
+}
+
+void ViewImpl::on_close(WebKitWebView*, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  self->platform_.automation_closed(self);
 }
 
 void ViewImpl::on_title(GObject*, GParamSpec*, gpointer data) {

@@ -46,6 +46,7 @@ class ViewImpl final : public WebView {
   const ViewHooks& hooks() const { return spec_.hooks; }
   ViewSpec::Store store() const { return spec_.store; }
   const Uuid& store_id() const { return spec_.store_id; }
+  WebKitWebView* widget() const { return view_.get(); }
 
  private:
   static void on_title(GObject*, GParamSpec*, gpointer self);
@@ -59,6 +60,7 @@ class ViewImpl final : public WebView {
   static gboolean on_enter_fullscreen(WebKitWebView*, gpointer self);
   static gboolean on_leave_fullscreen(WebKitWebView*, gpointer self);
   static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
+  static void on_close(WebKitWebView*, gpointer self);
   void attach_to(WindowImpl& window);
   void detach();
   void apply_frame();

@@ -20,6 +20,12 @@ const char* pick_name(Platform::Pick kind) {
   return "?";
 }
 
+std::string hex(const Uuid& id) {
+  std::string out;
+  for (uint8_t b : id) out += fmt::format("{:02x}", b);
+  return out;
+}
+
 }  // namespace
 
 // The virtual clock starts well after its epoch, so tests may look back.
@@ -144,10 +150,21 @@ void HeadlessPlatform::remove_profile_store(const Uuid& id, std::function<void(s
   for (const auto* view : views_)
     if (view->spec().store == ViewSpec::Profile && view->spec().store_id == id)
       return done("data store is currently opened");
-  std::string hex;
-  for (uint8_t b : id) hex += fmt::format("{:02x}", b);
-  record("desktop", "remove_profile_store", hex);
+  record("desktop", "remove_profile_store", hex(id));
   done("");
+}
+
+// One store per process, as in the engine.
+Status HeadlessPlatform::allow_automation(ViewSpec::Store store, const Uuid& id) {
+  if (store == ViewSpec::Ephemeral) return fail("private views have no store of their own to drive");
+  const std::string key = store == ViewSpec::Profile ? "profile " + hex(id) : "ui";
+  if (automation_store_) {
+    if (*automation_store_ == key) return {};
+    return fail("automation is already on for another context");
+  }
+  automation_store_ = key;
+  record("desktop", "allow_automation", key);
+  return {};
 }
 
 std::unique_ptr<RuleStore> HeadlessPlatform::open_rule_store(const std::string& folder) {

@@ -47,6 +47,8 @@ class HeadlessPlatform final : public Platform {
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
   void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  Status allow_automation(ViewSpec::Store store, const Uuid& id) override;
+  void set_automation_host(AutomationHost host) override { automation_host_ = std::move(host); }
   std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
   void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) override;
 
@@ -96,6 +98,11 @@ class HeadlessPlatform final : public Platform {
   void set_pressed_buttons(uint32_t bits) { buttons_ = bits; }
   void set_screens(std::vector<Screen> screens) { screens_ = std::move(screens); }
   void set_system_dark(bool dark) { system_dark_ = dark; }
+  // What a WebDriver session asks of the host: a window, and closing one.
+  WebView* automation_open(bool first) { return automation_host_.open ? automation_host_.open(first) : nullptr; }
+  void automation_close(WebView& view) {
+    if (automation_host_.close) automation_host_.close(view);
+  }
 
   std::vector<JournalEntry> journal() const;
   void clear_journal();
@@ -154,6 +161,8 @@ class HeadlessPlatform final : public Platform {
   uint64_t next_window_ = 1;
   std::map<uint64_t, HeadlessWindow*> windows_;
   std::vector<HeadlessView*> views_;  // in creation order
+  std::optional<std::string> automation_store_;
+  AutomationHost automation_host_;
 };
 
 }  // namespace orvel::platform

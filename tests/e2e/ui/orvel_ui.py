@@ -1,0 +1,294 @@
+"""Driving the real browser in the tests of its pages.
+
+The browser's executable (ORVEL_BINARY, set by CTest) runs under
+WebKitWebDriver with a data directory of its own; the test serves its pages
+from 127.0.0.1; keys that the toolkit handles go through xdotool. Each
+test_*.py file beside this one is one CTest test, on a display and a
+session bus of its own (see CMakeLists.txt), so nothing else takes its
+focus. A session costs seconds: one per file.
+
+    with Browser() as browser:            # "--automation": the chrome page
+        driver = browser.driver           # first window: orvel://localhost/shell
+        driver.switch_to.new_window("window")   # a bare view of the browser's
+        driver.get(CHROME_URL)                  # pages: stub window.ipc, feed
+                                                # states to __orvelReceive
+    with PageServer({"/a": page("Trang A")}) as server, \\
+         Browser("--automation=profile:default") as browser:
+        browser.driver.get(server.url("/a"))   # first window: the active tab
+
+Views of the other context are out of the driver's reach: their pages
+report to the server (fetch(url, {method: "POST", body})), read back with
+`server.wait_report()`.
+"""
+
+import contextlib
+import http.server
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+from selenium import webdriver
+from selenium.webdriver.webkitgtk.options import Options
+
+# The name the browser gives the driver; the session must ask for it.
+BROWSER_NAME = "orvel"
+# Browser and popup windows share this title.
+WINDOW_TITLE = "Orvel Browser"
+CHROME_URL = "orvel://localhost/shell"
+
+
+class _Options(Options):
+    # Selenium's defaults name another browser and an old capability.
+    @property
+    def default_capabilities(self):
+        return {"browserName": BROWSER_NAME}
+
+
+def binary():
+    path = os.environ.get("ORVEL_BINARY")
+    if not path:
+        raise RuntimeError("ORVEL_BINARY is not set: run the test through ctest")
+    return path
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_until(check, timeout=10.0, step=0.05, what="condition"):
+    """Calls `check` until it returns something true, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(step)
+
+
+class Browser:
+    """The browser under WebKitWebDriver, one session. `args` go to the
+    browser unchanged: the first must ask for automation."""
+
+    def __init__(self, *args, env=None):
+        self.args = list(args) or ["--automation"]
+        self.env = env or {}
+        self.driver = None
+        self._data_dir = None
+        self._service = None
+
+    def __enter__(self):
+        self._data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
+        env = dict(os.environ)
+        # Without a data directory of its own the launch would go to a
+        # browser that is already running.
+        env["ORVEL_DATA_DIR"] = self._data_dir
+        # Without a session bus there is no keyring: no prompt that nobody
+        # answers can hold up the start or the saves of the quit.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self._data_dir, "no-bus")
+        env.update(self.env)
+        port = free_port()
+        log = open(os.path.join(self._data_dir, "webdriver.log"), "wb")
+        self._service = subprocess.Popen(
+            ["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"], env=env, stdout=log, stderr=subprocess.STDOUT
+        )
+        log.close()
+        url = f"http://127.0.0.1:{port}"
+        try:
+            wait_until(lambda: _answers(url + "/status"), timeout=20, what="WebKitWebDriver")
+            options = _Options()
+            options.binary_location = binary()
+            for arg in self.args:
+                options.add_argument(arg)
+            self.driver = webdriver.Remote(command_executor=url, options=options)
+        except BaseException:
+            self._stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._stop()
+        return False
+
+    def quit(self):
+        """Ends the session: the driver closes every window it drives."""
+        driver, self.driver = self.driver, None
+        if driver:
+            driver.quit()
+
+    @property
+    def data_dir(self):
+        return self._data_dir
+
+    def _stop(self):
+        with contextlib.suppress(Exception):
+            self.quit()
+        if self._service:
+            self._service.terminate()
+            try:
+                self._service.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self._service.kill()
+                self._service.wait()
+            self._service = None
+        if self._data_dir:
+            shutil.rmtree(self._data_dir, ignore_errors=True)
+            self._data_dir = None
+
+
+def _answers(url):
+    try:
+        with urllib.request.urlopen(url, timeout=1) as response:
+            return response.status == 200
+    except OSError:
+        return False
+
+
+# --- the test's own pages
+
+
+def page(title, body="", script=""):
+    """A small UTF-8 page."""
+    return (
+        f"<!doctype html><meta charset=utf-8><title>{title}</title>"
+        f"<body>{body}<script>{script}</script></body>"
+    ).encode()
+
+
+class PageServer:
+    """Serves `pages` ({path: bytes of HTML}) on 127.0.0.1. What pages
+    POST to /report is kept, decoded as JSON when it is, in `reports`."""
+
+    def __init__(self, pages=None):
+        self.pages = dict(pages or {})
+        self.reports = []
+        self._lock = threading.Lock()
+        self._server = None
+
+    def __enter__(self):
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = owner.pages.get(self.path.split("?")[0])
+                if body is None:
+                    self.send_error(404)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_POST(self):
+                data = self.rfile.read(int(self.headers.get("Content-Length") or 0)).decode("utf-8", "replace")
+                with contextlib.suppress(ValueError):
+                    data = json.loads(data)
+                with owner._lock:
+                    owner.reports.append((self.path, data))
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.end_headers()
+
+            def do_OPTIONS(self):
+                # The pre-flight of a report sent as JSON from another origin.
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Headers", "Content-Type")
+                self.send_header("Access-Control-Allow-Methods", "POST")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self._server.serve_forever, daemon=True).start()
+        return self
+
+    def __exit__(self, *exc):
+        self._server.shutdown()
+        self._server.server_close()
+        return False
+
+    @property
+    def port(self):
+        return self._server.server_address[1]
+
+    def url(self, path="/"):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def wait_report(self, path="/report", timeout=10.0):
+        """The first report to `path` not yet taken."""
+
+        def take():
+            with self._lock:
+                for i, (p, data) in enumerate(self.reports):
+                    if p == path:
+                        return [self.reports.pop(i)[1]]
+            return None
+
+        return wait_until(take, timeout, what=f"a report to {path}")[0]
+
+
+# --- keys and the mouse, as the toolkit gets them
+
+# WebDriver's keys reach the page only; shortcuts that the toolkit handles
+# need real X events. There is no window manager: focus is given, not asked
+# for with windowactivate.
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True, text=True).stdout
+
+
+def windows(title=WINDOW_TITLE, classname=None):
+    """The ids of visible windows by title, or by WM_CLASS name."""
+    query = ["--classname", classname] if classname else ["--name", f"^{title}$"]
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", *query], capture_output=True, text=True)
+    return [int(line) for line in result.stdout.split()]
+
+
+def browser_window(timeout=10.0):
+    """The largest visible window titled as the browser's."""
+
+    def largest():
+        found = windows()
+        return max(found, key=lambda w: _area(w)) if found else None
+
+    return wait_until(largest, timeout, what="the browser window")
+
+
+def _area(window):
+    out = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))
+
+
+def focus(window):
+    xdotool("windowfocus", "--sync", window)
+
+
+def key(window, *keys):
+    """Presses each chord ("ctrl+t", "Return") with `window` focused."""
+    focus(window)
+    xdotool("key", "--clearmodifiers", *keys)
+
+
+def type_text(window, text):
+    focus(window)
+    xdotool("type", "--delay", "20", text)
+
+
+def click(window, x, y, button=1):
+    """Clicks at (x, y) points inside `window`."""
+    focus(window)
+    xdotool("mousemove", "--window", window, "--sync", x, y, "click", button)
