@@ -1,5 +1,6 @@
 #include "core/images/site_icon_path.h"
 
+#include <fmt/format.h>
 #include <openssl/sha.h>
 
 #include "core/text/ascii.h"
@@ -34,10 +35,9 @@ std::optional<std::string> icon_host_key(std::string_view host) {
 }
 
 std::string site_icon_file_name(std::string_view host_key, const vault::DataKey* key) {
-  std::string input;
-  if (key) input.append(reinterpret_cast<const char*>(key->data()), key->size());
-  input.append(kNaming);
-  input.append(host_key);
+  const std::string_view key_bytes =
+      key ? std::string_view(reinterpret_cast<const char*>(key->data()), key->size()) : std::string_view();
+  const std::string input = fmt::format("{}{}{}", key_bytes, kNaming, host_key);
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest);
   constexpr char kHex[] = "0123456789abcdef";
