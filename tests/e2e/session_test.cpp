@@ -103,7 +103,9 @@ TEST_F(Session, ACrashKeepsTheTabsAsideAndASecondOneStartsSafe) {
 
 TEST_F(Session, AQuitSavesEverythingAndTheNextStartRestoresTheTabs) {
   auto first = start({server.url("/a"), server.url("/b")});
-  ASSERT_TRUE(testing::wait_until([&] { return count(server.requested(), "/b") == 1; }, seconds(30)));
+  // Both pages load in the first run; the quit must not race the first one.
+  ASSERT_TRUE(testing::wait_until(
+      [&] { return count(server.requested(), "/a") == 1 && count(server.requested(), "/b") == 1; }, seconds(30)));
   EXPECT_EQ(first->close(), 0) << first->standard_error();
   EXPECT_NE(log().find(" INFO  [orvel_browser::win::app] Orvel thoát\n"), std::string::npos) << log();
   EXPECT_FALSE(runstate::read_run_state(data / "run-state.json").running);
