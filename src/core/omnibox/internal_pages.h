@@ -37,9 +37,9 @@ bool is_internal_page_url(std::string_view address);
 // The internal form of a short form or a bare page name:
 // "orvel://history?q=a" gives "orvel://localhost/history?q=a". An unknown
 // name opens "newtab" and keeps the rest. The text is always read as a
-// short form, so an address already in the internal form must not be
-// passed: "orvel://localhost/settings" names the page "localhost" and
-// gives "orvel://localhost/newtab/settings".
+// short form: "orvel://localhost/settings" names the page "localhost" and
+// gives "orvel://localhost/newtab/settings" (pass an internal address
+// without its origin).
 std::string internal_page_url(std::string_view text);
 
 // The page an internal address shows ("newtab" for the bare origin);

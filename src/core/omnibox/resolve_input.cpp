@@ -86,6 +86,9 @@ std::optional<std::string> resolve_input(std::string_view text, std::string_view
   const std::string_view input = text::trim_unicode_space(text);
   if (input.empty()) return std::nullopt;
   const std::string lower = text::ascii_lower(input);
+  // The internal form shares the short form's prefix: a page address
+  // copied from a link or the history is read as the page it names.
+  if (is_internal_page_url(input)) return internal_page_url(input.substr(kInternalOrigin.size()));
   if (lower.starts_with(kDisplayPrefix)) return internal_page_url(input);
   const auto search = [&] { return search_url(engine_id, input); };
   if (lower.starts_with("javascript:") || lower.starts_with("data:text/html")) return search();

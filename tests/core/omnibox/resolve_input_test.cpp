@@ -33,8 +33,11 @@ TEST(ResolveInput, ShortFormsOpenInternalPages) {
            {"orvel://nothing", "orvel://localhost/newtab"},
            {"orvel://nothing/x?y", "orvel://localhost/newtab/x?y"},
            {"orvel://", "orvel://localhost/newtab"},
-           // "localhost" is read as the page name.
-           {"orvel://localhost/settings", "orvel://localhost/newtab/settings"},
+           // The internal form itself names its page.
+           {"orvel://localhost/settings", "orvel://localhost/settings"},
+           {"orvel://localhost", "orvel://localhost/newtab"},
+           {"orvel://localhost/nothing?x", "orvel://localhost/newtab?x"},
+           {"orvel://localhost.evil/settings", "orvel://localhost/newtab/settings"},
            // The prefix test ignores case, the page name does not.
            {"ORVEL://settings", "orvel://localhost/newtab//settings"},
            {"orvel://Settings", "orvel://localhost/newtab"},
