@@ -984,6 +984,610 @@
     sendInsets();
   }
 
+  // ---- keyboard, address-bar typing, tab overview and find bar ----
+
+  // What was typed is kept apart from what the field shows: a completion
+  // shows the rest of an address after the typed text, selected, so that
+  // typing on replaces it and Backspace removes it.
+  let typed = '';
+  let inline = null; // {typed, full}
+  let wantInline = false;
+  let sug = null; // {items, sel}
+  let composing = false;
+  let blurTimer = 0;
+  let sugWidth = 0;
+  let widthTimer = 0;
+  const ov = { open: false, sel: null, closing: false, hideActive: false };
+  const F = { open: false, tab: null, counting: false };
+
+  // Edits of an input method are only stored; its end counts as typing.
+  const COMPOSITION_EDIT = /Composition/;
+  const OWN_POPUP_KEYS = ['suggest', 'preview', 'shield'];
+
+  function boxOf(e) {
+    const r = e.getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  }
+
+  function longerMatch(full, text) {
+    return typeof full === 'string' && full.length > text.length && full.toLowerCase().startsWith(text.toLowerCase());
+  }
+
+  function suggestOpen() {
+    return popup === 'suggest' && !!sug && sug.items.length > 0;
+  }
+
+  function suggestData() {
+    sugWidth = Math.round($('omni').getBoundingClientRect().width);
+    return { items: sug.items, sel: sug.sel, width: sugWidth };
+  }
+
+  function showSuggest() {
+    if (popup === 'suggest') {
+      send({ cmd: 'popupUpdate', data: suggestData() });
+      return;
+    }
+    popup = 'suggest';
+    send({ cmd: 'popup', kind: 'suggest', anchor: boxOf($('omni')), data: suggestData(), focus: false, placement: 'below' });
+  }
+
+  function closeSuggest() {
+    sug = null;
+    if (popup !== 'suggest') return;
+    popup = null;
+    send({ cmd: 'popupClose' });
+  }
+
+  function shownCompletion() {
+    return inline ? typed + inline.full.slice(typed.length) : null;
+  }
+
+  function showCompletion(input, full) {
+    inline = { typed, full };
+    input.value = typed + full.slice(typed.length);
+    input.setSelectionRange(typed.length, input.value.length);
+  }
+
+  function dropCompletion(input) {
+    if (inline && input.value === shownCompletion()) input.value = typed;
+    inline = null;
+  }
+
+  function completionSelected(input) {
+    return !!inline && input.value === shownCompletion() && input.value.length > typed.length &&
+      input.selectionStart === typed.length && input.selectionEnd === input.value.length;
+  }
+
+  function forgetTyping() {
+    omniTyped = false;
+    typed = '';
+    inline = null;
+    wantInline = false;
+  }
+
+  function onOmniFocus(input) {
+    omniFocus = true;
+    clearTimeout(blurTimer);
+    focusTab = st ? st.active : null;
+    if (!omniTyped) {
+      inline = null;
+      input.value = (st && st.page && st.page.url) || '';
+    }
+    $('omni').classList.remove('show-display');
+    setTimeout(() => {
+      if (document.activeElement === input) input.select();
+    }, 0);
+    if (st && body.classList.contains('unified')) sizeUnifiedTab();
+  }
+
+  function onOmniBlur(input) {
+    omniFocus = false;
+    clearTimeout(blurTimer);
+    blurTimer = setTimeout(() => {
+      if (document.activeElement === input) return;
+      closeSuggest();
+      if (!input.value.trim()) forgetTyping();
+      if (!omniTyped && st) renderOmni();
+    }, 180);
+  }
+
+  function onOmniInput(input, kind) {
+    omniTyped = true;
+    const text = input.value;
+    typed = text;
+    if (!text.trim()) {
+      inline = null;
+      wantInline = false;
+      closeSuggest();
+      return;
+    }
+    // Only an edit that added text at the end asks for a completion: not a
+    // paste, a drop, a deletion or an edit in the middle.
+    wantInline = kind.startsWith('insert') && kind !== 'insertFromPaste' && kind !== 'insertFromDrop' &&
+      input.selectionStart === text.length && input.selectionEnd === text.length;
+    // The completion shown goes on while the typing follows it, without
+    // waiting for the browser.
+    if (wantInline && inline && longerMatch(inline.full, text)) showCompletion(input, inline.full);
+    else inline = null;
+    send({ cmd: 'omniboxInput', text });
+  }
+
+  function onSuggestions(msg) {
+    const input = $('omniInput');
+    // An answer to an older text than the one typed now is stale.
+    if (document.activeElement !== input || msg.query !== typed) return;
+    if (input.value === typed || input.value === shownCompletion()) {
+      if (wantInline && longerMatch(msg.inline, typed)) showCompletion(input, msg.inline);
+      else dropCompletion(input);
+    }
+    const list = Array.isArray(msg.items) ? msg.items : [];
+    if (!list.length) {
+      closeSuggest();
+      return;
+    }
+    sug = { items: list, sel: 0 };
+    showSuggest();
+  }
+
+  function takeOmni(input, inNewTab) {
+    const pick = suggestOpen() ? sug.items[sug.sel] : null;
+    if (pick && pick.kind === 'tab' && pick.tabId != null) send({ cmd: 'activateTab', id: pick.tabId, replaceBlank: true });
+    else {
+      const text = String((pick && pick.input) || input.value).trim();
+      if (!text) return;
+      send(inNewTab ? { cmd: 'newTab', url: text } : { cmd: 'navigate', input: text });
+    }
+    forgetTyping();
+    closeSuggest();
+    input.blur();
+  }
+
+  function onOmniKey(ev) {
+    const input = ev.currentTarget;
+    if (ev.isComposing || composing) return;
+    if ((ev.key === 'ArrowDown' || ev.key === 'ArrowUp') && suggestOpen()) {
+      ev.preventDefault();
+      const n = sug.items.length;
+      sug.sel = (sug.sel + (ev.key === 'ArrowDown' ? 1 : n - 1)) % n;
+      send({ cmd: 'popupUpdate', data: suggestData() });
+    } else if (ev.key === 'Enter') {
+      ev.preventDefault();
+      takeOmni(input, ev.altKey);
+    } else if (ev.key === 'Escape') {
+      ev.preventDefault();
+      if (completionSelected(input)) dropCompletion(input);
+      else if (suggestOpen()) closeSuggest();
+      else {
+        forgetTyping();
+        closeSuggest();
+        input.value = (st && st.page && st.page.url) || '';
+        input.blur();
+      }
+    }
+  }
+
+  function bindOmni() {
+    const input = $('omniInput');
+    input.addEventListener('focus', () => onOmniFocus(input));
+    input.addEventListener('blur', () => onOmniBlur(input));
+    input.addEventListener('compositionstart', () => {
+      composing = true;
+    });
+    input.addEventListener('compositionend', () => {
+      composing = false;
+      onOmniInput(input, 'insertCompositionText');
+    });
+    input.addEventListener('input', (ev) => {
+      if (composing || ev.isComposing || COMPOSITION_EDIT.test(ev.inputType || '')) return;
+      onOmniInput(input, ev.inputType || '');
+    });
+    input.addEventListener('keydown', onOmniKey);
+    // The unified row widens the tab that holds the field; once it has
+    // settled the open suggestions learn the new width.
+    if (window.ResizeObserver) {
+      new ResizeObserver(() => {
+        clearTimeout(widthTimer);
+        widthTimer = setTimeout(() => {
+          const width = Math.round($('omni').getBoundingClientRect().width);
+          if (body.classList.contains('unified') && suggestOpen() && width !== sugWidth) {
+            send({ cmd: 'popupUpdate', data: suggestData() });
+          }
+        }, 100);
+      }).observe($('omni'));
+    }
+  }
+
+  // The shortcuts of the chrome by physical key; the first match wins. A
+  // chord lists the modifiers it needs and, after each "!", one it must not
+  // have; "#" is a digit 1 to 9, which goes into the name.
+  const KEY_TABLE = [
+    ['newTab', 'Ctrl+KeyT!Shift'],
+    ['smallWindow', 'Ctrl+Alt+KeyN!Shift'],
+    ['space#', 'Alt+Digit#!Ctrl!Shift'],
+    ['newWindow', 'Ctrl+KeyN!Shift!Alt'],
+    ['newIncognitoTab', 'Ctrl+Shift+KeyN'],
+    ['closeTab', 'Ctrl+KeyW!Shift', 'Ctrl+F4!Shift'],
+    ['taskManager', 'Shift+Escape!Ctrl!Alt'],
+    ['sidePanel', 'Ctrl+Shift+KeyE'],
+    ['splitView', 'Ctrl+Shift+KeyS'],
+    ['reopenClosedTab', 'Ctrl+Shift+KeyT'],
+    ['nextTab', 'Ctrl+Tab!Shift', 'Ctrl+PageDown!Shift'],
+    ['prevTab', 'Ctrl+Shift+Tab', 'Ctrl+PageUp'],
+    ['lastTab', 'Ctrl+Digit9!Shift'],
+    ['focusOmnibox', 'Ctrl+KeyL!Shift', 'Ctrl+KeyE!Shift', 'Alt+KeyD', 'F6'],
+    ['hardReload', 'Ctrl+Shift+KeyR', 'Ctrl+F5'],
+    ['reload', 'Ctrl+KeyR!Shift', 'F5!Ctrl'],
+    ['back', 'Alt+ArrowLeft'],
+    ['forward', 'Alt+ArrowRight'],
+    ['bookmark', 'Ctrl+KeyD!Shift'],
+    ['history', 'Ctrl+KeyH!Shift'],
+    ['downloads', 'Ctrl+KeyJ!Shift'],
+    ['toggleLayout', 'Ctrl+Shift+Comma'],
+    ['settings', 'Ctrl+Comma!Shift'],
+    ['devtools', 'F12', 'Ctrl+Shift+KeyI'],
+    ['fullscreen', 'F11'],
+    ['reader', 'F9'],
+    ['bookmarksBar', 'Ctrl+Shift+KeyB'],
+    ['find', 'Ctrl+KeyF!Shift', 'F3'],
+    ['print', 'Ctrl+KeyP!Shift'],
+  ];
+  const MODIFIER = { Ctrl: 'ctrlKey', Alt: 'altKey', Shift: 'shiftKey' };
+  const SHORTCUTS = KEY_TABLE.map(([name, ...chords]) => ({
+    name,
+    chords: chords.map((text) => {
+      const [held, ...without] = text.split('!');
+      const keys = held.split('+');
+      return { code: keys.pop(), held: keys.map((k) => MODIFIER[k]), without: without.map((k) => MODIFIER[k]) };
+    }),
+  }));
+
+  function shortcutOf(ev) {
+    const digit = /^Digit([1-9])$/.exec(ev.code);
+    for (const { name, chords } of SHORTCUTS) {
+      for (const c of chords) {
+        if (!c.held.every((m) => ev[m]) || c.without.some((m) => ev[m])) continue;
+        if (c.code === ev.code) return name;
+        if (c.code === 'Digit#' && digit) return name.replace('#', digit[1]);
+      }
+    }
+    return null;
+  }
+
+  // One handler for the whole document, ahead of the elements' own.
+  function onKeyDown(ev) {
+    if (ev.isComposing || ev.keyCode === 229) return;
+    const input = $('omniInput');
+    const inOmni = document.activeElement === input;
+    const used = () => {
+      ev.preventDefault();
+      ev.stopPropagation();
+    };
+    // A press or drag of the tab list ends first (its handler says
+    // whether there was one).
+    if (ev.key === 'Escape' && typeof endDrag === 'function' && endDrag('escape')) return used();
+    if (ov.open && overviewKey(ev)) return used();
+    // Menus never take the keyboard: their keys come from here.
+    if (popup && !OWN_POPUP_KEYS.includes(popup) && !inOmni) {
+      if (ev.key === 'ArrowDown' || ev.key === 'ArrowUp' || ev.key === 'Enter') {
+        send({ cmd: 'popupKey', key: ev.key });
+        return used();
+      }
+      if (ev.key === 'Escape') {
+        send({ cmd: 'popupClose' });
+        return used();
+      }
+    }
+    if (ev.ctrlKey && ev.shiftKey && ev.code === 'KeyA') {
+      toggleOverview();
+      return used();
+    }
+    const tab = /^Digit([1-8])$/.exec(ev.code);
+    if (tab && ev.ctrlKey && !ev.shiftKey) {
+      send({ cmd: 'shortcut', name: 'tab' + tab[1] });
+      return used();
+    }
+    const name = shortcutOf(ev);
+    if (name === 'focusOmnibox') {
+      input.focus();
+      input.select();
+      return used();
+    }
+    if (name) {
+      send({ cmd: 'shortcut', name });
+      return used();
+    }
+    // The find field's own Escape closes the find bar.
+    if (ev.key === 'Escape' && !inOmni && document.activeElement !== $('findInput')) {
+      send({ cmd: 'shortcut', name: 'escape' });
+      return used();
+    }
+  }
+
+  // -- the tab overview
+
+  function overviewSections() {
+    const tabs = Array.isArray(st.tabs) ? st.tabs : [];
+    const spaceShown = st.spaceShown || {};
+    const keys = (st.profiles || []).map((p) => ({ key: p.id, name: p.name }));
+    for (const t of tabs) {
+      if (!t.incognito && !keys.some((k) => k.key === t.profile)) keys.push({ key: t.profile, name: t.profile });
+    }
+    if (tabs.some((t) => t.incognito)) keys.push({ key: 'incognito', name: 'Ẩn danh', private: true });
+    const inList = (t) => t.incognito || (t.space || 0) === (spaceShown[t.profile] || 0);
+    let sections = keys.map((k) => ({ ...k, tabs: tabs.filter((t) => profileKey(t) === k.key && inList(t)) }));
+    const active = activeTab();
+    if (settings().profileSpaces !== false && active) sections = sections.filter((s) => s.key === profileKey(active));
+    return sections.filter((s) => s.tabs.length);
+  }
+
+  function overviewCard(t) {
+    const card = el('div', 'ov-card');
+    card.dataset.id = String(Number(t.id));
+    const shot = el('div', 'ov-shot');
+    if (t.thumb && !t.sleeping) {
+      const img = el('img');
+      img.alt = '';
+      img.draggable = false;
+      img.src = '/thumb/' + Number(t.id) + '?v=' + Number(t.thumb);
+      shot.appendChild(img);
+    } else {
+      const note = t.sleeping ? 'Đang ngủ' : isInternal(t.url) ? 'Trang Orvel' : 'Chưa có ảnh xem trước';
+      shot.append(tabIcon(t), el('span', 'ov-note', note));
+    }
+    const line = el('div', 'ov-line');
+    line.append(tabIcon(t), el('span', 'ov-name', t.title || (isInternal(t.url) ? 'Tab mới' : t.url || '')));
+    if (t.pinned) line.appendChild(icon('pin'));
+    if (t.audible || t.muted) line.appendChild(icon(t.muted ? 'mute' : 'volume'));
+    const close = el('button', 'ov-close');
+    close.setAttribute('title', 'Đóng (Ctrl+W)');
+    close.appendChild(icon('close'));
+    card.append(shot, line, close);
+    const id = Number(t.id);
+    card.addEventListener('click', (ev) => {
+      if (ev.button !== 0) return;
+      if (ev.target.closest('.ov-close')) send({ cmd: 'closeTab', id });
+      else closeOverview(id);
+    });
+    card.addEventListener('auxclick', (ev) => {
+      if (ev.button === 1) send({ cmd: 'closeTab', id });
+    });
+    return card;
+  }
+
+  function newTabCard(sec) {
+    const card = el('div', 'ov-card ov-new');
+    card.append(icon('plus'), el('span', 'ov-name', 'Tab mới'));
+    // A private section's new tab is private too: a profile alone would
+    // open an ordinary one there.
+    const cmd = sec.private ? { cmd: 'newTab', incognito: true } : { cmd: 'newTab', profile: sec.key };
+    card.addEventListener('click', (ev) => {
+      if (ev.button === 0) send(cmd);
+    });
+    return card;
+  }
+
+  function overviewIds() {
+    return Array.from($('ovGrid').querySelectorAll('.ov-card[data-id]'), (c) => Number(c.dataset.id));
+  }
+
+  function markOverview() {
+    for (const c of $('ovGrid').querySelectorAll('.ov-card[data-id]')) {
+      const id = Number(c.dataset.id);
+      c.classList.toggle('selected', id === ov.sel);
+      c.classList.toggle('ov-hide', ov.hideActive && id === st.active);
+    }
+  }
+
+  function drawOverview() {
+    const grid = $('ovGrid');
+    const search = $('ovSearch').value;
+    const query = search.toLowerCase();
+    const hit = (t) => !query || String(t.title || '').toLowerCase().includes(query) ||
+      String(t.url || '').toLowerCase().includes(query);
+    const sections = overviewSections();
+    const heads = (st.profiles || []).length > 1 || sections.some((s) => s.private);
+    const active = activeTab();
+    const activeKey = active ? profileKey(active) : null;
+    setText($('ovCount'), '(' + (st.tabs || []).length + ')');
+    grid.replaceChildren();
+    let matched = 0;
+    for (const sec of sections) {
+      const shown = sec.tabs.filter(hit);
+      const withNew = !query && sec.key === activeKey;
+      if (!shown.length && !withNew) continue;
+      matched += shown.length;
+      if (heads) grid.appendChild(el('h3', 'ov-section', sec.name || ''));
+      const cards = el('div', 'ov-cards');
+      for (const t of shown) cards.appendChild(overviewCard(t));
+      if (withNew) cards.appendChild(newTabCard(sec));
+      grid.appendChild(cards);
+    }
+    if (query && !matched) grid.appendChild(el('p', 'ov-empty', 'Không có tab nào khớp “' + search + '”'));
+    const ids = overviewIds();
+    if (!ids.includes(ov.sel)) ov.sel = ids.includes(st.active) ? st.active : ids.length ? ids[0] : null;
+    markOverview();
+  }
+
+  function firstRowCount() {
+    const cards = $('ovGrid').querySelectorAll('.ov-card[data-id]');
+    let n = 0;
+    for (const c of cards) {
+      if (c.offsetTop !== cards[0].offsetTop || c.parentElement !== cards[0].parentElement) break;
+      n++;
+    }
+    return Math.max(1, n);
+  }
+
+  function moveOverview(by) {
+    const ids = overviewIds();
+    if (!ids.length) return;
+    const at = ids.indexOf(ov.sel);
+    ov.sel = ids[Math.max(0, Math.min(ids.length - 1, (at < 0 ? 0 : at) + by))];
+    markOverview();
+    const card = $('ovGrid').querySelector('.ov-card.selected');
+    if (card) card.scrollIntoView({ block: 'nearest' });
+  }
+
+  function overviewKey(ev) {
+    const search = $('ovSearch');
+    const typing = document.activeElement === search && search.value !== '';
+    const plain = !ev.ctrlKey && !ev.altKey && !ev.metaKey;
+    if (ev.ctrlKey && !ev.shiftKey && ev.code === 'KeyW') {
+      if (ov.sel != null) send({ cmd: 'closeTab', id: ov.sel });
+      return true;
+    }
+    if (!plain) return false;
+    switch (ev.key) {
+      case 'Escape':
+        if (typing) {
+          search.value = '';
+          drawOverview();
+        } else closeOverview();
+        return true;
+      case 'Enter':
+        closeOverview(ov.sel);
+        return true;
+      case 'ArrowLeft':
+      case 'ArrowRight':
+        if (typing) return false;
+        moveOverview(ev.key === 'ArrowLeft' ? -1 : 1);
+        return true;
+      case 'ArrowUp':
+      case 'ArrowDown':
+        moveOverview((ev.key === 'ArrowUp' ? -1 : 1) * firstRowCount());
+        return true;
+      case 'Delete':
+        if (typing) return false;
+        if (ov.sel != null) send({ cmd: 'closeTab', id: ov.sel });
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Opened by the page itself unless `byBrowser`: only then is the browser
+  // told, and it answers "overviewReady" once the page is captured.
+  function openOverview(byBrowser) {
+    if (ov.open || !st) return;
+    if (typeof endPreview === 'function') endPreview();
+    Object.assign(ov, { open: true, closing: false, hideActive: true, sel: st.active });
+    $('ovSearch').value = '';
+    $('overview').classList.remove('ready');
+    show($('overview'), true);
+    body.classList.add('overview-open');
+    drawOverview();
+    if (!byBrowser) send({ cmd: 'overview', open: true });
+  }
+
+  function overviewReady() {
+    if (!ov.open) return;
+    ov.hideActive = false;
+    $('overview').classList.add('ready');
+    markOverview();
+    $('ovSearch').focus();
+  }
+
+  function hideOverview() {
+    ov.open = false;
+    show($('overview'), false);
+    body.classList.remove('overview-open');
+    $('ovGrid').replaceChildren();
+    if (document.activeElement === $('ovSearch')) $('ovSearch').blur();
+  }
+
+  // Leaves the overview showing `id` (the active tab when not given).
+  function closeOverview(id) {
+    if (!ov.open || ov.closing) return;
+    ov.closing = true;
+    const chosen = id != null ? id : st.active;
+    hideOverview();
+    send(chosen != null ? { cmd: 'overview', open: false, activate: chosen } : { cmd: 'overview', open: false });
+  }
+
+  function toggleOverview() {
+    if (ov.open) closeOverview();
+    else openOverview(false);
+  }
+
+  // -- the find bar
+
+  function showFindCount(n) {
+    const box = $('findCount');
+    const shown = F.open && $('findInput').value !== '' && typeof n === 'number';
+    setText(box, !shown ? '' : n === 0 ? 'Không thấy' : (n >= 1000 ? '999+' : String(n)) + ' kết quả');
+    show(box, shown);
+  }
+
+  function findStep(back) {
+    send({ cmd: 'findText', text: $('findInput').value, fresh: false, back });
+  }
+
+  function openFind() {
+    const input = $('findInput');
+    F.open = true;
+    F.tab = st ? st.active : null;
+    show($('findBar'), true);
+    input.focus();
+    input.select();
+    if (input.value) {
+      F.counting = true;
+      send({ cmd: 'findText', text: input.value, fresh: true });
+    }
+    sendInsets();
+  }
+
+  function closeFind() {
+    if (!F.open) return;
+    F.open = false;
+    F.counting = false;
+    show($('findBar'), false);
+    showFindCount(null);
+    send({ cmd: 'findClose' });
+    if (st) sendInsets();
+  }
+
+  // A count belongs to a fresh search; stepping through the matches keeps
+  // the one shown.
+  function onFindResult(msg) {
+    if (!F.open || !(F.counting || !msg.count)) return;
+    F.counting = false;
+    showFindCount(typeof msg.count === 'number' ? msg.count : null);
+  }
+
+  function bindFind() {
+    const input = $('findInput');
+    input.addEventListener('input', () => {
+      if (!input.value) showFindCount(null);
+      F.counting = true;
+      send({ cmd: 'findText', text: input.value, fresh: true, back: false });
+    });
+    input.addEventListener('keydown', (ev) => {
+      if (ev.isComposing) return;
+      if (ev.key === 'Enter') {
+        ev.preventDefault();
+        findStep(ev.shiftKey);
+      } else if (ev.key === 'Escape' && !ev.shiftKey) {
+        ev.preventDefault();
+        closeFind();
+      }
+    });
+    for (const [id, back] of [['findPrev', true], ['findNext', false]]) {
+      $(id).addEventListener('mousedown', (ev) => ev.preventDefault());
+      bind(id, () => {
+        findStep(back);
+        input.focus();
+      });
+    }
+    bind('findClose', closeFind);
+  }
+
+  function bindInput() {
+    document.addEventListener('keydown', onKeyDown, true);
+    bindOmni();
+    bindFind();
+    $('ovSearch').addEventListener('input', () => ov.open && drawOverview());
+  }
+
   // ---- messages from the browser ----
 
   window.__orvelReceive = function (msg) {
@@ -991,8 +1595,33 @@
     switch (msg.type) {
       case 'state':
         st = msg;
-        if (focusTab !== null && focusTab !== st.active) omniTyped = false;
+        if (focusTab !== null && focusTab !== st.active && omniTyped) {
+          forgetTyping();
+          closeSuggest();
+        }
+        if (F.open && st.active !== F.tab) closeFind();
         render();
+        if (ov.open) drawOverview();
+        else if (st.overview === true) openOverview(true);
+        break;
+      case 'suggestions':
+        onSuggestions(msg);
+        break;
+      case 'overview':
+        if (msg.open) openOverview(true);
+        else if (ov.open) hideOverview();
+        break;
+      case 'overviewReady':
+        overviewReady();
+        break;
+      case 'overviewToggle':
+        toggleOverview();
+        break;
+      case 'findOpen':
+        openFind();
+        break;
+      case 'findResult':
+        onFindResult(msg);
         break;
       case 'focusOmnibox':
         $('omniInput').focus();
@@ -1066,31 +1695,7 @@
       });
     }
 
-    const input = $('omniInput');
-    input.addEventListener('focus', () => {
-      omniFocus = true;
-      focusTab = st ? st.active : null;
-      $('omni').classList.remove('show-display');
-      input.select();
-      if (st && body.classList.contains('unified')) sizeUnifiedTab();
-    });
-    input.addEventListener('blur', () => {
-      omniFocus = false;
-      omniTyped = false;
-      if (st) renderOmni();
-    });
-    input.addEventListener('input', () => {
-      omniTyped = true;
-    });
-    input.addEventListener('keydown', (ev) => {
-      if (ev.key !== 'Enter' || ev.isComposing) return;
-      ev.preventDefault();
-      const text = input.value.trim();
-      if (!text) return;
-      send({ cmd: 'navigate', input: text });
-      omniTyped = false;
-      input.blur();
-    });
+    bindInput();
 
     const content = $('content');
     if (window.ResizeObserver) new ResizeObserver(() => sendInsets()).observe(content);

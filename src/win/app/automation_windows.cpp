@@ -95,6 +95,9 @@ platform::WebView* AutomationWindows::open_bare() {
     log::warn(kTarget, "automation: " + view.message());
     return nullptr;
   }
+  // Laid out like a chrome view, over the whole window: a page without a
+  // size neither lays itself out nor runs its resize observers.
+  (*view)->place({0, 0, kBareWidth, kBareHeight});
   (*window)->show(true);
   bare_.push_back({std::move(*window), std::move(*view)});
   return bare_.back().view.get();
