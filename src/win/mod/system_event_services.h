@@ -1,10 +1,10 @@
 #pragma once
 
-// What the window and system events hand on to parts of the browser that
-// are not built yet: the side panel, split view, the shortcut runner and
-// the menu's shortcuts, tab health, the context menu, sign-in windows and
-// the blocked pop-up notice. Each does nothing (or takes nothing) until
-// its part lands.
+// What the window and system events hand on to other parts of the browser:
+// the side panel, split view, the shortcut runner and the menu's
+// shortcuts, tab health, the context menu, sign-in windows and the blocked
+// pop-up notice. Each part not built yet does nothing (or takes nothing)
+// until it lands.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,7 @@
 
 #include "core/shortcuts/shortcut_action.h"
 #include "win/app/app.h"
+#include "win/cmd/run_shortcut.h"
 
 namespace orvel::win {
 
@@ -29,7 +30,7 @@ class SystemEventServices {
   // Makes the split pane that shows `tab` the active one.
   virtual void focus_split_pane(App&, uint64_t /*tab*/) {}
 
-  virtual void run_shortcut(App&, ShortcutAction, uint8_t /*index*/) {}
+  virtual void run_shortcut(App& app, ShortcutAction action, uint8_t index) { win::run_shortcut(app, action, index); }
   // The shortcut a menu item stands for; none for an unknown id.
   virtual std::optional<ShortcutCode> menu_shortcut_action(std::string_view /*id*/) { return std::nullopt; }
 

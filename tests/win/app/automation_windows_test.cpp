@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tab_fixture.h"
 #include "win/app/ui_views.h"
 #include "win/multiwin/window_list.h"
@@ -33,6 +35,9 @@ TEST_F(Automation, BrowserViewsFirstTheChromePageThenBareWindowsWithoutMessages)
   EXPECT_TRUE(made->spec().url.empty());
   EXPECT_FALSE(made->spec().hooks.message);
   EXPECT_TRUE(made->spec().hooks.scheme);  // the browser's pages still load there
+  // The page has the whole window: a view left unplaced has no size.
+  const auto placed = ops("view automation");
+  EXPECT_NE(std::find(placed.begin(), placed.end(), "place 0,0 1280x820"), placed.end());
   EXPECT_TRUE(app.win.tabs.tabs.empty());  // the browser's state did not change
 
   desktop.automation_close(*bare);

@@ -97,6 +97,15 @@ TEST_F(SystemEvents, OtherMenuItemsRunTheirShortcutOrQuit) {
   }
 }
 
+TEST_F(SystemEvents, TheBrowsersOwnServicesRunAShortcut) {
+  const uint64_t shown = open("https://a.example/");
+  handle_user_event(app, services, AppEvent::Shortcut{.action = ShortcutAction::NewTab});
+  ASSERT_EQ(app.win.tabs.tabs.size(), 2u);
+  EXPECT_NE(app.win.tabs.active, shown);
+  handle_user_event(app, services, AppEvent::Shortcut{.action = ShortcutAction::CloseTab});
+  EXPECT_EQ(tab_ids(), std::vector<uint64_t>{shown});
+}
+
 TEST_F(SystemEvents, ASecondLaunchWithLinksForSmallWindowsQueuesThemAndOpensNoTab) {
   open("https://a.example/");
   app.win.deadline = desktop.now() + 10s;
