@@ -95,6 +95,9 @@ platform::WebView* AutomationWindows::open_bare() {
     log::warn(kTarget, "automation: " + view.message());
     return nullptr;
   }
+  // The view covers its window, as a chrome page does, so that pages laid
+  // out in it have a size.
+  (*view)->place({.x = 0, .y = 0, .w = kBareWidth, .h = kBareHeight});
   (*window)->show(true);
   bare_.push_back({std::move(*window), std::move(*view)});
   return bare_.back().view.get();

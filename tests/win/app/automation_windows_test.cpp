@@ -33,6 +33,8 @@ TEST_F(Automation, BrowserViewsFirstTheChromePageThenBareWindowsWithoutMessages)
   EXPECT_TRUE(made->spec().url.empty());
   EXPECT_FALSE(made->spec().hooks.message);
   EXPECT_TRUE(made->spec().hooks.scheme);  // the browser's pages still load there
+  // It covers its window, so the pages in it are laid out.
+  EXPECT_EQ(made->frame(), (platform::RectPt{.x = 0, .y = 0, .w = 1280, .h = 820}));
   EXPECT_TRUE(app.win.tabs.tabs.empty());  // the browser's state did not change
 
   desktop.automation_close(*bare);
