@@ -308,14 +308,6 @@
     close.setAttribute('title', 'Đóng (Ctrl+W)');
     close.appendChild(icon('close'));
     e.append(sound, close);
-    e.addEventListener('click', (ev) => {
-      if (ev.button !== 0) return;
-      const id = Number(e.dataset.id);
-      if (ev.target.closest('.t-close')) send({ cmd: 'closeTab', id });
-      else if (ev.target.closest('.t-sound')) send({ cmd: 'muteTab', id, muted: e.dataset.muted !== '1' });
-      else if (ev.target.closest('#omni')) return;
-      else if (id !== st.active) send({ cmd: 'activateTab', id });
-    });
     return e;
   }
 
@@ -341,7 +333,6 @@
       setIcon(sound, t.muted ? 'mute' : 'volume');
       setTitle(sound, t.muted ? 'Bật tiếng' : 'Tắt tiếng');
     }
-    e.dataset.muted = t.muted ? '1' : '0';
     show(e.querySelector('.t-close'), !t.pinned);
     const split = st.split || {};
     const pair = split.enabled !== false && Array.isArray(split.pair) ? split.pair : [];
@@ -1027,14 +1018,14 @@
       send({ cmd: 'popupUpdate', data: suggestData() });
       return;
     }
-    popup = 'suggest';
-    send({ cmd: 'popup', kind: 'suggest', anchor: boxOf($('omni')), data: suggestData(), focus: false, placement: 'below' });
+    openPopup('suggest', $('omni'), suggestData);
   }
 
   function closeSuggest() {
     sug = null;
     if (popup !== 'suggest') return;
     popup = null;
+    popupKey = null;
     send({ cmd: 'popupClose' });
   }
 
@@ -1264,7 +1255,7 @@
     };
     // A press or drag of the tab list ends first (its handler says
     // whether there was one).
-    if (ev.key === 'Escape' && typeof endDrag === 'function' && endDrag('escape')) return used();
+    if (ev.key === 'Escape' && endDrag()) return used();
     if (ov.open && overviewKey(ev)) return used();
     // Menus never take the keyboard: their keys come from here.
     if (popup && !OWN_POPUP_KEYS.includes(popup) && !inOmni) {
@@ -1469,7 +1460,7 @@
   // told, and it answers "overviewReady" once the page is captured.
   function openOverview(byBrowser) {
     if (ov.open || !st) return;
-    if (typeof endPreview === 'function') endPreview();
+    endPreview();
     Object.assign(ov, { open: true, closing: false, hideActive: true, sel: st.active });
     $('ovSearch').value = '';
     $('overview').classList.remove('ready');
@@ -1588,6 +1579,594 @@
     $('ovSearch').addEventListener('input', () => ov.open && drawOverview());
   }
 
+  // ---- the pointer: tab list, previews, drags, window and pane edges ----
+
+  const DRAG_START = 6; // px a press moves before it becomes a drag
+  const PULL_OUT = 40; // px beyond the tab list that take a tab out of the window
+  const DOUBLE_PRESS = 380;
+  const PREVIEW_WAIT = 480;
+  const PREVIEW_AFTER_TAB = 220;
+  const PREVIEW_AFTER_CARD = 200;
+  const GROUP_CLICK = 200;
+  const CLICK_AFTER_DRAG = 300;
+  const LIST_ITEM = '.tab, .chip-group, .chip-sec, .chip-space';
+  const DRAG_AREA = '[data-drag], #strip, #stripHome, #toolbar, .side-head, .mac-room';
+
+  let press = null; // a left press on a tab or group chip that may become a drag
+  let drag = null; // the dragged tab's id
+  let dragGroup = null; // the dragged group's id
+  let splitZone = null; // "left", "right" or null: the half of the page a dragged tab would take
+  let dragEndedAt = 0;
+  let dropMark = null; // the marked item and where the drop goes: "before", "after" or "merge"
+  let hoverEl = null;
+  let hoverTimer = 0;
+  let leaveTimer = 0;
+  let suppressHover = null;
+  let popupInside = false;
+  let groupClickTimer = 0;
+  let lastAreaPress = 0;
+  let pendingGroup = null; // two tabs a drop asked to group, whose editor opens once the group shows
+  let popupKey = null;
+  let popupBuilder = null;
+  let lastData = null;
+
+  const tabById = (id) => (st && st.tabs ? st.tabs.find((t) => t.id === id) : null) || null;
+  const groupById = (id) => (st && st.groups ? st.groups.find((g) => g.id === id) : null) || null;
+  const firstTabOf = (group) => ((st.tabs || []).find((t) => t.group === group) || {}).id;
+
+  // What an element of the tab list stands for, read back from its key.
+  function itemOf(e) {
+    if (!e) return null;
+    for (const [key, value] of items) {
+      if (value !== e) continue;
+      const cut = key.indexOf(':');
+      const kind = { t: 'tab', g: 'group', s: 'section', p: 'space' }[key.slice(0, cut)];
+      if (!kind) return null;
+      const id = key.slice(cut + 1);
+      return { kind, key, el: e, id: kind === 'tab' || kind === 'group' ? Number(id) : id };
+    }
+    return null;
+  }
+
+  const placementIn = (list) => (list && list.id === 'tabsV' ? 'right' : 'below');
+
+  // ---- popups opened from the chrome ----
+
+  function anchorKey(kind, anchor) {
+    return (anchor && anchor.id) || (itemOf(anchor) || {}).key || kind;
+  }
+
+  function openPopup(kind, anchor, builder, options) {
+    clearTimeout(hoverTimer);
+    const data = builder ? builder() : {};
+    popup = kind;
+    popupKey = anchorKey(kind, anchor);
+    popupBuilder = builder || null;
+    lastData = JSON.stringify(data);
+    send({ cmd: 'popup', kind, anchor: boxOf(anchor), data, focus: false, placement: (options && options.placement) || 'below' });
+  }
+
+  function togglePopup(kind, anchor, builder, options) {
+    const key = anchorKey(kind, anchor);
+    if (popup === kind && popupKey === key) send({ cmd: 'popupClose' });
+    // The press that closed this very popup must not open it again.
+    else if (closed && closed.kind === kind && closed.key === key && Date.now() - closed.at < 350) return;
+    else openPopup(kind, anchor, builder, options);
+  }
+
+  // The menus and editors of list items build their payloads elsewhere in
+  // this page; until a builder is there, the popup is asked for with no data.
+  function payload(builder, ...args) {
+    return () => (typeof builder === 'function' ? builder(...args) : {});
+  }
+
+  const builders = () => ({
+    tabMenu: typeof tabMenu === 'function' ? tabMenu : null,
+    sectionMenu: typeof sectionMenu === 'function' ? sectionMenu : null,
+    spaceMenu: typeof spaceMenu === 'function' ? spaceMenu : null,
+    spaceData: typeof spaceData === 'function' ? spaceData : null,
+    groupData: typeof groupData === 'function' ? groupData : null,
+    profilesData: typeof profilesData === 'function' ? profilesData : null,
+  });
+
+  function openGroupEditor(chip, id, list) {
+    openPopup('group', chip, payload(builders().groupData, id), { placement: placementIn(list) });
+  }
+
+  // ---- tab previews ----
+
+  function previewsOn() {
+    return settings().tabPreviews === true && !(st && st.safeMode);
+  }
+
+  function endPreview() {
+    clearTimeout(hoverTimer);
+    clearTimeout(leaveTimer);
+    popupInside = false;
+    if (popup !== 'preview') return;
+    popup = null;
+    popupKey = null;
+    popupBuilder = null;
+    send({ cmd: 'hoverEnd' });
+  }
+
+  function endPreviewUnlessHovered(after) {
+    clearTimeout(leaveTimer);
+    if (popup !== 'preview') return;
+    leaveTimer = setTimeout(() => {
+      if (!hoverEl && !popupInside) endPreview();
+    }, after);
+  }
+
+  function hoverEnter(e) {
+    hoverEl = e;
+    clearTimeout(hoverTimer);
+    clearTimeout(leaveTimer);
+    if (!previewsOn() || drag != null || dragGroup != null || suppressHover === e || e.contains($('omni'))) return;
+    if (popup && popup !== 'preview') return;
+    const id = Number(e.dataset.id);
+    hoverTimer = setTimeout(() => {
+      if (hoverEl !== e || !e.isConnected || (popup && popup !== 'preview')) return;
+      send({ cmd: 'hoverTab', id, anchor: boxOf(e) });
+      popup = 'preview';
+      popupKey = null;
+      popupBuilder = null;
+    }, popup === 'preview' ? 0 : PREVIEW_WAIT);
+  }
+
+  function hoverLeave() {
+    const e = hoverEl;
+    hoverEl = null;
+    clearTimeout(hoverTimer);
+    if (suppressHover === e) suppressHover = null;
+    endPreviewUnlessHovered(PREVIEW_AFTER_TAB);
+  }
+
+  // The popup page tells whether the pointer is over the preview.
+  function onPopupEvent(p) {
+    if (!p || p.t !== 'hover') return;
+    popupInside = !!p.inside;
+    if (!popupInside) endPreviewUnlessHovered(PREVIEW_AFTER_CARD);
+  }
+
+  // ---- presses and clicks on the tab list ----
+
+  function onListPress(ev) {
+    const list = ev.currentTarget;
+    const e = ev.target.closest(LIST_ITEM);
+    const it = itemOf(e);
+    if (!it || !st) return;
+    const inOmni = !!ev.target.closest('#omni');
+    if (ev.button === 2) {
+      // A right press does not put the caret into an address not being edited.
+      if (inOmni && document.activeElement !== $('omniInput')) ev.preventDefault();
+      return;
+    }
+    if (ev.button === 1 && !inOmni) ev.preventDefault(); // no scrolling by the middle button
+    if (ev.button !== 0) return;
+    const onButton = !!ev.target.closest('.t-close, .t-sound');
+    if (it.kind === 'tab' && !onButton && !inOmni) {
+      endPreview();
+      suppressHover = e;
+      if (it.id !== st.active) send({ cmd: 'activateTab', id: it.id });
+    }
+    // The tab holding the address bar is picked up by its site button only.
+    const handle = inOmni ? !!ev.target.closest('#siteBtn') && e.contains($('omni')) : !onButton;
+    if ((it.kind === 'tab' || it.kind === 'group') && handle) {
+      press = { list, vertical: list.id === 'tabsV', item: it, x: ev.clientX, y: ev.clientY, pointer: ev.pointerId,
+        started: false, ghost: null, offset: null };
+    }
+  }
+
+  function onSectionClick(e, key, list) {
+    const oneAtATime = settings().profileSpaces !== false;
+    const single = (st.profiles || []).length === 1 && key !== 'incognito';
+    if (oneAtATime || single) {
+      togglePopup('profiles', e, payload(builders().profilesData, oneAtATime ? 'switch' : 'new'), { placement: placementIn(list) });
+    } else send({ cmd: 'toggleProfileCollapsed', profile: key });
+  }
+
+  function onListClick(ev) {
+    if (ev.button !== 0 || !st) return;
+    const list = ev.currentTarget;
+    const e = ev.target.closest(LIST_ITEM);
+    const it = itemOf(e);
+    if (!it) return;
+    if (it.kind === 'tab') {
+      if (ev.target.closest('#omni')) return;
+      const tab = tabById(it.id);
+      if (ev.target.closest('.t-close')) send({ cmd: 'closeTab', id: it.id });
+      else if (ev.target.closest('.t-sound')) send({ cmd: 'muteTab', id: it.id, muted: !(tab && tab.muted) });
+      else if (document.activeElement !== $('omniInput')) send({ cmd: 'focusContent' });
+    } else if (it.kind === 'space') {
+      togglePopup('menu', e, payload(builders().spaceMenu, it.id), { placement: placementIn(list) });
+    } else if (it.kind === 'section') onSectionClick(e, it.id, list);
+    else if (it.kind === 'group' && ev.detail < 2) {
+      clearTimeout(groupClickTimer);
+      groupClickTimer = setTimeout(() => {
+        const g = groupById(it.id);
+        if (g) send({ cmd: 'updateGroup', id: g.id, collapsed: !g.collapsed });
+      }, GROUP_CLICK);
+    }
+  }
+
+  function onListDoubleClick(ev) {
+    const e = ev.target.closest('.chip-group');
+    const it = itemOf(e);
+    if (!it) return;
+    clearTimeout(groupClickTimer);
+    openGroupEditor(e, it.id, ev.currentTarget);
+  }
+
+  function onListAuxClick(ev) {
+    if (ev.button !== 1 || ev.target.closest('#omni')) return;
+    const it = itemOf(ev.target.closest('.tab'));
+    if (it) send({ cmd: 'closeTab', id: it.id });
+  }
+
+  function onListMenu(ev) {
+    // The field keeps its own menu while an address is being edited in it.
+    if (ev.target.closest('#omni') && document.activeElement === $('omniInput')) return;
+    ev.preventDefault();
+    endPreview();
+    const list = ev.currentTarget;
+    const e = ev.target.closest(LIST_ITEM);
+    const it = itemOf(e);
+    if (!it || !st) return;
+    const b = builders();
+    const placement = { placement: placementIn(list) };
+    if (it.kind === 'tab') openPopup('menu', e, payload(b.tabMenu, it.id), placement);
+    else if (it.kind === 'section') openPopup('menu', e, payload(b.sectionMenu, it.id), placement);
+    else if (it.kind === 'space') openPopup('space', e, payload(b.spaceData, it.id, (st.spaceShown || {})[it.id] || 0), placement);
+    else if (it.kind === 'group') openGroupEditor(e, it.id, list);
+  }
+
+  function onListOver(ev) {
+    const e = ev.target.closest('.tab');
+    if (e && e !== hoverEl) hoverEnter(e);
+  }
+
+  function onListOut(ev) {
+    if (!hoverEl || !hoverEl.contains(ev.target)) return;
+    if (ev.relatedTarget && hoverEl.contains(ev.relatedTarget)) return;
+    hoverLeave();
+  }
+
+  // ---- dragging tabs and groups ----
+
+  function sameKeyPartner(tab) {
+    return (st.tabs || []).some((t) => t.id !== tab.id && profileKey(t) === profileKey(tab));
+  }
+
+  function canSplitDrag(tab) {
+    const split = st.split || {};
+    return !!tab && split.enabled !== false && !!split.drop && sameKeyPartner(tab);
+  }
+
+  const canGroup = (tab, g) => !tab.incognito && tab.profile === g.profile && tab.group !== g.id;
+
+  const canMerge = (tab, target) => !tab.incognito && !target.incognito && !target.pinned && tab.profile === target.profile &&
+    (target.group == null || tab.group !== target.group);
+
+  function startDrag() {
+    const p = press;
+    p.started = true;
+    endPreview();
+    if (p.item.kind === 'group') {
+      dragGroup = p.item.id;
+      for (const t of st.tabs || []) {
+        const member = t.group === dragGroup && items.get('t:' + t.id);
+        if (member) member.classList.add('dragged');
+      }
+    } else drag = p.item.id;
+    suppressHover = p.item.el;
+    p.item.el.classList.add('dragged');
+    body.classList.add('dragging');
+    try {
+      p.list.setPointerCapture(p.pointer);
+    } catch (e) {
+      // The pointer is already gone: its release or cancel ends the drag.
+    }
+    const r = p.item.el.getBoundingClientRect();
+    let ghost;
+    if (p.item.el.contains($('omni'))) {
+      const tab = tabById(drag);
+      ghost = el('div', 'tab drag-ghost');
+      if (tab) ghost.append(tabIcon(tab), el('span', 't-title', tabTitle(tab)));
+      ghost.style.width = '200px';
+      ghost.style.height = r.height + 'px';
+      p.offset = { x: 24, y: r.height / 2 };
+    } else {
+      ghost = p.item.el.cloneNode(true);
+      ghost.classList.remove('dragged');
+      ghost.classList.add('drag-ghost');
+      ghost.style.width = r.width + 'px';
+      ghost.style.height = r.height + 'px';
+      p.offset = { x: p.x - r.left, y: p.y - r.top };
+    }
+    body.appendChild(ghost);
+    p.ghost = ghost;
+  }
+
+  function clearDropMark() {
+    if (dropMark) dropMark.el.classList.remove('drop-' + dropMark.where);
+    dropMark = null;
+  }
+
+  // Where a drop on this item would go, or null when it may not take one.
+  function dropWhere(it, x, y) {
+    const r = it.el.getBoundingClientRect();
+    const target = it.kind === 'tab' ? tabById(it.id) : null;
+    const alongY = press.vertical && !(target && target.pinned);
+    const f = alongY ? (y - r.top) / r.height : (x - r.left) / r.width;
+    const half = f < 0.5 ? 'before' : 'after';
+    if (dragGroup != null) {
+      const g = groupById(dragGroup);
+      if (!g) return null;
+      if (target) return !target.incognito && target.profile === g.profile && target.group !== g.id ? half : null;
+      const other = it.kind === 'group' ? groupById(it.id) : null;
+      return other && other.id !== g.id && other.profile === g.profile && firstTabOf(other.id) != null ? half : null;
+    }
+    const tab = tabById(drag);
+    if (!tab) return null;
+    if (it.kind === 'group') {
+      const g = groupById(it.id);
+      return g && canGroup(tab, g) ? 'merge' : null;
+    }
+    if (!target || target.id === tab.id) return null;
+    if (f < 0.3) return 'before';
+    if (f > 0.7) return 'after';
+    return canMerge(tab, target) ? 'merge' : half;
+  }
+
+  function beyondList(x, y) {
+    const r = press.list.getBoundingClientRect();
+    if (press.vertical) return x < r.left - PULL_OUT || x > r.right + PULL_OUT;
+    return y < r.top - PULL_OUT || y > r.bottom + PULL_OUT;
+  }
+
+  function pullOut() {
+    const id = drag;
+    endDrag();
+    send({ cmd: 'detachTab', id });
+  }
+
+  function dragTo(x, y) {
+    const p = press;
+    p.ghost.style.left = x - p.offset.x + 'px';
+    p.ghost.style.top = y - p.offset.y + 'px';
+    clearDropMark();
+    const tab = drag != null ? tabById(drag) : null;
+    if (tab && canSplitDrag(tab)) {
+      const d = st.split.drop;
+      const inside = x >= d.x && x < d.x + d.w && y >= d.y && y < d.y + d.h;
+      const zone = inside ? (x < d.x + d.w / 2 ? 'left' : 'right') : null;
+      if (zone !== splitZone) {
+        splitZone = zone;
+        send(zone ? { cmd: 'split', action: 'drag', id: drag, side: zone } : { cmd: 'split', action: 'drag', id: drag });
+      }
+      if (inside) return;
+      const win = st.split.win || { w: innerWidth, h: innerHeight };
+      if (x < 0 || y < 0 || x > win.w || y > win.h) return pullOut();
+    } else if (tab && (beyondList(x, y) || x < 0 || y < 0 || x > innerWidth || y > innerHeight)) return pullOut();
+    const hit = document.elementFromPoint(x, y);
+    const e = hit && hit.closest(LIST_ITEM);
+    const it = e && p.list.contains(e) ? itemOf(e) : null;
+    const where = it && dropWhere(it, x, y);
+    if (!where) return;
+    dropMark = { el: e, kind: it.kind, id: it.id, where };
+    e.classList.add('drop-' + where);
+  }
+
+  function dropOn(m) {
+    const after = m.where === 'after';
+    if (dragGroup != null) {
+      const target = m.kind === 'group' ? firstTabOf(m.id) : m.id;
+      send({ cmd: 'moveGroup', id: dragGroup, target, after });
+    } else if (m.where !== 'merge') send({ cmd: 'moveTab', id: drag, target: m.id, after });
+    else if (m.kind === 'group') send({ cmd: 'setTabGroup', id: drag, group: m.id });
+    else {
+      const target = tabById(m.id);
+      if (target.group != null) send({ cmd: 'setTabGroup', id: drag, group: target.group });
+      else {
+        pendingGroup = { a: target.id, b: drag, list: press.list };
+        send({ cmd: 'createGroup', tabIds: [target.id, drag], name: '' });
+      }
+    }
+  }
+
+  // Ends a press or drag (release, Escape, pointer cancel, window blur);
+  // true when there was one.
+  function endDrag() {
+    const p = press;
+    if (!p) return false;
+    press = null;
+    if (splitZone) send({ cmd: 'split', action: 'cancel' });
+    splitZone = null;
+    if (p.started) {
+      try {
+        if (p.list.hasPointerCapture(p.pointer)) p.list.releasePointerCapture(p.pointer);
+      } catch (e) {
+        // Nothing captured any more.
+      }
+      if (p.ghost) p.ghost.remove();
+      clearDropMark();
+      for (const e of document.querySelectorAll('.dragged')) e.classList.remove('dragged');
+      body.classList.remove('dragging');
+      dragEndedAt = Date.now();
+    }
+    drag = null;
+    dragGroup = null;
+    return true;
+  }
+
+  function onPointerMove(ev) {
+    if (!press || ev.pointerId !== press.pointer) return;
+    if (!(ev.buttons & 1)) {
+      endDrag();
+      return;
+    }
+    if (!press.started) {
+      if (Math.hypot(ev.clientX - press.x, ev.clientY - press.y) < DRAG_START) return;
+      startDrag();
+    }
+    dragTo(ev.clientX, ev.clientY);
+  }
+
+  function onPointerUp(ev) {
+    if (!press || ev.pointerId !== press.pointer) return;
+    if (press.started) {
+      if (drag != null && splitZone) {
+        splitZone = null;
+        send({ cmd: 'split', action: 'drop', id: drag });
+      } else if (dropMark) dropOn(dropMark);
+    }
+    endDrag();
+  }
+
+  // After every state: forget a drag whose tab is gone, and open the editor
+  // of the group a drop just made once both tabs show in it.
+  function pointerAfterState() {
+    if (drag != null && !tabById(drag)) endDrag();
+    if (!pendingGroup) return;
+    const a = tabById(pendingGroup.a);
+    const b = tabById(pendingGroup.b);
+    if (!a || !b) pendingGroup = null;
+    else if (a.group != null && a.group === b.group) {
+      const list = pendingGroup.list;
+      pendingGroup = null;
+      setTimeout(() => {
+        const chip = items.get('g:' + a.group);
+        if (chip && chip.isConnected) openGroupEditor(chip, a.group, list);
+      }, 60);
+    }
+  }
+
+  // ---- window, sidebar, side panel and split divider ----
+
+  function onAreaPress(ev) {
+    if (ev.button !== 0 || !(ev.target instanceof Element) || !ev.target.matches(DRAG_AREA)) return;
+    const now = Date.now();
+    const second = now - lastAreaPress < DOUBLE_PRESS;
+    lastAreaPress = second ? 0 : now;
+    send({ cmd: 'window', action: second ? 'maximize' : 'drag' });
+  }
+
+  // Sends the latest of many values at most once per display frame.
+  function perFrame(post) {
+    let latest = null;
+    let queued = false;
+    return {
+      push(v) {
+        latest = v;
+        if (queued) return;
+        queued = true;
+        requestAnimationFrame(() => {
+          queued = false;
+          if (latest !== null) post(latest);
+          latest = null;
+        });
+      },
+      drop() {
+        latest = null;
+      },
+    };
+  }
+
+  // A pointer drag on an edge of the chrome: `move` runs once the pointer
+  // moved more than 1 px, `end` on release with whether it moved.
+  function edgeDrag(e, start, move, end) {
+    e.addEventListener('pointerdown', (ev) => {
+      if (ev.button !== 0) return;
+      ev.preventDefault();
+      const from = { x: ev.clientX, y: ev.clientY };
+      const state = start(ev);
+      let moved = false;
+      try {
+        e.setPointerCapture(ev.pointerId);
+      } catch (err) {
+        // The pointer is already gone.
+      }
+      const onMove = (m) => {
+        if (m.pointerId !== ev.pointerId) return;
+        if (!moved && Math.hypot(m.clientX - from.x, m.clientY - from.y) <= 1) return;
+        moved = true;
+        move(m, state);
+      };
+      const onEnd = (u) => {
+        if (u.pointerId !== ev.pointerId) return;
+        e.removeEventListener('pointermove', onMove);
+        e.removeEventListener('pointerup', onEnd);
+        e.removeEventListener('pointercancel', onEnd);
+        end(u, state, moved && u.type === 'pointerup');
+      };
+      e.addEventListener('pointermove', onMove);
+      e.addEventListener('pointerup', onEnd);
+      e.addEventListener('pointercancel', onEnd);
+    });
+  }
+
+  function bindEdges() {
+    edgeDrag($('sideEdge'), () => ({ w: null }), (ev, s) => {
+      s.w = Math.min(420, Math.max(200, ev.clientX));
+      body.style.setProperty('--sbw', s.w + 'px');
+    }, (ev, s, moved) => {
+      if (moved && s.w != null) send({ cmd: 'setSetting', key: 'sidebarWidth', value: Math.round(s.w) });
+    });
+
+    const panelFrames = perFrame((value) => send({ cmd: 'sidePanel', action: 'resize', value }));
+    edgeDrag($('sideResizer'), (ev) => ({ w: Math.max(0, (Number(((st && st.side) || {}).reserve) || 0) - 6), x: ev.clientX }),
+      (ev, s) => panelFrames.push(Math.round(s.w + (s.x - ev.clientX))),
+      (ev, s, moved) => {
+        panelFrames.drop();
+        if (moved) send({ cmd: 'sidePanel', action: 'resize', value: Math.round(s.w + (s.x - ev.clientX)), app: 'done' });
+      });
+    $('sideResizer').addEventListener('dblclick', () => send({ cmd: 'sidePanel', action: 'resize', value: 380, app: 'done' }));
+
+    const dividerFrames = perFrame((x) => send({ cmd: 'split', action: 'divider', x, done: false }));
+    edgeDrag($('splitGap'), () => null, (ev) => dividerFrames.push(ev.clientX), (ev, s, moved) => {
+      dividerFrames.drop();
+      if (moved) send({ cmd: 'split', action: 'divider', x: ev.clientX, done: true });
+    });
+    $('splitGap').addEventListener('dblclick', () => send({ cmd: 'split', action: 'even' }));
+  }
+
+  // ---- buttons of the chrome that the pointer alone drives ----
+
+  function homeInNewTab() {
+    send({ cmd: 'newTab', url: settings().homepage || 'orvel://newtab' });
+  }
+
+  function bindPointer() {
+    for (const list of [$('tabsH'), $('tabsV')]) {
+      list.addEventListener('pointerdown', onListPress);
+      list.addEventListener('click', onListClick);
+      list.addEventListener('dblclick', onListDoubleClick);
+      list.addEventListener('auxclick', onListAuxClick);
+      list.addEventListener('contextmenu', onListMenu);
+      list.addEventListener('pointerover', onListOver);
+      list.addEventListener('pointerout', onListOut);
+    }
+    document.addEventListener('pointermove', onPointerMove);
+    document.addEventListener('pointerup', onPointerUp);
+    document.addEventListener('pointercancel', (ev) => press && ev.pointerId === press.pointer && endDrag());
+    window.addEventListener('blur', () => endDrag());
+    // The click that ends a drag is no click.
+    document.addEventListener('click', (ev) => {
+      if (Date.now() - dragEndedAt >= CLICK_AFTER_DRAG) return;
+      ev.stopPropagation();
+      ev.preventDefault();
+    }, true);
+    document.addEventListener('pointerdown', onAreaPress);
+    bindEdges();
+
+    bind('homeBtn', (ev) => (ev.ctrlKey ? homeInNewTab() : send({ cmd: 'home' })));
+    $('homeBtn').addEventListener('auxclick', (ev) => ev.button === 1 && homeInNewTab());
+    bind('sideBtn', () => send({ cmd: 'sidePanel', action: 'toggle' }));
+    bind('overviewBtn', toggleOverview);
+    bind('overviewBtnV', toggleOverview);
+  }
+
   // ---- messages from the browser ----
 
   window.__orvelReceive = function (msg) {
@@ -1601,6 +2180,7 @@
         }
         if (F.open && st.active !== F.tab) closeFind();
         render();
+        pointerAfterState();
         if (ov.open) drawOverview();
         else if (st.overview === true) openOverview(true);
         break;
@@ -1632,9 +2212,13 @@
         break;
       case 'popupClosed':
         if (!msg.kind || msg.kind === popup) {
-          closed = { kind: popup, key: null, at: Date.now() };
+          closed = { kind: popup, key: popupKey, at: Date.now() };
           popup = null;
+          popupKey = null;
         }
+        break;
+      case 'popupEvent':
+        onPopupEvent(msg.payload);
         break;
       default:
         break;
@@ -1662,7 +2246,6 @@
     bind('privateRow', () => send({ cmd: 'newTab', incognito: true }));
     bind('backBtn', () => send({ cmd: 'back' }));
     bind('fwdBtn', () => send({ cmd: 'forward' }));
-    bind('homeBtn', () => send({ cmd: 'home' }));
     bind('reloadBtn', () => send({ cmd: $('reloadBtn').dataset.cmd === 'stop' ? 'stop' : 'reload' }));
     bind('starBtn', () => send({ cmd: 'toggleBookmark' }));
     bind('readerBtn', () => send({ cmd: 'toggleReader' }));
@@ -1679,15 +2262,9 @@
     bind('toMainBtn', () => send({ cmd: 'toMainWindow' }));
     bind('collapseBtn', () => send({ cmd: 'setSetting', key: 'sidebarCollapsed', value: !settings().sidebarCollapsed }));
     bind('layoutHBtn', () => send({ cmd: 'setSetting', key: 'tabLayout', value: 'horizontal' }));
-    bind('settingsBtn', () => send({ cmd: 'openUrl', url: 'orvel://settings', newTab: true }));
+    bind('settingsBtn', () => send({ cmd: 'shortcut', name: 'settings' }));
     for (const b of document.querySelectorAll('[data-win]')) {
       b.addEventListener('click', () => send({ cmd: 'window', action: b.dataset.win }));
-    }
-    for (const d of document.querySelectorAll('[data-drag]')) {
-      d.addEventListener('mousedown', (ev) => {
-        if (ev.button === 0) send({ cmd: 'window', action: 'drag' });
-      });
-      d.addEventListener('dblclick', () => send({ cmd: 'window', action: 'maximize' }));
     }
     for (const e of document.querySelectorAll('[data-edge]')) {
       e.addEventListener('mousedown', (ev) => {
@@ -1696,6 +2273,7 @@
     }
 
     bindInput();
+    bindPointer();
 
     const content = $('content');
     if (window.ResizeObserver) new ResizeObserver(() => sendInsets()).observe(content);

@@ -150,14 +150,17 @@ TEST_F(ChromePageE2E, DrawsOutsideTextAsTextAndSendsItsCommands) {
   };
   for (const TextCase& c : text_cases) EXPECT_EQ(text_of(v, c.js), c.expected) << c.what;
 
-  // Plain clicks and Enter become the browser's commands.
+  // Presses, plain clicks and Enter become the browser's commands.
   struct ClickCase {
     const char* what;
     const char* js;
     const char* sent;
   };
   const ClickCase click_cases[] = {
-      {"another tab", "document.querySelector('[data-id=\"2\"] .t-title').click()", R"({"cmd":"activateTab","id":2})"},
+      {"another tab, pressed",
+       "document.querySelector('[data-id=\"2\"] .t-title').dispatchEvent("
+       "new PointerEvent('pointerdown', {bubbles: true, button: 0, buttons: 1}))",
+       R"({"cmd":"activateTab","id":2})"},
       {"its close button", "document.querySelector('[data-id=\"3\"] .t-close').click()",
        R"({"cmd":"closeTab","id":3})"},
       {"new tab", "document.getElementById('newTabBtn').click()", R"({"cmd":"newTab"})"},
