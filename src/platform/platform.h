@@ -109,6 +109,9 @@ struct WindowSpec {
   Kind kind = Browser;
   class Window* owner = nullptr;
   std::span<const uint8_t> icon_rgba{};  // 64 × 64 × 4 bytes, else no icon
+  // The name part of the window's class, by which desktop tools find it;
+  // empty: the program's own.
+  std::string class_name{};
 };
 
 class Window {
@@ -138,7 +141,9 @@ class Window {
   // The close, minimise and zoom buttons, drawn over the top left of the
   // content at this inset (pt); hidden until it is set.
   virtual void set_button_inset(double x, double y) = 0;
-  // Child windows: ride along with the owner given at creation.
+  // Child windows: stacked over the owner given at creation while attached.
+  // Attach before showing. Ordering out a child that holds the keyboard
+  // gives it back to the owner.
   virtual void attach_to_owner() = 0;
   virtual void detach_and_order_out() = 0;
   virtual Window* owner() const = 0;

@@ -30,6 +30,12 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
     hints.min_height = static_cast<int>(std::lround(spec.min_h));
     gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
   }
+  if (!spec.class_name.empty()) {
+    // Only the deprecated call sets the class before the window is realized.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_window_set_wmclass(w, spec.class_name.c_str(), gdk_get_program_class());
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
   if (spec.pos) {
     double s = platform.primary_scale();
     gtk_window_move(w, static_cast<int>(spec.pos->x / s), static_cast<int>(spec.pos->y / s));
@@ -307,13 +313,20 @@ void WindowImpl::set_button_inset(double x, double y) {
 
 void WindowImpl::attach_to_owner() {
   auto* owner = dynamic_cast<WindowImpl*>(owner_);
-  if (window_ && owner && owner->window_) gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(owner->window_));
+  if (!window_ || !owner || !owner->window_) return;
+  // Every placement attaches again; the window manager hears of it once.
+  if (gtk_window_get_transient_for(GTK_WINDOW(window_)) != GTK_WINDOW(owner->window_))
+    gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(owner->window_));
 }
 
 void WindowImpl::detach_and_order_out() {
   if (!window_) return;
+  // The X server hands the focus of an unmapped window to no one.
+  const bool had_keyboard = gtk_window_is_active(GTK_WINDOW(window_));
   gtk_window_set_transient_for(GTK_WINDOW(window_), nullptr);
   gtk_widget_hide(window_);
+  auto* owner = dynamic_cast<WindowImpl*>(owner_);
+  if (had_keyboard && owner && owner->window_) gtk_window_present(GTK_WINDOW(owner->window_));
 }
 
 }  // namespace orvel::platform::gtk

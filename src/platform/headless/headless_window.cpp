@@ -11,6 +11,7 @@ namespace orvel::platform {
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, uint64_t id, const WindowSpec& spec)
     : kind(spec.kind),
       title(spec.title),
+      class_name(spec.class_name),
       platform_(platform),
       id_(id),
       w_(spec.w),
@@ -95,9 +96,12 @@ void HeadlessWindow::attach_to_owner() {
 }
 
 void HeadlessWindow::detach_and_order_out() {
+  const bool had_keyboard = flags_.contains(Key);
   attached_ = false;
   flags_.erase(Visible);
+  flags_.erase(Key);
   record("detach_and_order_out");
+  if (had_keyboard && owner_) owner_->bring_to_front();
 }
 
 Status HeadlessWindow::begin_move_drag() {

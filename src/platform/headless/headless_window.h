@@ -41,6 +41,7 @@ class HeadlessWindow final : public Window {
   // --- for tests
   const WindowSpec::Kind kind;
   const std::string title;
+  const std::string class_name;
   void set_scale(double s) { scale_ = s; }
   bool attached() const { return attached_; }
   bool closed() const { return closed_; }

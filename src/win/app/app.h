@@ -70,6 +70,7 @@ struct WindowRecord {
   std::map<uint64_t, tabs::PageSecurity> security_infos;
   std::optional<uint64_t> fullscreen_tab;
   std::optional<PopupState> popup;  // none: no popup open
+  uint64_t popup_seq = 0;           // +1 on every open and close of a popup; never goes back
   std::optional<uint64_t> popup_tab;
   std::optional<SplitPending> split_pending;
   Instant deadline{};
@@ -158,6 +159,9 @@ struct App {
   profiles::ProfileStore profiles{};
   filters::PrivacyStats stats{};
   std::vector<ClosedTab> reopen;  // oldest first, at most 25
+  // The last size the popup page reported for the kinds that open at once
+  // with it ("menu", "profiles"), over all windows.
+  std::map<std::string, PopupPageSize> popup_sizes;
   // When each tab's last "tabHung" notice went out, over all windows.
   std::map<uint64_t, Instant> hung_notice_at;
   // What the chrome page shows about each tab's connection, from the

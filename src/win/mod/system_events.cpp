@@ -40,7 +40,7 @@ void handle(EventEnv& env, AppEvent::ContentFocused event) {
     env.services.system.focus_split_pane(app, event.tab);
   }
   if (app.win.popup) {
-    const auto& opened = app.win.popup->opened_at;
+    const auto& opened = app.win.popup->shown_at;
     if (!opened || app.platform.now() - *opened >= kPopupFocusGrace) close_popup_logged(app, "trang web nhận focus");
   }
   post_to_shell(app, {{"type", "contentFocused"}});

@@ -45,8 +45,7 @@ bool due(const std::optional<Instant>& at, Instant now) {
 void finish_popup_fade(App& app, Instant now) {
   if (!due(app.win.popup_hide_at, now)) return;
   app.win.popup_hide_at.reset();
-  if (app.win.popup_window) detach_child_window(*app.win.popup_window);
-  if (app.win.popup_view) app.win.popup_view->evaluate("window.__popupClear && window.__popupClear();");
+  hide_popup_window(app);
 }
 
 void expire_risk_mark(App& app, Instant now) {

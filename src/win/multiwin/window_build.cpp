@@ -33,7 +33,8 @@ Result<std::unique_ptr<platform::Window>> create_popup_window(platform::Platform
                             .min_w = 1,
                             .min_h = 1,
                             .kind = platform::WindowSpec::Child,
-                            .owner = &browser};
+                            .owner = &browser,
+                            .class_name = "orvel-popup"};
   auto window = platform.create_window(spec);
   if (!window) return window.error();
   set_hides_on_deactivate(**window, browser);

@@ -51,6 +51,20 @@ class TabWindow : public ::testing::Test {
     return w;
   }
 
+  // The active window's popup layer: its child window and the popup page
+  // ("popup").
+  platform::HeadlessWindow& add_popup_layer() {
+    app.win.popup_window = desktop
+                               .create_window({.title = "Orvel Browser",
+                                               .w = 10,
+                                               .h = 10,
+                                               .kind = platform::WindowSpec::Child,
+                                               .owner = app.win.window.get()})
+                               .value();
+    app.win.popup_view = desktop.create_view(*app.win.popup_window, {.name = "popup"}).value();
+    return *desktop.window(app.win.popup_window->id());
+  }
+
   // A tab put straight into the active window's model, without a view.
   uint64_t add_tab(const std::string& url, const std::string& profile = "default", bool incognito = false) {
     return tabs::insert_new_tab(app.win.tabs, profile, incognito, url, std::nullopt, false, log::epoch_ms_now());

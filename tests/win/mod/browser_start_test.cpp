@@ -38,6 +38,7 @@ TEST_F(BrowserStart, DefaultSettingsGiveAShownWindowWithItsChromeAndPopup) {
   auto* popup_window = desktop.window(a.win.popup_window->id());
   EXPECT_EQ(popup_window->kind, platform::WindowSpec::Child);
   EXPECT_EQ(popup_window->owner(), a.win.window.get());
+  EXPECT_EQ(popup_window->class_name, "orvel-popup");  // desktop tools find it by this name
   auto* shell = desktop.view("shell");
   auto* popup = desktop.view("popup");
   EXPECT_EQ(shell->spec().url, "orvel://localhost/shell");

@@ -26,9 +26,9 @@ TEST_F(SystemEvents, APageTakingTheFocusClosesOnlyAPopupThatIsNotNew) {
   const Case cases[] = {{100ms, true}, {299ms, true}, {300ms, false}, {400ms, false}, {std::nullopt, false}};
   const uint64_t tab = open("https://a.example/");
   for (const auto& c : cases) {
-    app.win.popup = PopupState{.kind = "menu", .opened_at = std::nullopt};
+    app.win.popup = PopupState{.kind = "menu", .shown_at = std::nullopt};
     if (c.age) {
-      app.win.popup->opened_at = desktop.now();
+      app.win.popup->shown_at = desktop.now();
       desktop.advance(*c.age);
     }
     const size_t closes_before = info_count(closed);

@@ -14,6 +14,7 @@
 #include "core/runstate/run_state.h"
 #include "core/tabs/operations.h"
 #include "support/files.h"
+#include "win/app/popup_layer.h"
 #include "win/app/popup_state.h"
 #include "win/app/tab_fixture.h"
 #include "win/multiwin/window_list.h"
@@ -299,7 +300,7 @@ TEST_F(Tick, APopupClosesWhenAnotherApplicationTookTheFocus) {
   for (const Case& c : cases) {
     const size_t before = count(infos(), closing);
     app.win.kind.kind = c.kind;
-    app.win.popup = PopupState{.kind = "menu", .opened_at = std::nullopt};
+    app.win.popup = PopupState{.kind = "menu", .shown_at = std::nullopt};
     native().set(platform::Window::Key, false);
     on_window_timer(app);
     desktop.advance(c.kind == WindowKind::Peek ? 149ms : 219ms);
@@ -342,7 +343,7 @@ TEST_F(Tick, AClickOutsideTheContextMenuClosesItOnceAQuarterSecondPassed) {
   const std::string closing = "đóng popup context: bấm ra ngoài menu chuột phải";
   for (const Case& c : cases) {
     const size_t before = count(infos(), closing);
-    app.win.popup = PopupState{.kind = "context", .opened_at = std::nullopt};
+    app.win.popup = PopupState{.kind = "context", .shown_at = std::nullopt};
     app.tick.context_menu = ContextMenuMark{app.win.id, desktop.now()};
     desktop.advance(c.after);
     desktop.set_cursor(c.cursor);
@@ -488,6 +489,78 @@ TEST_F(Tick, ADraggedWindowDropsOnceTheLeftButtonIsUp) {
   run();
   EXPECT_FALSE(app.window_drag);
   EXPECT_EQ(services.calls, std::vector<std::string>{"drop 0"});
+}
+
+TEST_F(Tick, AClosedPopupOnScreenFadesOutUnlessThereIsNothingToFade) {
+  platform::HeadlessWindow& popup = add_popup_layer();
+  const std::string leave = "evaluate window.__popupLeave && window.__popupLeave();";
+  const std::string clear = "evaluate window.__popupClear && window.__popupClear();";
+  struct Case {
+    const char* name;
+    std::string kind;
+    bool motion, shown, focus, quitting;
+    bool fades;
+  };
+  const Case cases[] = {
+      {"shown menu, motion on", "menu", true, true, false, false, true},
+      {"shown context menu, motion on", "context", true, true, false, false, true},
+      {"suggestions", "suggest", true, true, false, false, false},
+      {"motion off", "menu", false, true, false, false, false},
+      {"never shown", "preview", true, false, false, false, false},
+      {"quitting", "menu", true, true, false, true, false},
+      {"held the keyboard", "menu", false, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    app.settings.motion = c.motion;
+    app.quit = c.quitting;
+    open_popup(app, c.kind, {10, 10, 30, 30}, json::Value::object(), c.focus, "below");
+    if (c.shown) place_popup(app, app.win.popup_seq, 200, 100);
+    app.tick.context_menu = ContextMenuMark{app.win.id, desktop.now()};
+    const uint64_t seq = app.win.popup_seq;
+    desktop.clear_journal();
+
+    close_popup(app);
+    EXPECT_FALSE(app.win.popup) << c.name;
+    EXPECT_EQ(app.win.popup_seq, seq + 1) << c.name;
+    EXPECT_EQ(shell_messages(R"({"kind":")" + c.kind + R"(","type":"popupClosed"})"), 1u) << c.name;
+    EXPECT_EQ(app.tick.context_menu.has_value(), c.kind != "context") << c.name;
+    EXPECT_EQ(ops("view popup"), std::vector<std::string>{c.fades ? leave : clear}) << c.name;
+    EXPECT_EQ(popup.is(platform::Window::Visible), c.fades) << c.name;
+    if (c.fades) {
+      EXPECT_EQ(app.win.popup_hide_at, desktop.now() + 140ms) << c.name;
+      desktop.advance(139ms);
+      run_due();
+      EXPECT_TRUE(popup.is(platform::Window::Visible)) << c.name;
+      desktop.advance(1ms);
+      run();
+      EXPECT_FALSE(popup.is(platform::Window::Visible)) << c.name;
+      EXPECT_EQ(ops("view popup"), (std::vector<std::string>{leave, clear})) << c.name;
+      EXPECT_EQ(shell_messages("popupClosed"), 1u) << c.name;
+    }
+    EXPECT_FALSE(app.win.popup_hide_at) << c.name;
+    EXPECT_FALSE(popup.attached()) << c.name;
+    // X11 hands the keyboard of an unmapped window to no one.
+    EXPECT_EQ(count(ops("window " + std::to_string(app.win.window->id())), "bring_to_front"), c.focus ? 1u : 0u)
+        << c.name;
+    desktop.advance(1s);
+  }
+}
+
+TEST_F(Tick, APopupOpenedDuringTheFadeStaysOnScreen) {
+  add_popup_layer();
+  open_popup(app, "menu", {10, 10, 30, 30}, json::Value::object(), false, "below");
+  place_popup(app, app.win.popup_seq, 200, 100);
+  close_popup(app);
+  desktop.advance(100ms);
+  open_popup(app, "profiles", {10, 10, 30, 30}, json::Value::object(), false, "below");
+  desktop.clear_journal();
+  desktop.advance(40ms);
+  run_due();
+  desktop.advance(500ms);
+  run_due();
+  EXPECT_TRUE(app.win.popup);
+  EXPECT_TRUE(app.win.popup_window->is(platform::Window::Visible));
+  EXPECT_TRUE(ops("view popup").empty());
 }
 
 }  // namespace
