@@ -94,6 +94,13 @@
     e.hidden = !on;
   }
 
+  // Restarts the button's bounce animation.
+  function bounce(e) {
+    e.classList.remove('bounce');
+    void e.offsetWidth;
+    e.classList.add('bounce');
+  }
+
   const isHex = (c) => typeof c === 'string' && /^#[0-9a-fA-F]{6}$/.test(c);
   const badge99 = (n) => (n > 99 ? '99+' : String(n));
 
@@ -676,14 +683,11 @@
     btn.classList.toggle('on', on);
     const n = web && on && tab ? (tab.blocked || 0) + (tab.cookiesBlocked || 0) : 0;
     setText(btn.querySelector('.count'), n > 0 ? (n > 999 ? '999+' : String(n)) : '');
-    if (tab && shieldLast.tab === tab.id && n > shieldLast.n) {
-      btn.classList.remove('bounce');
-      void btn.offsetWidth;
-      btn.classList.add('bounce');
-    }
+    if (tab && shieldLast.tab === tab.id && n > shieldLast.n) bounce(btn);
     shieldLast = { tab: tab ? tab.id : null, n };
     setTitle(btn, !global ? 'Chặn quảng cáo đang tắt — bấm để bật'
       : !site ? 'Chặn quảng cáo đang tắt cho trang này — bấm để bật lại' : 'Bấm để tắt chặn quảng cáo');
+    refreshShieldTip();
   }
 
   function renderDownloads() {
@@ -789,9 +793,10 @@
     }
     btn.appendChild(el('span', 't', b.title || host || 'Không tên'));
     btn.setAttribute('title', (b.title || '') + (b.url ? '\n' + b.url : ''));
+    if (folder) btn.id = 'bmFolder' + b.id;
     btn.addEventListener('click', (ev) => {
-      if (folder) return; // the folder popup is drawn by the popup layer
-      if (ev.ctrlKey) send({ cmd: 'newTab', url: b.url, background: true });
+      if (folder) togglePopup('bookmarks', btn, () => bookmarksPopupData(b.id), { placement: 'below' });
+      else if (ev.ctrlKey) send({ cmd: 'newTab', url: b.url, background: true });
       else send({ cmd: 'openUrl', url: b.url });
     });
     btn.addEventListener('auxclick', (ev) => {
@@ -1654,23 +1659,8 @@
     else openPopup(kind, anchor, builder, options);
   }
 
-  // The menus and editors of list items build their payloads elsewhere in
-  // this page; until a builder is there, the popup is asked for with no data.
-  function payload(builder, ...args) {
-    return () => (typeof builder === 'function' ? builder(...args) : {});
-  }
-
-  const builders = () => ({
-    tabMenu: typeof tabMenu === 'function' ? tabMenu : null,
-    sectionMenu: typeof sectionMenu === 'function' ? sectionMenu : null,
-    spaceMenu: typeof spaceMenu === 'function' ? spaceMenu : null,
-    spaceData: typeof spaceData === 'function' ? spaceData : null,
-    groupData: typeof groupData === 'function' ? groupData : null,
-    profilesData: typeof profilesData === 'function' ? profilesData : null,
-  });
-
   function openGroupEditor(chip, id, list) {
-    openPopup('group', chip, payload(builders().groupData, id), { placement: placementIn(list) });
+    openPopup('group', chip, () => groupData(id), { placement: placementIn(list) });
   }
 
   // ---- tab previews ----
@@ -1762,7 +1752,7 @@
     const oneAtATime = settings().profileSpaces !== false;
     const single = (st.profiles || []).length === 1 && key !== 'incognito';
     if (oneAtATime || single) {
-      togglePopup('profiles', e, payload(builders().profilesData, oneAtATime ? 'switch' : 'new'), { placement: placementIn(list) });
+      togglePopup('profiles', e, () => profilesData(oneAtATime ? 'switch' : 'new'), { placement: placementIn(list) });
     } else send({ cmd: 'toggleProfileCollapsed', profile: key });
   }
 
@@ -1779,7 +1769,7 @@
       else if (ev.target.closest('.t-sound')) send({ cmd: 'muteTab', id: it.id, muted: !(tab && tab.muted) });
       else if (document.activeElement !== $('omniInput')) send({ cmd: 'focusContent' });
     } else if (it.kind === 'space') {
-      togglePopup('menu', e, payload(builders().spaceMenu, it.id), { placement: placementIn(list) });
+      togglePopup('menu', e, () => spaceMenu(it.id), { placement: placementIn(list) });
     } else if (it.kind === 'section') onSectionClick(e, it.id, list);
     else if (it.kind === 'group' && ev.detail < 2) {
       clearTimeout(groupClickTimer);
@@ -1813,11 +1803,10 @@
     const e = ev.target.closest(LIST_ITEM);
     const it = itemOf(e);
     if (!it || !st) return;
-    const b = builders();
     const placement = { placement: placementIn(list) };
-    if (it.kind === 'tab') openPopup('menu', e, payload(b.tabMenu, it.id), placement);
-    else if (it.kind === 'section') openPopup('menu', e, payload(b.sectionMenu, it.id), placement);
-    else if (it.kind === 'space') openPopup('space', e, payload(b.spaceData, it.id, (st.spaceShown || {})[it.id] || 0), placement);
+    if (it.kind === 'tab') openPopup('menu', e, () => tabMenu(it.id), placement);
+    else if (it.kind === 'section') openPopup('menu', e, () => sectionMenu(it.id), placement);
+    else if (it.kind === 'space') openPopup('space', e, () => spaceData(it.id, (st.spaceShown || {})[it.id] || 0), placement);
     else if (it.kind === 'group') openGroupEditor(e, it.id, list);
   }
 
@@ -2167,6 +2156,476 @@
     bind('overviewBtnV', toggleOverview);
   }
 
+  // ---- menus and panels: what each popup shows and where it opens ----
+
+  const SPACE_LIMIT = 9; // a profile holds at most this many spaces
+  const RESTORE_WAIT = 700;
+  const SHIELD_TIP_WAIT = 420;
+  const SEP = { sep: true };
+  let restoreOffered = false;
+  let editSpaceWait = null; // {profile, id, fresh, until} of an "editSpace" not yet shown
+  let heldLimit = null; // the limit of the last "limitMenu"
+  let hungByOrvel = false;
+  let installResult = null; // {ok, text} of the last extension install
+  let wantPopupsList = false;
+  let wantHungPanel = false;
+  let shieldTipTimer = 0;
+  let shieldMuted = false; // no tooltip until the pointer leaves the button
+
+  const line = (label, act, more) => ({ label, ...more, act });
+  const webAddress = (u) => /^https?:/i.test(String(u || ''));
+  const pageOf = () => (st && st.page) || {};
+  const shown = (id) => !$(id).hidden;
+
+  // The spaces of a profile: its own space (id 0) first, then the others in
+  // the order of the settings.
+  function spacesOf(profile) {
+    const list = (settings().spaces || []).filter((sp) => sp.profile === profile);
+    const own = list.find((sp) => sp.id === 0) || DEFAULT_SPACE;
+    return [own, ...list.filter((sp) => sp.id !== 0)];
+  }
+
+  const tabsInSpace = (profile, id) => (st.tabs || []).filter((t) => !t.incognito && t.profile === profile && (t.space || 0) === id);
+
+  // The main menu. On this platform (`LINUX`) it has no task-manager and no
+  // extensions line.
+  function menuData() {
+    const s = settings();
+    const up = st.update || {};
+    const page = pageOf();
+    const tab = activeTab();
+    const web = webAddress(page.raw);
+    const offWeb = web ? {} : { disabled: true };
+    const out = [];
+    if (up.phase === 'ready') {
+      const label = ('Khởi động lại để cập nhật Orvel ' + (up.version || '')).trim();
+      out.push(line(label, { cmd: 'restart' }, { icon: 'sync', accent: true }), SEP);
+    } else if (up.phase === 'available' && up.version) {
+      out.push(up.manual ? line('Tải Orvel ' + up.version, { cmd: 'updateDownloadPage' }, { icon: 'arrowUp', accent: true })
+        : line('Cập nhật lên Orvel ' + up.version, { cmd: 'checkUpdate' }, { icon: 'arrowUp', accent: true }), SEP);
+    }
+    const crashed = Number(st.crashRestore) || 0;
+    if (crashed > 0) {
+      out.push(line('Khôi phục ' + crashed + ' tab của lần trước', { cmd: 'restoreCrashedSession' }, { icon: 'history', accent: true }), SEP);
+    }
+    out.push(line('Tab mới', { cmd: 'newTab' }, { hint: 'Ctrl+T' }), line('Cửa sổ mới', { cmd: 'newWindow' }, { hint: 'Ctrl+N' }),
+      line('Cửa sổ nhỏ mới', { cmd: 'shortcut', name: 'smallWindow' }, { hint: 'Ctrl+Alt+N' }),
+      line('Tab ẩn danh mới', { cmd: 'newTab', incognito: true }, { hint: 'Ctrl+Shift+N' }));
+    if (!(tab && tab.incognito)) out.push(line('Space mới', { cmd: 'spaceNew' }));
+    out.push(SEP, line('Lịch sử', { cmd: 'shortcut', name: 'history' }, { hint: 'Ctrl+H' }),
+      line('Dấu trang', { cmd: 'openUrl', url: 'orvel://bookmarks', newTab: true }),
+      line('Tải xuống', { cmd: 'downloads' }, { hint: 'Ctrl+J' }), SEP,
+      { type: 'zoom', zoom: page.zoom || 1 }, line('Tìm trên trang', { cmd: 'find' }, { hint: 'Ctrl+F' }),
+      line(tab && tab.readerOpen ? 'Thoát chế độ đọc' : 'Chế độ đọc', { cmd: 'toggleReader' }, { hint: 'F9', ...offWeb }),
+      line('Ẩn phần tử gây phiền', { cmd: 'zapStart' }, offWeb), line('Tuỳ chỉnh trang này…', { cmd: 'openBoost' }, offWeb),
+      line('In…', { cmd: 'print' }, { hint: 'Ctrl+P' }));
+    if (s.devTools === true) out.push(line('Công cụ nhà phát triển', { cmd: 'devTools' }, { hint: 'F12' }));
+    const side = st.side || {};
+    const media = st.media || {};
+    const split = st.split || {};
+    out.push(SEP, line(side.here ? 'Đóng thanh bên ứng dụng' : 'Thanh bên ứng dụng', { cmd: 'sidePanel', action: 'toggle' },
+      { hint: 'Ctrl+Shift+E' }),
+    line(media.mini ? 'Đóng trình phát nổi' : 'Trình phát nổi', { cmd: 'miniPlayer', action: 'toggle' }));
+    if (split.enabled !== false) {
+      out.push(line(split.shown ? 'Thôi xem song song' : 'Xem song song', { cmd: 'shortcut', name: 'splitView' }, { hint: 'Ctrl+Shift+S' }));
+    }
+    const segment = (label, key, current, options) => ({ type: 'segment', label, options: options.map(([text, value]) =>
+      ({ label: text, on: current === value, act: { cmd: 'setSetting', key, value } })) });
+    out.push(SEP, segment('Thanh tab', 'tabLayout', s.tabLayout || 'horizontal', [['Ngang', 'horizontal'], ['Dọc', 'vertical'], ['Gộp', 'unified']]),
+      segment('Giao diện', 'theme', s.theme || 'system', [['Sáng', 'light'], ['Tối', 'dark'], ['Hệ thống', 'system']]), SEP);
+    out.push(line('Cài đặt', { cmd: 'shortcut', name: 'settings' }, { hint: 'Ctrl+,' }),
+      line('Giới thiệu Orvel', { cmd: 'openUrl', url: 'orvel://about', newTab: true }), line('Thoát', { cmd: 'window', action: 'quit' }));
+    return { items: out };
+  }
+
+  function tabMenu(id) {
+    const t = tabById(id);
+    if (!t) return { items: [] };
+    const tabs = st.tabs || [];
+    const active = activeTab();
+    const split = st.split || {};
+    const out = [line('Tab mới', { cmd: 'newTab', profile: t.profile, incognito: !!t.incognito }), SEP,
+      line('Tải lại', { cmd: 'reloadTab', id }, { hint: 'F5' }), line('Nhân bản', { cmd: 'duplicateTab', id })];
+    if (split.enabled !== false) {
+      const pair = Array.isArray(split.pair) ? split.pair : [];
+      if (pair.includes(id)) {
+        out.push(line('Đổi chỗ hai trang', { cmd: 'split', action: 'swap' }), line('Thôi xem song song', { cmd: 'split', action: 'off' }));
+      } else if (active && active.id === id) {
+        out.push(line('Xem song song với tab mới', { cmd: 'split', action: 'new' }, { hint: 'Ctrl+Shift+S' }));
+      } else if (active && profileKey(active) === profileKey(t)) {
+        out.push(line('Xem song song với tab đang mở', { cmd: 'split', action: 'with', id }));
+      }
+    }
+    if (!t.incognito) out.push(line(t.pinned ? 'Bỏ ghim' : 'Ghim tab', { cmd: 'pinTab', id, pinned: !t.pinned }));
+    out.push(line(t.muted ? 'Bật tiếng trang' : 'Tắt tiếng trang', { cmd: 'muteTab', id, muted: !t.muted }));
+    if (st.active !== id && !t.sleeping) out.push(line('Cho tab ngủ', { cmd: 'sleepTab', id }));
+    if (tabs.length > 1) out.push(line('Chuyển sang cửa sổ mới', { cmd: 'moveTabToNewWindow', id }));
+    if (!t.incognito) {
+      out.push(SEP, { header: 'Nhóm tab' }, line('Thêm vào nhóm mới', { cmd: 'createGroup', tabIds: [id], name: '' }));
+      const space = t.space || 0;
+      for (const g of st.groups || []) {
+        if (g.profile !== t.profile || g.id === t.group) continue;
+        if (!tabs.filter((x) => x.group === g.id).every((x) => (x.space || 0) === space)) continue;
+        out.push(line(g.name || 'Nhóm không tên', { cmd: 'setTabGroup', id, group: g.id }, { swatch: groupColour(g) }));
+      }
+      if (t.group != null) out.push(line('Xoá khỏi nhóm', { cmd: 'setTabGroup', id, group: null }));
+      out.push(SEP, { header: 'Space' });
+      const spaces = spacesOf(t.profile);
+      for (const sp of spaces) {
+        if (sp.id === space) continue;
+        out.push(line('Chuyển sang “' + sp.name + '”', { cmd: 'tabToSpace', id, space: sp.id }, { swatch: sp.color }));
+      }
+      if (spaces.length < SPACE_LIMIT) out.push(line('Chuyển sang space mới', { cmd: 'spaceNew', profile: t.profile, tab: id }));
+      const others = (st.profiles || []).filter((p) => p.id !== t.profile);
+      if (others.length) {
+        out.push(SEP, { header: 'Mở trong hồ sơ khác' });
+        for (const p of others) out.push(line(p.name, { cmd: 'moveTabToProfile', id, profile: p.id }, { swatch: p.color }));
+      }
+    }
+    const vertical = settings().tabLayout === 'vertical';
+    out.push(SEP, line('Đóng tab', { cmd: 'closeTab', id }, { hint: 'Ctrl+W' }), line('Đóng các tab khác', { cmd: 'closeOtherTabs', id }),
+      line(vertical ? 'Đóng các tab bên dưới' : 'Đóng các tab bên phải', { cmd: 'closeTabsToRight', id }));
+    return { items: out };
+  }
+
+  function sectionMenu(key) {
+    const p = (st.profiles || []).find((x) => x.id === key && key !== 'incognito');
+    const out = [];
+    if (p) out.push(line('Tab mới trong “' + p.name + '”', { cmd: 'newTab', profile: p.id }));
+    if (p && spacesOf(p.id).length < SPACE_LIMIT) out.push(line('Space mới', { cmd: 'spaceNew', profile: p.id }));
+    else out.push(line('Tab ẩn danh mới', { cmd: 'newTab', incognito: true }));
+    if (settings().profileSpaces === false) {
+      const folded = (st.collapsedProfiles || []).includes(key);
+      out.push(line(folded ? 'Mở rộng' : 'Thu gọn', { cmd: 'toggleProfileCollapsed', profile: key }));
+    }
+    if (p) out.push(SEP, line('Quản lý hồ sơ', { cmd: 'openUrl', url: 'orvel://settings#profiles', newTab: true }));
+    return { items: out };
+  }
+
+  function spaceMenu(profile) {
+    const spaces = spacesOf(profile);
+    const shownId = (st.spaceShown || {})[profile] || 0;
+    const out = spaces.map((sp, i) => {
+      const n = tabsInSpace(profile, sp.id).length;
+      const more = { swatch: sp.color, hint: (n ? n + ' tab · ' : '') + 'Alt+' + (i + 1) };
+      if (sp.id === shownId) more.checked = true;
+      return line(sp.name, { cmd: 'spaceGo', profile, id: sp.id }, more);
+    });
+    out.push(SEP);
+    if (spaces.length < SPACE_LIMIT) out.push(line('Space mới', { cmd: 'spaceNew', profile }));
+    const target = spaces.find((sp) => sp.id === shownId) || spaces[0];
+    out.push(line('Đổi tên, màu “' + target.name + '”…', { cmd: 'spaceEdit', profile, id: target.id }));
+    return { items: out };
+  }
+
+  function spaceData(profile, id, fresh) {
+    const sp = spacesOf(profile).find((x) => x.id === id);
+    if (!sp) return { space: null };
+    return { space: { ...sp, profile }, colors: GROUP_COLORS, own: id === 0, ownName: spacesOf(profile)[0].name,
+      fresh: !!fresh, count: tabsInSpace(profile, id).length };
+  }
+
+  function groupData(id) {
+    const g = groupById(id);
+    if (!g) return { group: null };
+    return { group: g, colors: GROUP_COLORS, count: (st.tabs || []).filter((t) => t.group === id).length };
+  }
+
+  function profilesData(mode) {
+    const tabs = st.tabs || [];
+    const active = activeTab();
+    const summary = (list) => ({ count: list.length, sound: list.some((t) => t.audible && !t.muted),
+      unread: list.reduce((sum, t) => sum + ((notifOf(t) || {}).n || 0), 0) });
+    const profiles = (st.profiles || []).map((p) => ({ ...p, ...summary(tabs.filter((t) => !t.incognito && t.profile === p.id)),
+      current: !!active && !active.incognito && active.profile === p.id }));
+    return { mode, profiles, incognito: !!(active && active.incognito), incognitoCount: tabs.filter((t) => t.incognito).length };
+  }
+
+  // The host whose page style is kept: lower case, without a leading "www.".
+  function boostKey(u) {
+    if (!webAddress(u)) return '';
+    return hostOf(u).toLowerCase().replace(/^www\./, '');
+  }
+
+  function siteData() {
+    const page = pageOf();
+    const tab = activeTab() || {};
+    const s = settings();
+    const key = boostKey(page.raw);
+    return { tabId: st.active, host: page.host || '', url: page.raw || '', internal: !!page.internal, incognito: !!page.incognito,
+      security: page.security || { level: 'unknown' }, shieldsUp: page.shieldsUp !== false, blocked: tab.blocked || 0,
+      cookies: tab.cookiesBlocked || 0, hidden: page.hidden || 0, adblock: s.adblock !== false,
+      thirdParty: s.blockThirdPartyCookies === true, httpsOnly: s.httpsOnly === true, cookieBanners: s.blockCookieBanners === true,
+      boosted: !!key && !!(s.boosts || {})[key] };
+  }
+
+  function shieldState() {
+    const page = pageOf();
+    const tab = activeTab() || {};
+    const web = isWebPage(st.page);
+    const global = settings().adblock !== false;
+    const site = web ? page.shieldsUp !== false : true;
+    return { web, global, site, on: global && site, host: page.host || '', ads: tab.blocked || 0, cookies: tab.cookiesBlocked || 0 };
+  }
+
+  function shieldTipData() {
+    const stats = st.stats || {};
+    return { ...shieldState(), totalAds: stats.totalBlocked || 0, totalCookies: stats.totalCookiesBlocked || 0,
+      todayAds: stats.todayBlocked || 0 };
+  }
+
+  function boostData() {
+    const host = boostKey(pageOf().raw);
+    const boost = (host && (settings().boosts || {})[host]) || null;
+    return { host, boost, saved: !!boost };
+  }
+
+  function popupsData() {
+    const tab = activeTab() || {};
+    return { host: pageOf().host || '', urls: Array.isArray(tab.popups) ? tab.popups : [], allowed: !!pageOf().popupsAllowed };
+  }
+
+  function hungData() {
+    const tab = activeTab() || {};
+    return { id: tab.id, title: tab.title || hostOf(tab.url || ''), state: tab.unresponsive ? 'hung' : 'stopped', byOrvel: hungByOrvel };
+  }
+
+  const extInstallData = () => ({ ext: pageOf().storeExt || null, url: pageOf().raw || '', result: installResult });
+
+  function limitData() {
+    const live = st.limit || null;
+    if (heldLimit && (!live || live.host !== heldLimit.host)) return { limit: heldLimit };
+    return { limit: live || heldLimit };
+  }
+
+  const updateData = () => ({ update: st.update || {}, snoozed: !!st.updateSnoozed });
+  const downloadsData = () => ({ items: st.downloads || [] });
+  const extensionsData = () => ({ items: st.extensions || [] });
+  const restoreData = () => ({ tabs: Number(st.crashRestore) || 0 });
+
+  function nowPlayingData() {
+    const media = st.media || {};
+    return { sources: media.sources || [], current: media.current, mini: media.mini,
+      youtubeBackground: settings().youtubeBackground };
+  }
+
+  function mediaFilesData() {
+    const tab = activeTab();
+    return { tab: tab ? tab.id : 0, files: (tab && tab.mediaFiles) || [] };
+  }
+
+  // The bookmarks of a folder on the bar, or those the bar has no room for.
+  function bookmarksPopupData(folderId) {
+    const list = (st && st.bookmarksBar) || [];
+    if (folderId != null) {
+      const f = list.find((b) => b.id === folderId);
+      return { title: f ? f.title : '', items: f ? f.children || [] : [] };
+    }
+    const over = Array.from($('bmList').querySelectorAll('.bm')).map((b, i) => (b.classList.contains('over') ? list[i] : null));
+    return { title: 'Dấu trang khác', items: over.filter(Boolean) };
+  }
+
+  // After every state: send the open popup's data again when it changed.
+  function refreshPopup() {
+    if (!popup || !popupBuilder || popup === 'suggest' || popup === 'preview' || popup === 'shield') return;
+    const data = popupBuilder();
+    const text = JSON.stringify(data);
+    if (text === lastData) return;
+    lastData = text;
+    send({ cmd: 'popupUpdate', data });
+  }
+
+  // Opens a popup a moment later, unless one is open by then.
+  function openSoon(after, when, kind, anchorId, builder, placement) {
+    setTimeout(() => {
+      if (!popup && when()) openPopup(kind, $(anchorId), builder, { placement });
+    }, after);
+  }
+
+  function offerRestore() {
+    if (restoreOffered || winKind !== 'normal' || !(Number(st.crashRestore) > 0)) return;
+    restoreOffered = true;
+    setTimeout(() => {
+      if (!popup) openPopup('restore', $('menuBtn'), restoreData, { placement: 'below-end' });
+    }, RESTORE_WAIT);
+  }
+
+  function spaceChip(profile) {
+    const it = items.get('p:' + profile);
+    return it && it.isConnected ? it : null;
+  }
+
+  // Opens the editor of a space asked for by "editSpace" once its chip shows.
+  function openSpaceEditorWhenShown() {
+    const w = editSpaceWait;
+    if (!w) return;
+    if (Date.now() > w.until) {
+      editSpaceWait = null;
+      return;
+    }
+    const chip = spaceChip(w.profile);
+    if (!chip || (w.fresh && ((st.spaceShown || {})[w.profile] || 0) !== w.id)) return;
+    editSpaceWait = null;
+    setTimeout(() => {
+      const e = spaceChip(w.profile);
+      if (!e) return;
+      openPopup('space', e, () => spaceData(w.profile, w.id, w.fresh), { placement: placementIn(e.closest('#tabsV')) });
+    }, 60);
+  }
+
+  function openPendingPanels() {
+    if (wantPopupsList && shown('popupsBtn')) {
+      wantPopupsList = false;
+      openSoon(30, () => shown('popupsBtn'), 'popups', 'popupsBtn', popupsData, 'below-end');
+    }
+    if (wantHungPanel && shown('hungPill')) {
+      wantHungPanel = false;
+      openSoon(30, () => shown('hungPill'), 'hung', 'hungPill', hungData, 'below-end');
+    }
+  }
+
+  function menusAfterState() {
+    refreshPopup();
+    openSpaceEditorWhenShown();
+    openPendingPanels();
+    offerRestore();
+  }
+
+  function onLimitMenu(msg) {
+    heldLimit = msg.limit || null;
+    if (popup === 'limit') return;
+    const at = msg.side && shown('sideBtn') ? 'sideBtn' : shown('limitChip') ? 'limitChip' : 'menuBtn';
+    openPopup('limit', $(at), limitData, { placement: 'below-end' });
+  }
+
+  function onInstallResult(msg) {
+    installResult = { ok: !!msg.ok, text: String(msg.text || '') };
+    setTimeout(() => {
+      if (popup) return;
+      const at = ['extPill', 'extBtn'].find(shown) || 'menuBtn';
+      openPopup('extInstall', $(at), extInstallData, { placement: 'below-end' });
+    }, 80);
+  }
+
+  // Messages of the browser that open or feed a popup; false for others.
+  function onMenuMessage(msg) {
+    switch (msg.type) {
+      case 'openDownloads':
+        togglePopup('downloads', $('dlBtn'), downloadsData);
+        return true;
+      case 'downloadStarted':
+        bounce($('dlBtn'));
+        if (!popup) openSoon(60, () => true, 'downloads', 'dlBtn', downloadsData);
+        return true;
+      case 'downloadDone':
+        bounce($('dlBtn'));
+        return true;
+      case 'limitMenu':
+        onLimitMenu(msg);
+        return true;
+      case 'openBoost':
+        if (webAddress(pageOf().raw)) openPopup('boost', $('siteBtn'), boostData, { placement: 'below' });
+        return true;
+      case 'popupsBlocked':
+        wantPopupsList = true;
+        if (st) openPendingPanels();
+        return true;
+      case 'tabHung':
+        wantHungPanel = true;
+        hungByOrvel = !!msg.stoppedByOrvel;
+        render();
+        if (st) openPendingPanels();
+        return true;
+      case 'extStorePrompt':
+        if (shown('extPill') && popup !== 'extInstall') openPopup('extInstall', $('extPill'), extInstallData, { placement: 'below-end' });
+        return true;
+      case 'extInstallResult':
+        onInstallResult(msg);
+        return true;
+      case 'editSpace':
+        editSpaceWait = { profile: msg.profile, id: Number(msg.id) || 0, fresh: !!msg.fresh, until: Date.now() + 2500 };
+        if (st) openSpaceEditorWhenShown();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  function onShieldClick() {
+    clearTimeout(shieldTipTimer);
+    shieldMuted = true;
+    if (popup === 'shield') send({ cmd: 'popupClose' });
+    const sh = shieldState();
+    if (sh.global && !sh.site && sh.host) {
+      send({ cmd: 'toggleShield', host: sh.host });
+      return;
+    }
+    send({ cmd: 'setSetting', key: 'adblock', value: !sh.global });
+    if (sh.web) setTimeout(() => send({ cmd: 'reload' }), 120);
+  }
+
+  function bindShield() {
+    const btn = $('shieldBtn');
+    btn.addEventListener('click', onShieldClick);
+    btn.addEventListener('contextmenu', (ev) => {
+      ev.preventDefault();
+      clearTimeout(shieldTipTimer);
+      shieldMuted = true;
+      if (st && isWebPage(st.page)) togglePopup('site', btn, siteData, { placement: 'below-end' });
+    });
+    btn.addEventListener('pointerenter', () => {
+      clearTimeout(shieldTipTimer);
+      shieldTipTimer = setTimeout(() => {
+        if (st && !popup && !shieldMuted) openPopup('shield', btn, shieldTipData, { placement: 'below-end' });
+      }, SHIELD_TIP_WAIT);
+    });
+    btn.addEventListener('pointerleave', () => {
+      clearTimeout(shieldTipTimer);
+      shieldMuted = false;
+      if (popup === 'shield') send({ cmd: 'popupClose' });
+    });
+  }
+
+  // The shield tooltip follows the button's counts while it shows.
+  function refreshShieldTip() {
+    if (popup !== 'shield') return;
+    const data = shieldTipData();
+    const text = JSON.stringify(data);
+    if (text === lastData) return;
+    lastData = text;
+    send({ cmd: 'popupUpdate', data });
+  }
+
+  function bindMenus() {
+    const toggleAt = (id, kind, builder, placement) => bind(id, () => st && togglePopup(kind, $(id), builder, { placement }));
+    toggleAt('menuBtn', 'menu', menuData, 'below-end');
+    toggleAt('dlBtn', 'downloads', downloadsData, 'below');
+    toggleAt('extBtn', 'extensions', extensionsData, 'below-end');
+    toggleAt('nowBtn', 'media', nowPlayingData, 'below-end');
+    toggleAt('mediaPill', 'mediadl', mediaFilesData, 'below-end');
+    toggleAt('updateChip', 'update', updateData, 'below-end');
+    toggleAt('siteBtn', 'site', siteData, 'below');
+    toggleAt('popupsBtn', 'popups', popupsData, 'below-end');
+    toggleAt('hungPill', 'hung', hungData, 'below-end');
+    toggleAt('avatarBtn', 'profiles', () => profilesData('new'), 'below-end');
+    toggleAt('bmMore', 'bookmarks', () => bookmarksPopupData(null), 'below-end');
+    bind('limitChip', () => {
+      heldLimit = null;
+      if (st) togglePopup('limit', $('limitChip'), limitData, { placement: 'below-end' });
+    });
+    bind('extPill', () => {
+      installResult = null;
+      if (st) togglePopup('extInstall', $('extPill'), extInstallData, { placement: 'below-end' });
+    });
+    for (const id of ['newTabBtn', 'newTabRow']) {
+      $(id).addEventListener('contextmenu', (ev) => {
+        ev.preventDefault();
+        if (st) openPopup('profiles', $(id), () => profilesData('new'), { placement: 'below' });
+      });
+    }
+    bindShield();
+  }
+
   // ---- messages from the browser ----
 
   window.__orvelReceive = function (msg) {
@@ -2181,6 +2640,7 @@
         if (F.open && st.active !== F.tab) closeFind();
         render();
         pointerAfterState();
+        menusAfterState();
         if (ov.open) drawOverview();
         else if (st.overview === true) openOverview(true);
         break;
@@ -2215,12 +2675,15 @@
           closed = { kind: popup, key: popupKey, at: Date.now() };
           popup = null;
           popupKey = null;
+          popupBuilder = null;
+          lastData = null;
         }
         break;
       case 'popupEvent':
         onPopupEvent(msg.payload);
         break;
       default:
+        onMenuMessage(msg);
         break;
     }
   };
@@ -2274,6 +2737,7 @@
 
     bindInput();
     bindPointer();
+    bindMenus();
 
     const content = $('content');
     if (window.ResizeObserver) new ResizeObserver(() => sendInsets()).observe(content);
