@@ -127,6 +127,531 @@
     return (Array.isArray(d.items) ? d.items : []).map(menuItem).join('');
   }
 
+  // ---- panels and cards: boost, link, preview, suggest, site, bookmarks,
+  // downloads, popups, hung, limit ----
+
+  const str = (v) => (v === null || v === undefined ? '' : String(v));
+  const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : Number(v) || 0);
+  const obj = (v) => (v && typeof v === 'object' && !Array.isArray(v) ? v : {});
+  const list = (v) => (Array.isArray(v) ? v : []);
+
+  // Numbers the Vietnamese way: "." between thousands, "," before decimals.
+  function viNum(value, decimals) {
+    const n = num(value);
+    const factor = 10 ** (decimals || 0);
+    const rounded = Math.round(Math.abs(n) * factor) / factor;
+    const [whole, frac] = String(rounded).split('.');
+    return (n < 0 && rounded ? '-' : '') + whole.replace(/\B(?=(\d{3})+(?!\d))/g, '.') + (frac ? ',' + frac : '');
+  }
+
+  function sizeText(bytes) {
+    let v = num(bytes);
+    if (!(v > 0)) return '0 B';
+    const units = ['B', 'KB', 'MB', 'GB'];
+    let i = 0;
+    while (v >= 1024 && i < units.length - 1) {
+      v /= 1024;
+      i++;
+    }
+    return viNum(v, i >= 2 ? 1 : 0) + ' ' + units[i];
+  }
+
+  const LETTER_COLORS = ['#5291DE', '#4DA6A1', '#5BAA6F', '#D47A4F', '#D8746D', '#E3A008', '#E8668F', '#5B6675'];
+
+  function letterColor(s) {
+    let h = 0;
+    for (const c of String(s)) h = (Math.imul(h, 31) + c.charCodeAt(0)) >>> 0;
+    return LETTER_COLORS[h % 8];
+  }
+
+  const firstChar = (s) => (Array.from(s)[0] || '?').toUpperCase();
+  const bareHost = (host) => str(host).replace(/^www\./i, '');
+
+  function hostOf(url) {
+    try {
+      return new URL(str(url)).hostname;
+    } catch (e) {
+      return '';
+    }
+  }
+
+  const div = (cls, inner, extra) => '<div class="' + cls + '"' + (extra ? ' ' + extra : '') + '>' + inner + '</div>';
+  const span = (cls, text) => '<span class="' + cls + '">' + esc(text) + '</span>';
+
+  // A panel's title block: the heading and an optional line below it.
+  function head(title, sub, lead) {
+    return div('pn-head', (lead || '') + div('pn-text', div('pn-title', esc(title)) +
+      (sub !== undefined && sub !== null && sub !== '' ? div('pn-sub', esc(sub)) : '')));
+  }
+
+  // A row with an icon, a label, an optional line below it and a hint.
+  function actionRow(label, command, opts) {
+    const o = opts || {};
+    return '<div class="mi' + (o.cls ? ' ' + o.cls : '') + '" role="menuitem" ' + act(command, o.keep) + '>' +
+      '<span class="mi-lead">' + (o.icon ? icon(o.icon) : '') + '</span>' +
+      (o.sub !== undefined
+        ? '<span class="mi-label mi-two">' + span('mi-main', label) + span('mi-sub', o.sub) + '</span>'
+        : '<span class="mi-label">' + esc(label) + '</span>') +
+      (o.hint ? '<span class="mi-hint">' + esc(o.hint) + '</span>' : '') +
+      (o.switchOn !== undefined ? '<span class="switch' + (o.switchOn ? ' on' : '') + '"></span>' : '') +
+      '</div>';
+  }
+
+  const button = (label, command, opts) => {
+    const o = opts || {};
+    return '<button class="btn' + (o.primary ? ' primary' : '') + (o.cls ? ' ' + o.cls : '') + '"' +
+      (o.title ? ' title="' + esc(o.title) + '" aria-label="' + esc(o.title) + '"' : '') + ' ' +
+      act(command, o.keep) + '>' + (o.icon ? icon(o.icon) : '') + (label ? '<span>' + esc(label) + '</span>' : '') +
+      '</button>';
+  };
+
+  const buttons = (inner) => div('pn-buttons', inner);
+  const note = (text, cls) => div('pn-note' + (cls ? ' ' + cls : ''), esc(text));
+  const sep = '<div class="msep" role="separator"></div>';
+
+  function newTabRow(label, url, iconName) {
+    return actionRow(label, { cmd: 'openUrl', url, newTab: true }, { icon: iconName });
+  }
+
+  // Binds `type` on `el` once for the element's life; only the user's own
+  // events reach `fn`.
+  function bindOnce(el, key, type, fn) {
+    if (!el || el['__bound_' + key]) return;
+    el['__bound_' + key] = true;
+    el.addEventListener(type, (e) => {
+      if (e.isTrusted && root.contains(el)) fn(e);
+    });
+  }
+
+  // Gives every image under `selector` one fallback for a failed load.
+  function guardImages(selector, fallback) {
+    for (const img of root.querySelectorAll(selector)) {
+      if (img.__guarded) continue;
+      img.__guarded = true;
+      if (img.complete && img.naturalWidth === 0 && img.getAttribute('src')) fallback(img);
+      else img.addEventListener('error', () => fallback(img), { once: true });
+    }
+  }
+
+  function userAction(command, keep) {
+    send({ cmd: 'popupAction', action: command, keepOpen: !!keep });
+  }
+
+  // -- boost: the site's own fonts, colours and style sheet
+
+  function boostOf(d) {
+    const b = obj(d.boost);
+    return { on: b.on !== false, font: str(b.font), look: str(b.look), css: str(b.css) };
+  }
+
+  const BOOST_FONTS = [['Của trang', ''], ['Không chân', 'sans'], ['Có chân', 'serif'], ['Đơn cách', 'mono']];
+  const BOOST_LOOKS = [['Của trang', ''], ['Tối', 'dark'], ['Ấm', 'warm'], ['Xám', 'gray']];
+
+  function renderBoost(d) {
+    const host = str(d.host);
+    const b = boostOf(d);
+    const choices = (label, field, options) => div('bo-group', span('bo-label', label) + div('seg', options.map(
+      ([text, value]) => '<button class="sg' + (b[field] === value ? ' on' : '') + '" ' +
+        act({ cmd: 'setBoost', host, boost: Object.assign({}, b, { [field]: value, on: true }) }, true) + '>' +
+        '<span>' + esc(text) + '</span></button>').join('')));
+    return head('Tuỳ chỉnh trang', host, div('pn-icon', icon('palette'))) +
+      actionRow((b.on ? 'Tạm tắt' : 'Bật lại') + ' tuỳ chỉnh của trang này',
+        { cmd: 'setBoost', host, boost: Object.assign({}, b, { on: !b.on }) }, { keep: true, switchOn: b.on, cls: 'bo-switch' }) +
+      choices('Phông chữ', 'font', BOOST_FONTS) +
+      choices('Màu sắc', 'look', BOOST_LOOKS) +
+      actionRow('Ẩn phần tử trên trang…', { cmd: 'zapStart' }, { icon: 'eraser' }) +
+      div('bo-css', span('bo-label', 'CSS riêng') +
+        '<textarea id="bo-css" spellcheck="false" placeholder="' + esc('/* ví dụ */  .quang-cao { display: none }') + '">' +
+        esc(b.css) + '</textarea>' +
+        div('bo-css-foot', span('pn-hint', 'Ctrl + Enter để áp dụng') +
+          '<button class="btn primary" id="bo-apply">Áp dụng</button>')) +
+      (d.saved ? sep + actionRow('Bỏ mọi tuỳ chỉnh của trang này', { cmd: 'removeBoost', host }, { keep: true, icon: 'trash', cls: 'danger' }) : '');
+  }
+
+  function bindBoost(r) {
+    const area = r.querySelector('#bo-css');
+    const apply = () => {
+      const data = obj(DATA);
+      userAction({ cmd: 'setBoost', host: str(data.host), boost: Object.assign(boostOf(data), { css: area.value, on: true }) }, true);
+    };
+    bindOnce(r.querySelector('#bo-apply'), 'apply', 'click', apply);
+    bindOnce(area, 'keys', 'keydown', (e) => {
+      if (e.key === 'Enter' && (e.ctrlKey || e.metaKey)) {
+        e.preventDefault();
+        apply();
+      }
+    });
+  }
+
+  // -- link: the card of a hovered link
+
+  function renderLink(d) {
+    const image = str(d.image);
+    return (image ? div('lk-img', '<img src="' + esc(image) + '" alt="">') : '') +
+      div('lk-body',
+        div('lk-site', icon('globe') + span('lk-site-name', d.site)) +
+        (str(d.title) ? div('lk-title', esc(d.title)) : '') +
+        (str(d.description) ? div('lk-desc', esc(d.description)) : '') +
+        (str(d.display) ? div('lk-url', esc(d.display)) : ''));
+  }
+
+  // -- preview: a hovered tab
+
+  const SECURITY_LABELS = {
+    secure: 'An toàn', warning: 'Chưa an toàn', insecure: 'Không an toàn', dangerous: 'Nguy hiểm',
+    internal: 'Trang Orvel', local: 'Tệp cục bộ',
+  };
+
+  function renderPreview(d) {
+    const id = d.id;
+    const sleeping = !!d.sleeping;
+    let picture;
+    if (str(d.thumb) && !sleeping) {
+      picture = '<img class="pv-thumb" src="' + esc(d.thumb) + '" alt="">';
+    } else {
+      const basis = str(d.host) || str(d.title);
+      const tile = str(d.favicon)
+        ? '<img class="pv-fav" src="' + esc(d.favicon) + '" alt="">'
+        : '<span class="pv-tile" style="background:' + color(letterColor(basis)) + '">' + esc(basis ? firstChar(basis) : '?') + '</span>';
+      const why = sleeping ? 'Tab đang ngủ — bấm để đánh thức'
+        : d.thumbsOff ? 'Ảnh trang đang tắt — bật lại ở Giới thiệu › Sự cố & khôi phục' : 'Chưa có ảnh xem trước';
+      picture = div('pv-empty', tile + span('pv-why', why));
+    }
+    let media = '';
+    if (d.media && typeof d.media === 'object') {
+      const m = d.media;
+      const ctl = (title, name, action) => '<button class="pv-mb" title="' + esc(title) + '" aria-label="' + esc(title) + '" ' +
+        act({ cmd: 'media', action, id }, true) + '>' + icon(name) + '</button>';
+      media = div('pv-media',
+        (m.playing ? '<span class="pv-eq"><i></i><i></i><i></i></span>' : icon('music')) +
+        span('pv-mt', m.title) +
+        ctl('Trước', 'prev', 'prev') + ctl(m.playing ? 'Tạm dừng' : 'Phát', m.playing ? 'pause' : 'play', 'toggle') +
+        ctl('Tiếp', 'next', 'next') + ctl(m.muted ? 'Bật tiếng' : 'Tắt tiếng', m.muted ? 'mute' : 'volume', 'mute') +
+        ctl('Hình trong hình', 'pip', 'pip'));
+    }
+    const line = (iconName, label, value, extra) => div('pv-row', icon(iconName) + span('pv-label', label) +
+      (value !== undefined ? span('pv-value', value) : '') + (extra || ''));
+    const rows = [];
+    const level = str(d.security);
+    if (Object.prototype.hasOwnProperty.call(SECURITY_LABELS, level)) {
+      const icons = { secure: 'lock', warning: 'warning', insecure: 'unlock', dangerous: 'danger', internal: 'shieldCheck', local: 'file' };
+      rows.push(line(icons[level], str(d.host) || '—', SECURITY_LABELS[level]));
+    }
+    const mb = num(d.memoryMb);
+    if (sleeping) {
+      rows.push(line('moon', 'Đang ngủ', '0 MB'));
+    } else if (mb > 0) {
+      const fill = Math.min(100, Math.max(8, Math.round(mb / 10)));
+      const level2 = mb >= 700 ? ' high' : mb >= 300 ? ' mid' : '';
+      rows.push(line('cpu', 'Bộ nhớ', viNum(mb) + ' MB',
+        div('pv-meter' + level2, '<span style="width:' + fill + '%"></span>')));
+    }
+    if (d.audible && !d.media) rows.push(line('volume', 'Đang phát âm thanh'));
+    if (num(d.blocked) !== 0) rows.push(line('shield', 'Đã chặn quảng cáo & theo dõi', viNum(d.blocked)));
+    if (d.incognito) rows.push(line('incognito', 'Tab ẩn danh'));
+    return div('pv-pic', picture, act({ cmd: 'activateTab', id })) +
+      div('pv-title', esc(d.title)) + media + (rows.length ? div('pv-rows', rows.join('')) : '');
+  }
+
+  // -- suggest: the address bar's suggestions; the address bar keeps the
+  // keyboard, so rows act on the press of the button
+
+  const SUGGEST_ICONS = { search: 'search', url: 'globe', history: 'history', bookmark: 'star', tab: 'layers', internal: 'gear' };
+
+  function renderSuggest(d) {
+    const sel = Number.isInteger(d.sel) ? d.sel : -1;
+    return list(d.items).map((raw, i) => {
+      const it = obj(raw);
+      const kind = str(it.kind);
+      const tab = kind === 'tab';
+      const command = tab ? { cmd: 'activateTab', id: it.tabId, replaceBlank: true } : { cmd: 'navigate', input: it.input };
+      return '<div class="sr' + (i === sel ? ' sel' : '') + '" role="option" ' + actAttr(command, false, 'data-down') + '>' +
+        icon(Object.prototype.hasOwnProperty.call(SUGGEST_ICONS, kind) ? SUGGEST_ICONS[kind] : 'globe', 'sr-icon') +
+        span('sr-title', it.title) +
+        (str(it.detail) ? span('sr-detail', it.detail) : '') +
+        (tab ? span('sr-tab', 'Chuyển tab') : '') +
+        '</div>';
+    }).join('');
+  }
+
+  // -- site: the page's connection and its shields
+
+  const SITE_LEVELS = {
+    internal: ['Trang của Orvel', 'Trang nội bộ an toàn, không kết nối mạng.', 'shieldCheck'],
+    secure: ['Kết nối an toàn', 'Dữ liệu giữa bạn và trang này được mã hoá bằng HTTPS với chứng chỉ hợp lệ.', 'lock'],
+    warning: ['Kết nối chưa hoàn toàn an toàn', 'Trang dùng HTTPS nhưng có nội dung không mã hoá hoặc mật mã yếu.', 'warning'],
+    insecure: ['Kết nối không an toàn', 'Trang dùng HTTP thường. Đừng nhập mật khẩu hoặc thông tin thẻ tại đây.', 'unlock'],
+    dangerous: ['Trang nguy hiểm', 'Chứng chỉ bảo mật không hợp lệ. Kẻ gian có thể đang chặn kết nối.', 'danger'],
+    local: ['Tệp cục bộ', 'Tệp này được mở từ máy tính của bạn.', 'file'],
+    unknown: ['Thông tin trang', 'Chưa xác định được trạng thái bảo mật.', 'info'],
+  };
+
+  function dateText(seconds) {
+    const s = num(seconds);
+    if (!(s > 0)) return '—';
+    const t = new Date(s * 1000);
+    const two = (n) => String(n).padStart(2, '0');
+    return two(t.getDate()) + '/' + two(t.getMonth() + 1) + '/' + t.getFullYear();
+  }
+
+  function renderSite(d) {
+    const sec = obj(d.security);
+    let level = d.internal ? 'internal' : str(sec.level) || 'unknown';
+    if (!Object.prototype.hasOwnProperty.call(SITE_LEVELS, level)) level = 'unknown';
+    const [title, defaultText, iconName] = SITE_LEVELS[level];
+    const text = level === 'dangerous' && str(sec.certError) ? 'Chứng chỉ có vấn đề: ' + str(sec.certError) + '.' : defaultText;
+    let out = div('st-head st-' + level, div('pn-icon', icon(iconName)) +
+      div('pn-text', div('pn-title', esc(title)) + div('pn-sub', esc(text))));
+    if (str(sec.subject) || str(sec.protocol)) {
+      const cell = (label, value) => '<tr><th>' + esc(label) + '</th><td>' + esc(str(value) || '—') + '</td></tr>';
+      out += '<table class="st-cert">' +
+        cell('Cấp cho', sec.subject) + cell('Cấp bởi', sec.issuer) + cell('Hết hạn', dateText(sec.validTo)) +
+        cell('Giao thức', [str(sec.protocol), str(sec.cipher)].filter(Boolean).join(' · ')) +
+        cell('Trao đổi khoá', sec.keyExchange) + '</table>';
+    }
+    const host = str(d.host);
+    if (!d.internal && host && /^https?:/i.test(str(d.url))) {
+      const up = d.shieldsUp !== false;
+      out += sep +
+        actionRow('Tuỳ chỉnh giao diện trang', { cmd: 'openBoost' }, {
+          icon: 'palette',
+          sub: d.boosted ? 'Đang dùng phông chữ, màu sắc hoặc CSS riêng' : 'Phông chữ, màu sắc, CSS riêng cho trang này',
+        }) +
+        actionRow('Lá chắn Orvel', { cmd: 'toggleShield', host }, {
+          icon: up ? 'shieldCheck' : 'shieldOff', switchOn: up,
+          sub: up ? 'Đang chặn quảng cáo, trình theo dõi, cookie bên thứ ba' : 'Đã tắt cho trang này',
+        }) +
+        div('stats', div('stat', span('stat-n', viNum(d.blocked)) + span('stat-l', 'Quảng cáo & theo dõi đã chặn')) +
+          div('stat', span('stat-n', viNum(d.cookies)) + span('stat-l', 'Cookie bên thứ ba đã chặn'))) +
+        actionRow('Ẩn phần tử gây phiền…', { cmd: 'zapStart' }, { icon: 'eraser' }) +
+        (num(d.hidden) > 0 ? actionRow('Hiện lại ' + viNum(d.hidden) + ' phần tử đã ẩn', { cmd: 'zapReset', host }, { icon: 'eye' }) : '') +
+        buttons(button('Xoá cookie & dữ liệu trang', { cmd: 'clearSiteData', id: d.tabId }, { icon: 'cookie' }));
+    }
+    return out + sep + newTabRow('Cài đặt quyền riêng tư', 'orvel://settings#privacy', 'gear');
+  }
+
+  // -- bookmarks: a folder of the bookmarks bar, browsed in place
+
+  const BOOKMARKS_SHOWN = 300;
+
+  function bookmarkFolder(d) {
+    return BM.stack.length ? BM.stack[BM.stack.length - 1] : { title: str(d.title), items: list(d.items) };
+  }
+
+  const isFolder = (it) => Array.isArray(it.children);
+
+  function renderBookmarks(d) {
+    const folder = bookmarkFolder(d);
+    let out = BM.stack.length
+      ? '<div class="mi bm-back" role="menuitem" data-bm="back"><span class="mi-lead">' + icon('chevronLeft') +
+        '</span><span class="mi-label"><b>' + esc(folder.title) + '</b></span></div>'
+      : '<div class="mh">' + esc(folder.title) + '</div>';
+    const entries = folder.items.slice(0, BOOKMARKS_SHOWN);
+    if (!entries.length) out += div('pn-empty', 'Thư mục trống');
+    entries.forEach((raw, i) => {
+      const it = obj(raw);
+      if (isFolder(it)) {
+        out += '<div class="mi bm-folder" role="menuitem" data-bm="' + i + '"><span class="mi-lead">' + icon('folder') +
+          '</span><span class="mi-label">' + esc(it.title) + '</span><span class="mi-hint">' + it.children.length +
+          '</span>' + icon('chevronRight', 'bm-chev') + '</div>';
+      } else {
+        const host = bareHost(hostOf(it.url));
+        out += '<div class="mi bm-link" role="menuitem" data-bm="' + i + '"><span class="mi-lead">' +
+          '<img class="bm-icon" src="/site-icon/' + esc(encodeURIComponent(host)) + '" alt=""></span>' +
+          '<span class="mi-label">' + esc(str(it.title) || host) + '</span></div>';
+      }
+    });
+    return out + sep + newTabRow('Quản lý dấu trang', 'orvel://bookmarks', 'bookmark');
+  }
+
+  function bindBookmarks(r) {
+    for (const row of r.querySelectorAll('[data-bm]')) {
+      bindOnce(row, 'bm', 'click', (e) => {
+        const which = row.getAttribute('data-bm');
+        if (which === 'back') {
+          BM.stack.pop();
+          render();
+          return;
+        }
+        const folder = bookmarkFolder(obj(DATA));
+        const it = obj(folder.items[Number(which)]);
+        if (isFolder(it)) {
+          BM.stack.push({ title: str(it.title), items: it.children });
+          render();
+        } else if (e.ctrlKey || e.metaKey) {
+          userAction({ cmd: 'newTab', url: str(it.url), background: true }, true);
+        } else {
+          userAction({ cmd: 'openUrl', url: str(it.url) }, false);
+        }
+      });
+    }
+    guardImages('.bm-icon', (img) => {
+      const tpl = document.createElement('template');
+      tpl.innerHTML = icon('globe');
+      img.replaceWith(tpl.content);
+    });
+  }
+
+  // -- downloads: this run's downloads. A download here can only be
+  // cancelled: there is no pausing, so a paused record offers cancelling too.
+
+  const DOWNLOADS_SHOWN = 12;
+
+  function timeLeft(total, received, speed) {
+    const s = (total - received) / speed;
+    if (!(s > 0) || !Number.isFinite(s)) return '';
+    if (s < 60) return 'còn ' + Math.max(1, Math.round(s)) + ' giây';
+    if (s < 3600) return 'còn ' + Math.round(s / 60) + ' phút';
+    return 'còn ' + Math.floor(s / 3600) + ' giờ ' + Math.round((s % 3600) / 60) + ' phút';
+  }
+
+  function downloadStatus(it) {
+    const received = num(it.received);
+    const total = num(it.total);
+    const speed = num(it.speed);
+    switch (str(it.state)) {
+      case 'progress': {
+        if (total > 0 && received >= total) return sizeText(total) + ' · đang hoàn tất…';
+        const parts = [total > 0 ? sizeText(received) + ' / ' + sizeText(total) : sizeText(received)];
+        if (speed > 0) {
+          parts.push(sizeText(speed) + '/giây');
+          if (total > 0) parts.push(timeLeft(total, received, speed));
+        } else {
+          parts.push(total > 0 ? Math.floor((received / total) * 100) + '%' : 'đang tải…');
+        }
+        return parts.filter(Boolean).join(' · ');
+      }
+      case 'paused':
+        return 'Đã tạm dừng · ' + sizeText(received) + (total > 0 ? ' / ' + sizeText(total) : '');
+      case 'done':
+        return sizeText(total || received) + ' · Xong';
+      case 'cancelled':
+        return 'Đã huỷ';
+      default:
+        return str(it.error) || 'Không tải được';
+    }
+  }
+
+  function renderDownloads(d) {
+    const items = list(d.items).map(obj);
+    const inFlight = (it) => it.state === 'progress' || it.state === 'paused';
+    let out = div('dl-head', span('pn-title', 'Tải xuống') +
+      button('', { cmd: 'downloadsMenu', action: 'folder' }, { icon: 'folder', cls: 'ib', title: 'Mở thư mục Tải xuống' }) +
+      (items.some((it) => !inFlight(it))
+        ? button('', { cmd: 'downloadsMenu', action: 'clear' }, { icon: 'eraser', cls: 'ib', keep: true,
+          title: 'Dọn các mục đã xong khỏi bảng này (vẫn còn trong trang Tải xuống)' })
+        : ''));
+    if (!items.length) out += div('pn-empty', 'Chưa có tệp nào được tải từ lúc mở Orvel');
+    for (const it of items.slice(0, DOWNLOADS_SHOWN)) {
+      const id = it.id;
+      const name = str(it.file);
+      const ext = /\.([A-Za-z0-9]{1,5})$/.exec(name);
+      const run = (label, action, keep) => button(label, { cmd: 'downloadAction', id, action }, { keep });
+      const state = str(it.state);
+      const text = div('dl-name', esc(name)) + div('dl-status', esc(downloadStatus(it)));
+      let bar = '';
+      if (state === 'progress') {
+        const total = num(it.total);
+        bar = total > 0
+          ? div('dl-bar', '<span style="width:' + Math.min(100, Math.floor((num(it.received) / total) * 100)) + '%"></span>')
+          : div('dl-bar moving', '<span></span>');
+      }
+      let actions;
+      if (inFlight(it)) actions = run('Huỷ', 'cancel', true);
+      else if (state === 'done') actions = run('Hiện trong thư mục', 'show', false);
+      else actions = run('Thử lại', 'retry', false) + run('Xoá khỏi danh sách', 'remove', true);
+      out += div('dl-item dl-' + (state || 'failed'),
+        span('dl-badge', ext ? ext[1].toUpperCase() : 'TỆP') +
+        (state === 'done' ? div('dl-text', text, act({ cmd: 'downloadAction', id, action: 'open' })) : div('dl-text', text)) +
+        bar + div('dl-actions', actions));
+    }
+    return out + sep + actionRow('Tất cả tệp đã tải', { cmd: 'downloadsMenu', action: 'page' }, { icon: 'download', hint: 'Ctrl+J' });
+  }
+
+  // -- popups: the pop-up windows the page was not allowed to open
+
+  function shortAddress(url) {
+    const text = str(url);
+    let u;
+    try {
+      u = new URL(text);
+    } catch (e) {
+      return text;
+    }
+    const path = u.pathname + u.search;
+    return bareHost(u.host) + (path.length > 32 ? path.slice(0, 32) + '…' : path);
+  }
+
+  function renderPopups(d) {
+    const host = str(d.host);
+    const urls = list(d.urls);
+    return head('Đã chặn cửa sổ bật lên', urls.length + ' cửa sổ quảng cáo hoặc tự bật trên ' + (host || 'trang này'),
+      div('pn-icon', icon('popup'))) +
+      urls.map((url) => div('pp-row', span('pp-url', shortAddress(url)) +
+        button('Mở', { cmd: 'openBlockedPopup', url: str(url) }))).join('') +
+      (host ? sep + actionRow('Luôn cho phép trên ' + host, { cmd: 'allowPopups', host, allow: !d.allowed },
+        { keep: true, switchOn: !!d.allowed, sub: 'Không chặn cửa sổ bật lên của trang này nữa' }) : '');
+  }
+
+  // -- hung: a page that stopped answering
+
+  function renderHung(d) {
+    const id = d.id;
+    const name = str(d.title) || 'Trang này';
+    const taskManager = actionRow('Mở trình quản lý tác vụ', { cmd: 'shortcut', name: 'taskManager' }, { icon: 'activity', hint: 'Shift+Esc' });
+    if (d.state === 'stopped') {
+      return head('Trang đã dừng', name, div('pn-icon', icon('stopCircle'))) +
+        note((d.byOrvel ? 'Trang này đã làm cửa sổ Orvel bị đứng nên Orvel tự dừng nó để bạn dùng tiếp.' : 'Trang này không còn chạy.') +
+          ' Các thẻ khác không bị ảnh hưởng; bạn có thể tải lại bất cứ lúc nào.') +
+        buttons(button('Đóng thẻ', { cmd: 'closeTab', id }) + button('Tải lại', { cmd: 'reloadTab', id }, { primary: true })) +
+        sep + taskManager;
+    }
+    return head('Trang không phản hồi', name, div('pn-icon', icon('warning'))) +
+      note('Trang này đang quá bận hoặc đã treo. Các thẻ khác và Orvel vẫn hoạt động bình thường — bạn có thể chờ thêm, hoặc dừng trang.') +
+      buttons(button('Chờ thêm', { cmd: 'popupClose' }) + button('Dừng trang', { cmd: 'stopTab', id }, { primary: true }) +
+        button('Dừng và tải lại', { cmd: 'stopTab', id, reload: true })) +
+      sep + actionRow('Đóng thẻ này', { cmd: 'closeTab', id }, { icon: 'close' }) + taskManager;
+  }
+
+  // -- limit: a site's daily time limit
+
+  function minutesText(seconds) {
+    const m = Math.ceil(Math.max(0, num(seconds)) / 60);
+    if (m < 60) return m + ' phút';
+    return Math.floor(m / 60) + ' giờ' + (m % 60 ? ' ' + (m % 60) + ' phút' : '');
+  }
+
+  function renderLimit(d) {
+    const l = obj(d.limit);
+    const state = str(l.state);
+    const used = Math.max(0, num(l.used));
+    const allowed = Math.max(0, num(l.allowed));
+    const host = str(l.host);
+    const over = state === 'over';
+    const pct = allowed > 0 ? Math.min(100, Math.round((used / allowed) * 100)) : 100;
+    const left = minutesText(Math.max(0, allowed - used));
+    const status = state === 'skipped' ? 'Hôm nay không tính giới hạn' : over ? 'Đã hết thời gian hôm nay'
+      : state === 'warning' ? 'Sắp hết — còn ' + left : 'Còn ' + left;
+    const usage = minutesText(used) + ' / ' + minutesText(allowed);
+    const extend = (label, action) => button(label, { cmd: 'limitAction', action, host }, { keep: true });
+    return head(over ? 'Hết thời gian hôm nay' : 'Giới hạn thời gian', undefined, div('pn-icon', icon('clock'))) +
+      div('lm-usage lm-' + (state || 'within'),
+        div('lm-used', esc(usage + ' hôm nay')) +
+        div('lm-bar', '<span style="width:' + pct + '%"></span>', 'title="' + esc('Đã dùng ' + minutesText(used) + ' trong ' + minutesText(allowed) + ' hôm nay') + '"') +
+        div('lm-status', esc(status))) +
+      (over ? note('Trang này đang được che lại. Nếu thật sự cần, bạn có thể thêm ít phút; còn không thì hẹn mai.') : '') +
+      (state !== 'skipped'
+        ? buttons(extend('Thêm 5 phút', 'extend5') + extend('Thêm 15 phút', 'extend15')) +
+          actionRow('Bỏ qua giới hạn hôm nay', { cmd: 'limitAction', action: 'skip', host }, { keep: true, icon: 'clock' })
+        : '') +
+      sep + newTabRow('Cài đặt giới hạn thời gian', 'orvel://settings#limits', 'gear');
+  }
+
+  const dropImage = (block) => (img) => {
+    const holder = block ? img.closest(block) : img;
+    if (holder) holder.remove();
+  };
+
   // kind → how it is drawn: `render(data)` gives the HTML of #root from the
   // payload; an optional `after(root, data)` runs after every drawing (to
   // bind form fields once per element, to give images their fallbacks). The
@@ -134,6 +659,16 @@
   const KINDS = {
     menu: { render: renderMenu },
     context: { render: renderMenu },
+    boost: { render: renderBoost, after: bindBoost },
+    link: { render: renderLink, after: () => guardImages('.lk-img img', dropImage('.lk-img')) },
+    preview: { render: renderPreview, after: () => guardImages('.pv-pic img', dropImage(null)) },
+    suggest: { render: renderSuggest },
+    site: { render: renderSite },
+    bookmarks: { render: renderBookmarks, after: bindBookmarks },
+    downloads: { render: renderDownloads },
+    popups: { render: renderPopups },
+    hung: { render: renderHung },
+    limit: { render: renderLimit },
   };
 
   // ---- sending ----
