@@ -652,6 +652,406 @@
     if (holder) holder.remove();
   };
 
+  // ---- panels: page media, crash restore, updates, extensions, shield,
+  // now playing, profiles, spaces and groups ----
+
+  // Their helpers stay inside this scope; the renderers and the steps that
+  // run after them come out in PANELS.
+  const PANELS = (() => {
+    const list = (value) => (Array.isArray(value) ? value : []);
+    const rec = (value) => (value && typeof value === 'object' ? value : {});
+    const text = (value) => (value === null || value === undefined ? '' : String(value));
+
+    // A number the Vietnamese way: "." between thousands, "," before at most
+    // `decimals` decimals (trailing zeros dropped).
+    function viNum(value, decimals) {
+      const n = Number(value);
+      if (!Number.isFinite(n)) return '0';
+      const factor = Math.pow(10, decimals || 0);
+      const rounded = Math.round(Math.abs(n) * factor) / factor;
+      const whole = Math.floor(rounded);
+      const frac = Math.round((rounded - whole) * factor);
+      let out = String(whole).replace(/\B(?=(\d{3})+(?!\d))/g, '.');
+      if (frac > 0) out += ',' + String(frac).padStart(decimals, '0').replace(/0+$/, '');
+      return (n < 0 && rounded > 0 ? '-' : '') + out;
+    }
+
+    // Seconds as m:ss, or h:mm:ss from an hour on.
+    function clock(seconds) {
+      const s = Math.max(0, Math.floor(Number(seconds) || 0));
+      const h = Math.floor(s / 3600);
+      const m = Math.floor((s % 3600) / 60);
+      const ss = String(s % 60).padStart(2, '0');
+      return h > 0 ? h + ':' + String(m).padStart(2, '0') + ':' + ss : m + ':' + ss;
+    }
+
+    const openInTab = (url) => ({ cmd: 'openUrl', url, newTab: true });
+    const row = (label, command, more) => menuItem(Object.assign({ label, act: command }, more || {}));
+    const note = (value) => '<div class="pn-note">' + esc(value) + '</div>';
+    const head = (title, sub) =>
+      '<div class="pn-head"><div class="pn-title">' + esc(title) + '</div>' +
+      (sub !== undefined ? '<div class="pn-sub">' + esc(sub) + '</div>' : '') + '</div>';
+    const button = (label, command, keep, primary) =>
+      '<button class="pn-btn' + (primary ? ' primary' : '') + '" ' + act(command, keep) + '>' + esc(label) + '</button>';
+    const buttons = (...parts) => '<div class="pn-btns">' + parts.join('') + '</div>';
+    const bar = (pct) =>
+      '<div class="pn-bar"><span style="width:' + Math.max(0, Math.min(100, Math.round(pct))) + '%"></span></div>';
+
+    function sendAction(command, keep) {
+      send({ cmd: 'popupAction', action: command, keepOpen: !!keep });
+    }
+
+    // Whether `el` came in with the renderer's content (fill and patch mark
+    // the top-level children they put in), not from another script.
+    function fromRenderer(el) {
+      let top = el;
+      while (top && top.parentNode !== root) top = top.parentNode;
+      return !!top && typeof top.__src === 'string';
+    }
+
+    // Binds `bind(el)` once per element of the content matching `selector`.
+    const BOUND = new WeakSet();
+    function bindOnce(selector, bind) {
+      const el = root.querySelector(selector);
+      if (!el || BOUND.has(el) || !fromRenderer(el)) return null;
+      BOUND.add(el);
+      bind(el);
+      return el;
+    }
+
+    function renderMediaDl(d) {
+      const files = list(d.files).map(rec);
+      return head('Tệp trang đang phát') +
+        files.map((f) => {
+          const variants = list(f.variants).map(rec);
+          let line = f.kind === 'audio' ? 'Âm thanh' : 'Video';
+          if (Number(f.duration) > 0) line += ' · ' + clock(f.duration);
+          if (variants.length > 1) line += ' · ' + variants.length + ' chất lượng';
+          else if (variants.length === 1 && text(variants[0].label)) line += ' · ' + text(variants[0].label);
+          const get = (url) => ({ cmd: 'downloadMedia', tab: d.tab, url });
+          const actions = variants.length > 1
+            ? variants.map((v, i) => button(text(v.label) || 'Bản ' + (i + 1), get(v.url), false, i === 0)).join('')
+            : button('Tải về', get(f.url || (variants[0] && variants[0].url)), false, true);
+          return '<div class="md-file">' +
+            '<span class="md-icon">' + icon(f.kind === 'audio' ? 'music' : 'play') + '</span>' +
+            '<div class="md-body"><div class="md-name">' + esc(f.name) + '</div>' +
+            '<div class="md-line">' + esc(line) + '</div>' + buttons(actions) + '</div></div>';
+        }).join('') +
+        note('Chỉ tải được tệp trang phát trực tiếp; các dịch vụ phát trực tuyến như YouTube, Netflix, Spotify không có ở đây. Hãy chỉ lưu nội dung bạn được phép.');
+    }
+
+    function renderRestore(d) {
+      const n = Array.isArray(d.tabs) ? d.tabs.length : Math.max(0, Math.floor(Number(d.tabs) || 0));
+      return head('Orvel đã bị đóng đột ngột', 'Có thể do lỗi, mất điện hoặc tắt máy ngang.') +
+        note(n + ' tab của lần trước chưa được mở lại. Khôi phục để mở lại chúng (trang chỉ tải khi bạn bấm vào tab).') +
+        buttons(button('Để sau', { cmd: 'popupClose' }), button('Khôi phục ' + n + ' tab', { cmd: 'restoreCrashedSession' }, false, true));
+    }
+
+    // The release notes: bullets stripped, blank lines dropped, five shown.
+    function updateNotes(notes) {
+      const lines = text(notes).split(/\r?\n/).map((l) => l.trim().replace(/^[-•*]\s*/, '').trim()).filter((l) => l);
+      if (!lines.length) return '';
+      return '<ul class="up-notes">' + lines.slice(0, 5).map((l) => '<li>' + esc(l) + '</li>').join('') +
+        (lines.length > 5 ? '<li class="up-more">' + esc('và ' + (lines.length - 5) + ' thay đổi khác') + '</li>' : '') +
+        '</ul>';
+    }
+
+    function renderUpdate(d) {
+      const u = rec(d.update);
+      const version = text(u.version);
+      const later = button(d.snoozed ? 'Đóng' : 'Để sau', { cmd: 'updateSnooze' });
+      const current = '<div class="up-current">' + esc('Bạn đang dùng ' + text(u.current)) + '</div>';
+      if (u.phase === 'downloading') {
+        const received = Number(u.received) || 0;
+        const total = Number(u.total) || 0;
+        const pct = total > 0 ? Math.min(100, Math.round((received / total) * 100)) : 0;
+        const mb = (bytes) => viNum(bytes / 1048576, 1);
+        return head('Đang tải Orvel ' + version) +
+          '<div class="up-progress">' + esc(total > 0 ? mb(received) + ' / ' + mb(total) + ' MB · ' + pct + '%' : 'Đang bắt đầu…') +
+          '</div>' + bar(pct) +
+          note('Orvel tải và cài bản mới trong nền — bạn cứ duyệt web bình thường.') + current + buttons(later);
+      }
+      if (u.phase === 'available') {
+        return head('Đã có Orvel ' + version) + updateNotes(u.notes) +
+          note(u.manual
+            ? 'Bản Orvel này không tự cập nhật được (không cài bằng Orvel Browser Setup). Bạn có thể tải bộ cài mới về.'
+            : 'Tự động cập nhật đang tắt nên Orvel chưa tải gì. Tải về mất chừng một phút và không làm gián đoạn việc duyệt web.') +
+          current +
+          buttons(later, u.manual
+            ? button('Mở trang tải về', { cmd: 'updateDownloadPage' }, false, true)
+            : button('Tải và cài đặt', { cmd: 'checkUpdate' }, true, true));
+      }
+      return head('Orvel ' + version + ' đã sẵn sàng') + updateNotes(u.notes) +
+        note('Bản mới đã được cài trong nền. Khởi động lại là dùng được ngay, các thẻ đang mở sẽ được mở lại. Chưa tiện thì cứ dùng tiếp — lần mở Orvel tới sẽ là bản mới.') +
+        current + buttons(later, button('Khởi động lại', { cmd: 'restart' }, false, true));
+    }
+
+    const manageExtensions = () => row('Quản lý tiện ích', openInTab('orvel://settings#extensions'), { icon: 'gear' });
+
+    function renderExtInstall(d) {
+      const ext = rec(d.ext);
+      const name = text(ext.name);
+      if (d.result && typeof d.result === 'object') {
+        return d.result.ok
+          ? head('Đã thêm vào Orvel', text(d.result.text)) +
+            note('Tải lại các trang đang mở (F5) để tiện ích hoạt động trên đó.') + manageExtensions()
+          : head('Chưa cài được tiện ích', text(d.result.text));
+      }
+      if (ext.installed) return head('Đã có trong Orvel', name || 'Tiện ích này') + manageExtensions();
+      if (ext.busy) return head('Đang tải và cài…', name);
+      return head('Thêm tiện ích vào Orvel?', name || 'Tiện ích từ Chrome Web Store') +
+        note('Tiện ích có thể đọc và thay đổi nội dung các trang bạn mở. Chỉ cài tiện ích bạn tin tưởng.') +
+        buttons(button('Huỷ', { cmd: 'popupClose' }), button('Thêm vào Orvel', { cmd: 'extInstallStore', input: d.url }, false, true));
+    }
+
+    function renderExtensions(d) {
+      const items = list(d.items).map(rec);
+      return '<div class="mh">Tiện ích</div>' +
+        (items.length ? items.map((x) => {
+          const usable = !!(x.hasPopup || x.hasOptions);
+          const picture = x.icon ? '<img class="ex-icon" src="' + esc(x.icon) + '" alt="">' : icon('puzzle');
+          const attrs = usable
+            ? ' title="Mở bảng điều khiển của tiện ích" ' + act({ cmd: 'extOpen', dir: x.dir, page: x.hasPopup ? 'popup' : 'options' })
+            : ' title="Tiện ích này không có bảng điều khiển" aria-disabled="true"';
+          const options = x.hasPopup && x.hasOptions
+            ? '<button class="zb ex-opt" title="Tuỳ chọn" aria-label="Tuỳ chọn" ' + act({ cmd: 'extOpen', dir: x.dir, page: 'options' }) +
+              '>' + icon('gear') + '</button>'
+            : '';
+          return '<div class="mi ex' + (usable ? '' : ' disabled') + '" role="menuitem"' + attrs + '>' +
+            '<span class="mi-lead">' + picture + '</span><span class="mi-label">' + esc(x.name) + '</span>' + options + '</div>';
+        }).join('') : note('Chưa có tiện ích nào đang bật.')) +
+        '<div class="msep" role="separator"></div>' + manageExtensions() +
+        row('Thêm từ Chrome Web Store', openInTab('https://chromewebstore.google.com/category/extensions'), { icon: 'plus' });
+    }
+
+    // A broken extension picture becomes the puzzle icon.
+    function guardExtensionIcons(r) {
+      for (const img of r.querySelectorAll('img.ex-icon')) {
+        if (img.__guarded) continue;
+        img.__guarded = true;
+        img.addEventListener('error', () => img.replaceWith(document.createRange().createContextualFragment(icon('puzzle'))), { once: true });
+      }
+    }
+
+    function renderShield(d) {
+      const web = !!d.web;
+      let title;
+      let sub;
+      let hint;
+      const on = !!d.global && d.site !== false;
+      if (!d.global) {
+        title = 'Chặn quảng cáo đang tắt';
+        sub = 'Quảng cáo và trình theo dõi được hiển thị trên mọi trang.';
+        hint = 'Bấm để bật lại';
+      } else if (!on) {
+        title = 'Đã tắt cho trang này';
+        sub = text(d.host) + ' được hiển thị quảng cáo.';
+        hint = 'Bấm để bật lại cho trang này';
+      } else {
+        title = 'Chặn quảng cáo đang bật';
+        sub = web ? text(d.host) : 'Quảng cáo, trình theo dõi và cookie bên thứ ba bị chặn.';
+        hint = 'Bấm để tắt';
+      }
+      const stat = (n, label) => '<div class="sh-stat"><b>' + viNum(n, 0) + '</b><span>' + label + '</span></div>';
+      return '<div class="sh-top' + (on ? ' on' : '') + '">' + icon(on ? 'shieldCheck' : 'shieldOff') + head(title, sub) + '</div>' +
+        (web && on ? '<div class="stats">' + stat(d.ads, 'Quảng cáo &amp; theo dõi') + stat(d.cookies, 'Cookie bên thứ ba') + '</div>' : '') +
+        '<div class="sh-total"><span>Tổng đã chặn</span><span>' + viNum(d.totalAds, 0) + ' quảng cáo</span><span>' +
+        viNum(d.totalCookies, 0) + ' cookie</span></div>' +
+        '<div class="sh-hint"><span>' + hint + '</span>' + (web ? '<span>Chuột phải: tuỳ chọn trang</span>' : '') + '</div>';
+    }
+
+    // Every player card sits in a slot of its own, in the order of `sources`,
+    // so a seek finds its player from the payload rather than the page.
+    function renderMedia(d) {
+      const sources = list(d.sources);
+      const np = window.OrvelNP;
+      const attr = (command) => act(command, !(command && command.action === 'focus'));
+      return (sources.length
+        ? sources.map((m) => '<div class="np-slot">' + (np ? np.card(m, attr) : '') + '</div>').join('')
+        : '<div class="pn-empty">' + head('Chưa có gì đang phát',
+          'Mở nhạc hoặc video ở một thẻ — nút điều khiển sẽ hiện ở đây, dù bạn đang xem thẻ nào.') + '</div>') +
+        row(d.mini ? 'Đóng trình phát nổi' : 'Mở trình phát nổi', { cmd: 'miniPlayer', action: 'toggle' },
+          { icon: 'popup', hint: 'luôn ở trên' }) +
+        note(d.youtubeBackground ? 'YouTube vẫn phát khi bạn chuyển tab hoặc thu nhỏ cửa sổ'
+          : 'Phát YouTube trong nền đang tắt (Cài đặt › Đa phương tiện)');
+    }
+
+    let npTimer = 0;
+    function afterMedia(r) {
+      if (window.OrvelNP) window.OrvelNP.guardImages(r);
+      if (npTimer) return;
+      npTimer = setInterval(() => {
+        if (KIND !== 'media') {
+          clearInterval(npTimer);
+          npTimer = 0;
+        } else if (window.OrvelNP) {
+          window.OrvelNP.tick(root);
+        }
+      }, 500);
+    }
+
+    root.addEventListener('click', (e) => {
+      if (!e.isTrusted || KIND !== 'media' || !window.OrvelNP) return;
+      const barEl = e.target.closest && e.target.closest('.np-bar');
+      const slot = barEl && barEl.closest('.np-slot');
+      if (!slot || slot.parentNode !== root || typeof slot.__src !== 'string') return;
+      const slots = Array.from(root.querySelectorAll(':scope > .np-slot')).filter((el) => typeof el.__src === 'string');
+      const index = slots.indexOf(slot);
+      const source = rec(list(rec(DATA).sources)[index]);
+      const value = window.OrvelNP.seekAt(barEl, e);
+      if (value === null || value === undefined || !Number.isFinite(Number(value)) || source.id === undefined) return;
+      sendAction({ cmd: 'media', action: 'seek', id: source.id, value: Number(value) }, true);
+    });
+
+    const initial = (name) => {
+      const first = Array.from(text(name).trim())[0];
+      return first ? first.toUpperCase() : '?';
+    };
+    const letterDot = (name, colour) =>
+      '<span class="pf-dot" style="background:' + color(colour) + '">' + esc(initial(name)) + '</span>';
+
+    function renderProfiles(d) {
+      const switching = d.mode === 'switch';
+      const count = (n) => {
+        n = Math.max(0, Math.floor(Number(n) || 0));
+        return switching && n === 0 ? 'chưa mở tab' : n + ' tab';
+      };
+      const profileRow = (lead, name, extra, n, current, command) =>
+        '<div class="mi pf' + (current ? ' checked' : '') + '" role="menuitem" ' + act(command) + '>' + lead +
+        '<span class="mi-label">' + esc(name) + '</span>' + extra + '<span class="mi-hint">' + esc(count(n)) + '</span>' +
+        (current ? icon('check', 'mi-check') : '') + '</div>';
+      const rows = list(d.profiles).map(rec).map((p) => {
+        let extra = '';
+        if (switching) {
+          const unread = Math.floor(Number(p.unread) || 0);
+          if (unread > 0) {
+            extra += '<span class="pf-badge" title="' + esc(unread + ' thông báo chưa đọc') + '">' +
+              (unread > 99 ? '99+' : unread) + '</span>';
+          }
+          if (p.sound) extra += '<span class="pf-sound" title="Đang phát âm thanh">' + icon('volume') + '</span>';
+        }
+        return profileRow(letterDot(p.name, p.color), text(p.name), extra, p.count, !!p.current,
+          switching ? { cmd: 'switchSpace', profile: p.id } : { cmd: 'newTab', profile: p.id });
+      });
+      const privateRow = profileRow('<span class="pf-dot" style="background:#1B2129">' + icon('incognito') + '</span>',
+        'Ẩn danh', '', d.incognitoCount, !!d.incognito,
+        switching ? { cmd: 'switchSpace', incognito: true } : { cmd: 'newTab', incognito: true });
+      return '<div class="mh">' + (switching ? 'Chuyển hồ sơ' : 'Mở tab mới trong') + '</div>' + rows.join('') + privateRow +
+        '<div class="pn-form"><input id="pf-name" type="text" maxlength="40" placeholder="Tên hồ sơ mới…" autocomplete="off">' +
+        '<button id="pf-add" class="pn-btn">Tạo</button></div>' +
+        row('Quản lý hồ sơ', openInTab('orvel://settings#profiles'), { icon: 'users' });
+    }
+
+    function bindProfiles() {
+      const field = bindOnce('#pf-name', () => {});
+      if (!field) return;
+      const create = (e) => {
+        if (!e.isTrusted) return;
+        const name = field.value.trim();
+        if (name) sendAction({ cmd: 'createProfile', name });
+      };
+      field.addEventListener('keydown', (e) => {
+        if (e.key === 'Enter') create(e);
+      });
+      const add = field.parentNode.querySelector('#pf-add');
+      if (add) add.addEventListener('click', create);
+    }
+
+    const swatches = (colors, marked, command) =>
+      '<div class="sw-row">' + list(colors).map((c) =>
+        '<button class="sw' + (marked(c) ? ' on' : '') + '" title="' + esc(c) + '" style="background:' + color(c) + '" ' +
+        act(command(c), true) + '></button>').join('') + '</div>';
+    const nameField = (id, value, placeholder) =>
+      '<div class="pn-form"><input id="' + id + '" type="text" maxlength="32" placeholder="' + placeholder + '" value="' +
+      esc(value) + '" autocomplete="off"></div>';
+
+    function renderSpace(d) {
+      const s = d.space && typeof d.space === 'object' ? d.space : null;
+      if (!s) return note('Space không còn tồn tại');
+      const own = text(s.color).toLowerCase();
+      return nameField('sp-name', text(s.name), 'Tên space…') +
+        swatches(d.colors, (c) => typeof c === 'string' && c.toLowerCase() === own,
+          (c) => ({ cmd: 'spaceUpdate', profile: s.profile, id: s.id, color: c })) +
+        row('Mở space này', { cmd: 'spaceGo', profile: s.profile, id: s.id },
+          { icon: 'layers', hint: Math.max(0, Math.floor(Number(d.count) || 0)) + ' tab' }) +
+        (d.own ? note('Space chính của hồ sơ — đổi tên được, không xoá được.')
+          : row('Xoá space', { cmd: 'spaceDelete', profile: s.profile, id: s.id },
+            { icon: 'trash', danger: true, hint: 'tab về “' + text(d.ownName) + '”' }));
+    }
+
+    function renderGroup(d) {
+      const g = d.group && typeof d.group === 'object' ? d.group : null;
+      if (!g) return note('Nhóm không còn tồn tại');
+      return nameField('g-name', text(g.name), 'Đặt tên nhóm…') +
+        swatches(d.colors, (c) => c === g.color, (c) => ({ cmd: 'updateGroup', id: g.id, color: c })) +
+        row('Tab mới', { cmd: 'newTab' }, { icon: 'plus' }) +
+        row(g.collapsed ? 'Mở rộng nhóm' : 'Thu gọn nhóm', { cmd: 'updateGroup', id: g.id, collapsed: !g.collapsed },
+          { icon: g.collapsed ? 'chevronDown' : 'chevronRight', hint: Math.max(0, Math.floor(Number(d.count) || 0)) + ' tab' }) +
+        row('Bỏ nhóm', { cmd: 'ungroup', id: g.id }, { icon: 'close' }) +
+        row('Đóng nhóm', { cmd: 'closeGroup', id: g.id }, { icon: 'trash', danger: true });
+    }
+
+    // A name field sends its value on change, and on Enter before closing;
+    // `wanted(value, data)` gives the command for a value, or null. The same
+    // value is not sent twice (the change that follows an Enter).
+    function bindName(selector, wanted, focusNow, selectAll) {
+      const field = bindOnce(selector, () => {});
+      if (!field) return;
+      let sent = null;
+      const commit = () => {
+        if (!field.isConnected) return;
+        const command = wanted(field.value, rec(DATA));
+        if (!command || sent === field.value) return;
+        sent = field.value;
+        sendAction(command, true);
+      };
+      field.addEventListener('change', (e) => {
+        if (e.isTrusted) commit();
+      });
+      field.addEventListener('keydown', (e) => {
+        if (!e.isTrusted || e.key !== 'Enter') return;
+        e.preventDefault();
+        commit();
+        send({ cmd: 'popupClose' });
+      });
+      if (focusNow) {
+        setTimeout(() => {
+          if (!field.isConnected) return;
+          field.focus();
+          if (selectAll) field.select();
+        }, 30);
+      }
+    }
+
+    function bindSpace(r, d) {
+      bindName('#sp-name', (value, data) => {
+        const s = rec(data.space);
+        const name = value.trim();
+        return name && name !== text(s.name) ? { cmd: 'spaceUpdate', profile: s.profile, id: s.id, name } : null;
+      }, !!d.fresh, true);
+    }
+
+    function bindGroup(r, d) {
+      bindName('#g-name', (value, data) => {
+        const g = rec(data.group);
+        return value !== text(g.name) ? { cmd: 'updateGroup', id: g.id, name: value } : null;
+      }, !text(rec(d.group).name), false);
+    }
+
+    return {
+      mediadl: { render: renderMediaDl },
+      restore: { render: renderRestore },
+      update: { render: renderUpdate },
+      extInstall: { render: renderExtInstall },
+      extensions: { render: renderExtensions, after: guardExtensionIcons },
+      shield: { render: renderShield },
+      media: { render: renderMedia, after: afterMedia },
+      profiles: { render: renderProfiles, after: bindProfiles },
+      space: { render: renderSpace, after: bindSpace },
+      group: { render: renderGroup, after: bindGroup },
+    };
+  })();
+
   // kind → how it is drawn: `render(data)` gives the HTML of #root from the
   // payload; an optional `after(root, data)` runs after every drawing (to
   // bind form fields once per element, to give images their fallbacks). The
@@ -669,6 +1069,16 @@
     popups: { render: renderPopups },
     hung: { render: renderHung },
     limit: { render: renderLimit },
+    mediadl: PANELS.mediadl,
+    restore: PANELS.restore,
+    update: PANELS.update,
+    extInstall: PANELS.extInstall,
+    extensions: PANELS.extensions,
+    shield: PANELS.shield,
+    media: PANELS.media,
+    profiles: PANELS.profiles,
+    space: PANELS.space,
+    group: PANELS.group,
   };
 
   // ---- sending ----
