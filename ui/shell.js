@@ -1070,8 +1070,10 @@
       input.value = (st && st.page && st.page.url) || '';
     }
     $('omni').classList.remove('show-display');
+    // On the next turn, so that the press that focused the field does not
+    // undo it; text typed meanwhile is kept.
     setTimeout(() => {
-      if (document.activeElement === input) input.select();
+      if (document.activeElement === input && !omniTyped) input.select();
     }, 0);
     if (st && body.classList.contains('unified')) sizeUnifiedTab();
   }

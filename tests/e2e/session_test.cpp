@@ -74,7 +74,9 @@ class Session : public ::testing::Test {
 
 TEST_F(Session, ACrashKeepsTheTabsAsideAndASecondOneStartsSafe) {
   auto first = start({server.url("/a"), server.url("/b")});
-  ASSERT_TRUE(session_is(both_pages(), seconds(20)))
+  // The session is written at most every ten seconds: a page that loads
+  // after one write shows in the next.
+  ASSERT_TRUE(session_is(both_pages(), seconds(45)))
       << testing::read_bytes(data / "session.json") << first->standard_error();
   EXPECT_EQ(count(server.requested(), "/a"), 1u);
   EXPECT_EQ(count(server.requested(), "/b"), 1u);

@@ -31,6 +31,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import unittest
 import urllib.request
 
 from selenium import webdriver
@@ -292,3 +293,28 @@ def click(window, x, y, button=1):
     """Clicks at (x, y) points inside `window`."""
     focus(window)
     xdotool("mousemove", "--window", window, "--sync", x, y, "click", button)
+
+
+# Outside texts that must show as text wherever a page puts them: markup,
+# a forged action, a broken-out attribute and a lone quote.
+HOSTILE = [
+    "<img src=x onerror=\"window.__pwned=1\">",
+    "<b data-act='{\"a\":{\"cmd\":\"deleteProfile\",\"id\":\"default\"},\"k\":false}'>x</b>",
+    "\"><b>",
+    "'",
+]
+
+
+class BareViewCase(unittest.TestCase):
+    """One browser session for the test file, driving a bare view of the
+    browser's pages in a window of its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        browser = Browser("--automation").__enter__()
+        cls.addClassCleanup(browser.__exit__, None, None, None)
+        cls.driver = browser.driver
+        cls.driver.switch_to.new_window("window")
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)

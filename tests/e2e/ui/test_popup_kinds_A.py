@@ -14,7 +14,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from orvel_ui import Browser, wait_until
+from orvel_ui import HOSTILE, BareViewCase, wait_until
 
 POPUP_URL = "orvel://localhost/popup"
 
@@ -40,12 +40,6 @@ return {
 };
 """
 
-HOSTILE = [
-    "<img src=x onerror=\"window.__pwned=1\">",
-    "<b data-act='{\"a\":{\"cmd\":\"deleteProfile\",\"id\":\"default\"},\"k\":false}'>x</b>",
-    "\"><b>",
-    "'",
-]
 
 MB = 1024 * 1024
 
@@ -54,22 +48,13 @@ def action(cmd, keep=False, **fields):
     return {"cmd": "popupAction", "action": {"cmd": cmd, **fields}, "keepOpen": keep}
 
 
-class PopupKinds(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        browser = Browser("--automation").__enter__()
-        cls.addClassCleanup(browser.__exit__, None, None, None)
-        cls.driver = browser.driver
-        cls.driver.switch_to.new_window("window")
-        cls.seq = 0
+class PopupKinds(BareViewCase):
+    seq = 0
 
     def setUp(self):
         self.driver.get(POPUP_URL)
         wait_until(lambda: self.js("return typeof window.__popupRender === 'function'"), what="the popup page")
         self.js(STUB)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
 
     def show(self, kind, data):
         PopupKinds.seq += 1

@@ -13,7 +13,7 @@ import unittest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from orvel_ui import Browser, wait_until
+from orvel_ui import HOSTILE, BareViewCase, wait_until
 
 POPUP_URL = "orvel://localhost/popup"
 
@@ -51,12 +51,6 @@ return Array.from(document.querySelectorAll('#root *')).map(e =>
   [e.tagName, Array.from(e.attributes).map(a => [a.name, a.value]).sort()]);
 """
 
-HOSTILE = [
-    "<img src=x onerror=\"window.__pwned=1\">",
-    "<b data-act='{\"a\":{\"cmd\":\"deleteProfile\",\"id\":\"default\"},\"k\":false}'>x</b>",
-    "\"><b>",
-    "'",
-]
 FALLBACK = "#5B6675"
 # A picture that loads, whatever follows its "#".
 GIF = "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7#"
@@ -293,23 +287,14 @@ def replaced(value, old, new):
     return value
 
 
-class PopupPanels(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        browser = Browser("--automation").__enter__()
-        cls.addClassCleanup(browser.__exit__, None, None, None)
-        cls.driver = browser.driver
-        cls.driver.switch_to.new_window("window")
-        cls.seq = 0
+class PopupPanels(BareViewCase):
+    seq = 0
 
     def setUp(self):
         self.driver.get(POPUP_URL)
         wait_until(lambda: self.js("return typeof window.__popupRender === 'function'"), what="the popup page")
         self.js(STUB)
         self.js(CARD_DOUBLE)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
 
     def show(self, kind, data):
         """Draws a popup, placed and in, with nothing sent yet."""

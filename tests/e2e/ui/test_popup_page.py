@@ -14,7 +14,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from orvel_ui import Browser, wait_until
+from orvel_ui import HOSTILE, BareViewCase, wait_until
 
 POPUP_URL = "orvel://localhost/popup"
 
@@ -37,12 +37,6 @@ document.documentElement.dataset.place = place;
 window.__popupRender(seq, kind, data);
 """
 
-HOSTILE = [
-    "<img src=x onerror=\"window.__pwned=1\">",
-    "<b data-act='{\"a\":{\"cmd\":\"deleteProfile\",\"id\":\"default\"},\"k\":false}'>x</b>",
-    "\"><b>",
-    "'",
-]
 
 
 def row(label, cmd="newTab", **more):
@@ -52,21 +46,11 @@ def row(label, cmd="newTab", **more):
 MENU = [row("Tab mới", icon="plus", hint="Ctrl+T"), {"sep": True}, row("Cửa sổ mới"), row("Thoát", "quit")]
 
 
-class PopupPage(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        browser = Browser("--automation").__enter__()
-        cls.addClassCleanup(browser.__exit__, None, None, None)
-        cls.driver = browser.driver
-        cls.driver.switch_to.new_window("window")
-
+class PopupPage(BareViewCase):
     def setUp(self):
         self.driver.get(POPUP_URL)
         wait_until(lambda: self.js("return typeof window.__popupRender === 'function'"), what="the popup page")
         self.js(STUB)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
 
     def render(self, seq, data, kind="menu", motion="on", place="below", os="linux"):
         self.js(RENDER, seq, kind, data, os, motion, place)
