@@ -1,5 +1,6 @@
 #include "win/cmd/app_services.h"
 
+#include "win/app/popup_state.h"
 #include "win/app/view_layout.h"
 
 namespace orvel::win {
@@ -11,9 +12,13 @@ void AppCommandServices::relayout(App& app) {
 void AppCommandServices::toggle_fullscreen(App& app) {
   app.win.fullscreen = !app.win.fullscreen;
   if (app.win.window) app.win.window->set(platform::Window::Fullscreen, app.win.fullscreen);
-  close_popup(app);
+  win::close_popup(app);
   relayout(app);
   app.win.state_dirty = true;
+}
+
+void AppCommandServices::close_popup(App& app) {
+  win::close_popup(app);
 }
 
 }  // namespace orvel::win

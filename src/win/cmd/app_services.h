@@ -14,6 +14,7 @@ class AppCommandServices final : public CommandServices {
   // Flips the user's fullscreen of the active window, native window and
   // record together, and frames the views anew.
   void toggle_fullscreen(App& app) override;
+  void close_popup(App& app) override;
 };
 
 }  // namespace orvel::win

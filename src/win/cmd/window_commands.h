@@ -1,10 +1,11 @@
 #pragma once
 
-// The handlers of the tab, window and navigation commands: one overload of
+// The handlers of the tab, window, navigation and popup commands: one overload of
 // `handle_command` for each of them.
 
 #include "win/cmd/group_commands.h"
 #include "win/cmd/nav_commands.h"
+#include "win/cmd/popup_commands.h"
 #include "win/cmd/shell_commands.h"
 #include "win/cmd/tab_commands.h"
 #include "win/cmd/tab_move_commands.h"
