@@ -86,8 +86,8 @@ platform::WebView* AutomationWindows::open_bare() {
   }
   // The browser's own pages, served as in any chrome view, with nowhere to
   // send their messages.
-  platform::ViewSpec spec =
-      ui_view_spec("automation", app_.proxy, {}, live_ui_view(app_), std::nullopt, app_internal_origin(app_));
+  platform::ViewSpec spec = ui_view_spec("automation", app_.proxy, {}, live_ui_view(app_), std::nullopt,
+                                         app_internal_origin(app_), UiPages::AnyInternal);
   spec.url.clear();
   spec.hooks.message = {};
   auto view = app_.platform.create_view(**window, std::move(spec));

@@ -22,25 +22,33 @@ const std::string& ui_start_script() {
   return script;
 }
 
-std::function<void(std::string, std::string)> ui_message_hook(AppProxy proxy,
-                                                              std::function<AppEvent(std::string)> make) {
-  return [proxy = std::move(proxy), make = std::move(make)](std::string doc_url, std::string text) {
+bool is_page(std::string_view url, std::string_view page_url) {
+  const std::string_view document = url.substr(0, url.find_first_of("?#"));
+  return document == page_url;
+}
+
+std::function<void(std::string, std::string)> ui_message_hook(AppProxy proxy, std::function<AppEvent(std::string)> make,
+                                                              std::optional<std::string> page_url) {
+  return [proxy = std::move(proxy), make = std::move(make), page_url = std::move(page_url)](std::string doc_url,
+                                                                                            std::string text) {
     if (!tabs::is_internal_origin_url(doc_url)) return;
+    if (page_url && !is_page(doc_url, *page_url)) return;
     (void)send_app_event(proxy, make(std::move(text)));
   };
 }
 
 platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<AppEvent(std::string)> make,
                                 platform::WebView* related, std::optional<platform::RectPt> frame,
-                                InternalOrigin origin) {
+                                InternalOrigin origin, UiPages pages) {
   platform::ViewSpec spec;
   spec.url = std::string(tabs::kInternalOrigin) + "/" + name;
+  const std::optional<std::string> own = pages == UiPages::Own ? std::optional(spec.url) : std::nullopt;
   spec.name = std::move(name);
   spec.start_scripts = {ui_start_script()};
   spec.store = platform::ViewSpec::Ui;
   spec.frame = frame;
   spec.related = related;
-  spec.hooks.message = ui_message_hook(std::move(proxy), std::move(make));
+  spec.hooks.message = ui_message_hook(std::move(proxy), std::move(make), own);
   // These views show nothing but the browser's own pages (see
   // allow_navigation), so their requests carry no page flag.
   spec.hooks.scheme = [origin = std::move(origin)](std::string method, std::string url, platform::Headers headers,
@@ -48,7 +56,9 @@ platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<
     serve_internal(origin, {.method = std::move(method), .url = std::move(url), .headers = std::move(headers)},
                    std::move(reply));
   };
-  spec.hooks.allow_navigation = [](std::string url) { return tabs::is_internal_origin_url(url); };
+  spec.hooks.allow_navigation = [own](std::string url) {
+    return tabs::is_internal_origin_url(url) && (!own || is_page(url, *own));
+  };
   spec.hooks.new_window = [](std::string, std::optional<std::string>) { return false; };
   return spec;
 }

@@ -21,17 +21,26 @@ namespace orvel::win {
 // styles select on, and the reporter of the page's own errors.
 const std::string& ui_start_script();
 
-// The message hook of such a view: a message whose document is an internal
-// page becomes the event `make` gives for its text; any other is dropped.
+// Whether `url` shows the page at `page_url`, whatever its query or fragment.
+bool is_page(std::string_view url, std::string_view page_url);
+
+// The message hook of such a view: a message whose document is the view's
+// own page (`page_url`; any internal page when none is named) becomes the
+// event `make` gives for its text; any other is dropped.
 std::function<void(std::string doc_url, std::string text)> ui_message_hook(
-    AppProxy proxy, std::function<AppEvent(std::string text)> make);
+    AppProxy proxy, std::function<AppEvent(std::string text)> make, std::optional<std::string> page_url = {});
+
+// Which pages such a view may show: its own page only (the chrome page and
+// the popup layer, whose messages the browser trusts as theirs), or any
+// internal page (the bare view tests load pages into).
+enum class UiPages { Own, AnyInternal };
 
 // Everything such a view is built with. `related`: a live view of the
 // browser's own pages, whose web process the new one shares; `origin`
 // serves its requests.
 platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<AppEvent(std::string text)> make,
                                 platform::WebView* related, std::optional<platform::RectPt> frame,
-                                InternalOrigin origin);
+                                InternalOrigin origin, UiPages pages = UiPages::Own);
 
 // What serves the application's views: its image store and data directory.
 InternalOrigin app_internal_origin(const App& app);

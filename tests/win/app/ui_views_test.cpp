@@ -48,16 +48,26 @@ TEST_F(UiViews, MessagesCountOnlyFromTheInternalOrigin) {
   s->page_message_from("http://127.0.0.1:8000/evil", R"({"cmd":"newTab"})");
   s->page_message_from("orvel://localhostx/shell", R"({"cmd":"newTab"})");
   s->page_message_from("http://localhost/shell", R"({"cmd":"newTab"})");
+  // Each view trusts its own page only: the popup page's messages run as
+  // the popup's, the chrome page's as the chrome's.
+  s->page_message_from("orvel://localhost/popup", R"({"cmd":"newTab"})");
+  p->page_message_from("orvel://localhost/shell", R"({"cmd":"popup"})");
+  p->page_message_from("orvel://localhost/settings", R"({"cmd":"popup"})");
+  p->page_message_from("orvel://localhost/popupx", R"({"cmd":"popup"})");
   EXPECT_THAT(received(), ::testing::ElementsAre(R"(shell 7 {"cmd":"newTab"})", R"(popup 7 {"cmd":"closePopup"})"));
 }
 
-TEST_F(UiViews, NavigationStaysOnTheInternalOriginAndNoWindowOpens) {
-  for (auto* v : {desktop.view("shell"), desktop.view("popup")}) {
+TEST_F(UiViews, NavigationStaysOnTheViewsOwnPageAndNoWindowOpens) {
+  for (const std::string name : {"shell", "popup"}) {
+    auto* v = desktop.view(name);
     const auto& hooks = v->spec().hooks;
-    EXPECT_TRUE(hooks.allow_navigation("orvel://localhost/settings"));
-    EXPECT_TRUE(hooks.allow_navigation("orvel://localhost"));
-    for (const char* url : {"http://127.0.0.1:8000/", "https://example.org/", "about:blank", "orvel://localhost.x/",
-                            "data:text/html,x", "javascript:alert(1)", "file:///etc/passwd"})
+    const std::string own = "orvel://localhost/" + name;
+    for (const std::string& url : {own, own + "#x", own + "?v=2"}) EXPECT_TRUE(hooks.allow_navigation(url)) << url;
+    for (const std::string& url : std::vector<std::string>{
+             "http://127.0.0.1:8000/", "https://example.org/", "about:blank", "orvel://localhost.x/",
+             "data:text/html,x", "javascript:alert(1)", "file:///etc/passwd", "orvel://localhost/settings",
+             "orvel://localhost", std::string("orvel://localhost/") + (name == "shell" ? "popup" : "shell"), own + "x",
+             own + "/x"})
       EXPECT_FALSE(hooks.allow_navigation(url)) << url;
     EXPECT_FALSE(v->request_window("orvel://localhost/newtab"));
     EXPECT_FALSE(v->request_window("https://example.org/"));
