@@ -4,19 +4,32 @@
 // came from, and the operations of the window's parts that handlers call
 // but do not own.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "core/bookmarks/bookmarks.h"
 #include "core/ipc/ipc_source.h"
+#include "core/json/value.h"
 #include "win/app/app.h"
 
 namespace orvel::win {
 
+// What the address bar offers for typed text: the suggestion rows and the
+// text that completes the typing in place, if any.
+struct OmniboxSuggestions {
+  json::Value items = json::Value::array();
+  std::optional<std::string> inline_text;
+};
+
 // Operations on the active window that live with other parts of the
-// window. Layout and the fullscreen switch always exist; the popup layer,
-// the tab overview, split view and moving tabs out to windows of their own
-// do nothing until those parts are provided.
+// browser. Layout and the fullscreen switch always exist; the popup layer,
+// the tab overview, split view, moving tabs out to windows of their own,
+// page captures, address-bar suggestions, bookmark stores, media, the side
+// panel and the settings push do nothing (or answer nothing) until those
+// parts are provided.
 class CommandServices {
  public:
   virtual ~CommandServices() = default;
@@ -47,6 +60,41 @@ class CommandServices {
   // A tab leaves for a window of its own; `at_cursor`: it was dragged out
   // of the strip (the window's only tab drags the window itself).
   virtual void drag_tab_out(App&, uint64_t /*tab*/, bool /*at_cursor*/) {}
+
+  // Tab previews: a fresh picture of the active tab's page; the tab's
+  // stored thumbnail into the image cache; process figures no older than
+  // `max_age`, for the tab's memory.
+  virtual void capture_page(App&, uint64_t /*tab*/) {}
+  virtual void load_tab_thumbnail(App&, uint64_t /*tab*/) {}
+  virtual void request_measurement(App&, std::chrono::nanoseconds /*max_age*/) {}
+
+  // The address bar's rows for typed text (none until history and
+  // bookmarks feed it), and the name lookup of a host started ahead.
+  virtual OmniboxSuggestions omnibox_suggestions(App&, std::string_view /*text*/) { return {}; }
+  virtual void warm_up_host(App&, std::string_view /*host*/) {}
+
+  // The profile's bookmark store, loaded on first use; null while the
+  // browser keeps no stores. Saving writes the profile's bookmarks file.
+  virtual bookmarks::Bookmarks* profile_bookmarks(App&, std::string_view /*profile*/) { return nullptr; }
+  virtual void save_bookmarks(App&, std::string_view /*profile*/) {}
+
+  // A tab's media controls and the mini player's actions.
+  virtual void media_command(App&, std::string_view /*action*/, uint64_t /*tab*/, std::optional<double> /*value*/,
+                             const ipc::IpcSource& /*source*/) {}
+  virtual void mini_player_command(App&, std::string_view /*action*/) {}
+
+  // The side panel: its header page has loaded (marked ready, and the state
+  // last sent to it forgotten so the next goes out whole); the state sent
+  // to it and the chrome page; its named actions; its width in points
+  // (`done`: the drag ended); its views fitted to a changed app list.
+  virtual void side_header_ready(App&) {}
+  virtual void push_side_state(App&) {}
+  virtual void run_side_panel_action(App&, std::string_view /*action*/, const std::optional<std::string>& /*app*/) {}
+  virtual void set_side_panel_width(App&, double /*width*/, bool /*done*/) {}
+  virtual void prune_side_views(App&) {}
+
+  // The settings and profiles, to the browser's own pages.
+  virtual void push_settings(App&) {}
 };
 
 struct CommandEnv {

@@ -20,10 +20,10 @@ concept HasHandler = requires(CommandEnv& env, const C& cmd) {
   handle_command(env, cmd);
 };
 
-// The tab, window, navigation and popup-layer commands all have their
-// handlers; the commands after them gain theirs with the parts of the
-// browser they drive.
-constexpr std::size_t kHandledCommands = 44;
+// The tab, window, navigation, popup-layer, preview, address-bar, media and
+// side-panel commands all have their handlers; the commands after them gain
+// theirs with the parts of the browser they drive.
+constexpr std::size_t kHandledCommands = 54;
 
 template <std::size_t... I>
 constexpr bool first_commands_handled(std::index_sequence<I...>) {

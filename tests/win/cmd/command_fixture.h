@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,50 @@ class RecordingServices final : public CommandServices {
   void drag_tab_out(App&, uint64_t tab, bool at_cursor) override {
     calls.push_back(fmt::format("drag_tab_out {} {}", tab, at_cursor));
   }
+
+  void capture_page(App&, uint64_t tab) override { calls.push_back(fmt::format("capture_page {}", tab)); }
+  void load_tab_thumbnail(App&, uint64_t tab) override { calls.push_back(fmt::format("load_tab_thumbnail {}", tab)); }
+  void request_measurement(App&, std::chrono::nanoseconds max_age) override {
+    calls.push_back(fmt::format("request_measurement {}ms",
+                                std::chrono::duration_cast<std::chrono::milliseconds>(max_age).count()));
+  }
+
+  // What the address bar answers, whatever the text.
+  OmniboxSuggestions suggestions;
+  OmniboxSuggestions omnibox_suggestions(App&, std::string_view text) override {
+    calls.push_back(fmt::format("omnibox_suggestions {}", text));
+    return suggestions;
+  }
+  void warm_up_host(App&, std::string_view host) override { calls.push_back(fmt::format("warm_up_host {}", host)); }
+
+  // Each profile's store, made empty on first use.
+  std::map<std::string, bookmarks::Bookmarks, std::less<>> bookmark_stores;
+  bookmarks::Bookmarks* profile_bookmarks(App&, std::string_view profile) override {
+    return &bookmark_stores[std::string(profile)];
+  }
+  void save_bookmarks(App&, std::string_view profile) override {
+    calls.push_back(fmt::format("save_bookmarks {}", profile));
+  }
+
+  void media_command(App&, std::string_view action, uint64_t tab, std::optional<double> value,
+                     const ipc::IpcSource& source) override {
+    calls.push_back(fmt::format("media_command {} {} {} {}", action, tab, value ? fmt::format("{}", *value) : "none",
+                                ipc::to_string(source)));
+  }
+  void mini_player_command(App&, std::string_view action) override {
+    calls.push_back(fmt::format("mini_player_command {}", action));
+  }
+
+  void side_header_ready(App&) override { calls.push_back("side_header_ready"); }
+  void push_side_state(App&) override { calls.push_back("push_side_state"); }
+  void run_side_panel_action(App&, std::string_view action, const std::optional<std::string>& app) override {
+    calls.push_back(fmt::format("run_side_panel_action {} {}", action, app.value_or("none")));
+  }
+  void set_side_panel_width(App&, double width, bool done) override {
+    calls.push_back(fmt::format("set_side_panel_width {:.1f} {}", width, done));
+  }
+  void prune_side_views(App&) override { calls.push_back("prune_side_views"); }
+  void push_settings(App&) override { calls.push_back("push_settings"); }
 };
 
 class CommandWindow : public TabWindow {
