@@ -1,5 +1,6 @@
 #include "win/cmd/app_services.h"
 
+#include "win/app/overview.h"
 #include "win/app/popup_state.h"
 #include "win/app/view_layout.h"
 
@@ -19,6 +20,14 @@ void AppCommandServices::toggle_fullscreen(App& app) {
 
 void AppCommandServices::close_popup(App& app) {
   win::close_popup(app);
+}
+
+void AppCommandServices::open_overview(App& app) {
+  win::open_overview(app);
+}
+
+void AppCommandServices::close_overview(App& app, std::optional<uint64_t> activate) {
+  win::close_overview(app, activate);
 }
 
 }  // namespace orvel::win

@@ -1,11 +1,13 @@
 #pragma once
 
-// The handlers of the tab, window, navigation and popup commands: one overload of
-// `handle_command` for each of them.
+// The handlers of the tab, window, navigation, popup and page-tool commands:
+// one overload of `handle_command` for each of them.
 
 #include "win/cmd/group_commands.h"
 #include "win/cmd/nav_commands.h"
+#include "win/cmd/page_tool_commands.h"
 #include "win/cmd/popup_commands.h"
 #include "win/cmd/shell_commands.h"
+#include "win/cmd/site_data_commands.h"
 #include "win/cmd/tab_commands.h"
 #include "win/cmd/tab_move_commands.h"
