@@ -1,5 +1,8 @@
 #include "win/cmd/app_services.h"
 
+#include "win/app/overview.h"
+#include "win/app/overview_parts.h"
+#include "win/app/page_capture.h"
 #include "win/app/popup_state.h"
 #include "win/app/view_layout.h"
 
@@ -19,6 +22,22 @@ void AppCommandServices::toggle_fullscreen(App& app) {
 
 void AppCommandServices::close_popup(App& app) {
   win::close_popup(app);
+}
+
+void AppCommandServices::open_overview(App& app) {
+  win::open_overview(app);
+}
+
+void AppCommandServices::close_overview(App& app, std::optional<uint64_t> activate) {
+  win::close_overview(app, activate);
+}
+
+void AppCommandServices::capture_page(App& app, uint64_t tab) {
+  win::capture_page(app, tab);
+}
+
+void AppCommandServices::load_tab_thumbnail(App& app, uint64_t tab) {
+  win::load_tab_thumbnail(app, tab);
 }
 
 }  // namespace orvel::win

@@ -20,10 +20,9 @@ concept HasHandler = requires(CommandEnv& env, const C& cmd) {
   handle_command(env, cmd);
 };
 
-// The tab, window, navigation, popup-layer, preview, address-bar, media and
-// side-panel commands all have their handlers; the commands after them gain
-// theirs with the parts of the browser they drive.
-constexpr std::size_t kHandledCommands = 54;
+// Every command up to the per-site shield switch has its handler; the
+// commands after it gain theirs with the parts of the browser they drive.
+constexpr std::size_t kHandledCommands = 61;
 
 template <std::size_t... I>
 constexpr bool first_commands_handled(std::index_sequence<I...>) {

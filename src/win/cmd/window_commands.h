@@ -1,17 +1,19 @@
 #pragma once
 
 // The handlers of the tab, window, navigation, popup, preview, address
-// bar, media and side panel commands: one overload of `handle_command` for
-// each of them.
+// bar, media, side panel and page-tool commands: one overload of
+// `handle_command` for each of them.
 
 #include "win/cmd/downloads_command.h"
 #include "win/cmd/group_commands.h"
 #include "win/cmd/media_commands.h"
 #include "win/cmd/nav_commands.h"
 #include "win/cmd/omnibox_commands.h"
+#include "win/cmd/page_tool_commands.h"
 #include "win/cmd/popup_commands.h"
 #include "win/cmd/preview_commands.h"
 #include "win/cmd/shell_commands.h"
 #include "win/cmd/side_commands.h"
+#include "win/cmd/site_data_commands.h"
 #include "win/cmd/tab_commands.h"
 #include "win/cmd/tab_move_commands.h"

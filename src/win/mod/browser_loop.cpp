@@ -1,5 +1,6 @@
 #include "win/mod/browser_loop.h"
 
+#include "win/app/overview.h"
 #include "win/mod/handle_user_event.h"
 #include "win/mod/tick.h"
 #include "win/multiwin/window_close.h"
@@ -18,6 +19,10 @@ void BrowserLoop::tick(App& app) {
 
 void BrowserLoop::Upkeep::close_window(App& app) {
   win::close_window(app);
+}
+
+void BrowserLoop::Upkeep::finish_overview_open(App& app) {
+  win::finish_overview_open(app);
 }
 
 }  // namespace orvel::win

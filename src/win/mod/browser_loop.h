@@ -21,6 +21,7 @@ class BrowserLoop final : public LoopServices {
   class Upkeep final : public TickServices {
    public:
     void close_window(App& app) override;
+    void finish_overview_open(App& app) override;
   };
 
   AppCommandServices commands_;

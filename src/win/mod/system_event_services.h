@@ -14,6 +14,7 @@
 
 #include "core/shortcuts/shortcut_action.h"
 #include "win/app/app.h"
+#include "win/app/popup_blocked.h"
 #include "win/cmd/run_shortcut.h"
 
 namespace orvel::win {
@@ -52,7 +53,9 @@ class SystemEventServices {
   virtual void show_link_card(App&, const AppEvent::LinkCard&) {}
 
   // Tells the user that a pop-up of `tab` for `url` was blocked, and why.
-  virtual void notify_popup_blocked(App&, uint64_t /*tab*/, std::string_view /*url*/, std::string_view /*reason*/) {}
+  virtual void notify_popup_blocked(App& app, uint64_t tab, std::string_view url, std::string_view reason) {
+    win::notify_popup_blocked(app, tab, url, reason);
+  }
 };
 
 }  // namespace orvel::win

@@ -1,5 +1,7 @@
 #include "win/mod/tab_event_services.h"
 
+#include "win/app/overview.h"
+
 namespace orvel::win {
 
 void on_responsive(App&, uint64_t) {}
@@ -24,8 +26,11 @@ void save_thumbnail(App&, uint64_t, const std::vector<uint8_t>&) {}
 bool is_tab_visible(const App& app, uint64_t tab) {
   return app.win.tabs.active == tab;
 }
-bool finish_overview_open_for(App&, uint64_t) {
-  return false;
+// Any snapshot of the window's page will do: the opening waits for one.
+bool finish_overview_open_for(App& app, uint64_t) {
+  if (!app.win.overview_due) return false;
+  finish_overview_open(app);
+  return true;
 }
 void refresh_tab_preview(App&, uint64_t) {}
 

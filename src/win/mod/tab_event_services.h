@@ -1,9 +1,10 @@
 #pragma once
 
-// What the tab events hand on to parts of the browser that are not built
-// yet: media, time limits, history, the popup layer, the overview, site
-// icons on disk and the extension store. Each does nothing until its part
-// lands; the event handlers already call them where they belong.
+// What the tab events hand on to other parts of the browser: the overview,
+// and those not built yet: media, time limits, history, the popup layer,
+// site icons on disk and the extension store. Each of the latter does
+// nothing until its part lands; the event handlers already call them where
+// they belong.
 
 #include <cstdint>
 #include <string_view>

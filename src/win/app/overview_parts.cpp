@@ -1,0 +1,9 @@
+#include "win/app/overview_parts.h"
+
+namespace orvel::win {
+
+void load_tab_thumbnail(App&, uint64_t) {}
+void sync_side_view_visibility(App&) {}
+void place_toolbar_window(App&) {}
+
+}  // namespace orvel::win
