@@ -100,6 +100,9 @@ void place_popup(App& app, uint64_t seq, double w, double h) {
   if (win.popup_window) {
     platform::Window& popup = *win.popup_window;
     popup.set_frame_px(at.frame);
+    // The page covers the whole window; a view never placed stays hidden
+    // and without a size, and the window would show nothing.
+    if (win.popup_view) win.popup_view->place({0, 0, at.frame.w / s, at.frame.h / s});
     // Owned before it maps, so the window manager stacks it over the
     // browser window from its first frame.
     popup.attach_to_owner();

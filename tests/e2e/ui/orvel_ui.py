@@ -26,6 +26,7 @@ import http.server
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -78,17 +79,22 @@ def wait_until(check, timeout=10.0, step=0.05, what="condition"):
 
 class Browser:
     """The browser under WebKitWebDriver, one session. `args` go to the
-    browser unchanged: the first must ask for automation."""
+    browser unchanged: the first must ask for automation. With `data_dir`
+    the browser runs on that folder, which outlives the session (a second
+    start on it sees what the first left); without, on a new one removed at
+    the end."""
 
-    def __init__(self, *args, env=None):
+    def __init__(self, *args, env=None, data_dir=None):
         self.args = list(args) or ["--automation"]
         self.env = env or {}
         self.driver = None
-        self._data_dir = None
+        self._data_dir = data_dir
+        self._owns_data_dir = data_dir is None
         self._service = None
 
     def __enter__(self):
-        self._data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
+        if self._owns_data_dir:
+            self._data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
         env = dict(os.environ)
         # Without a data directory of its own the launch would go to a
         # browser that is already running.
@@ -130,6 +136,30 @@ class Browser:
     def data_dir(self):
         return self._data_dir
 
+    def log(self):
+        """The browser's log so far."""
+        try:
+            with open(os.path.join(self._data_dir, "Logs", "orvel.log"), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def crash(self):
+        """Kills the browser outright, as a crash would: nothing is saved
+        on the way out. The session is over."""
+        pids = _children(self._service.pid)
+        if not pids:
+            raise AssertionError("the browser is not running")
+        for pid in pids:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGKILL)
+        for pid in pids:
+            wait_until(lambda: not _alive(pid), what=f"process {pid} to end")
+        # The driver would only wait for a browser that is gone.
+        driver, self.driver = self.driver, None
+        with contextlib.suppress(Exception):
+            driver.command_executor.close()
+
     def _stop(self):
         with contextlib.suppress(Exception):
             self.quit()
@@ -141,9 +171,30 @@ class Browser:
                 self._service.kill()
                 self._service.wait()
             self._service = None
-        if self._data_dir:
+        if self._data_dir and self._owns_data_dir:
             shutil.rmtree(self._data_dir, ignore_errors=True)
             self._data_dir = None
+
+
+def _children(pid):
+    """The processes whose parent is `pid`."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            return [int(p) for p in f.read().split()]
+    except FileNotFoundError:
+        return []
+
+
+def _alive(pid):
+    """Whether any thread of `pid` still runs. The leader of a killed
+    process shows as a zombie before its other threads are gone, and until
+    the last is, the process keeps its files and sockets open."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            zombie = f.read().rsplit(")", 1)[1].split()[0] == "Z"
+        return not zombie or len(os.listdir(f"/proc/{pid}/task")) > 1
+    except FileNotFoundError:
+        return False
 
 
 def _answers(url):

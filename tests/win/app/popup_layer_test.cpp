@@ -73,6 +73,8 @@ TEST_F(PopupLayer, PlacingOwnsTheWindowBeforeShowingItAndFocusesOnlyWhenAsked) {
     EXPECT_EQ(popup_window(), window) << focus;
     const auto script = page();
     ASSERT_FALSE(script.empty());
+    // The page is shown over the whole window before the window maps.
+    EXPECT_EQ(count_prefix(script, "place 0,0 316x200"), 1u) << focus;
     const std::string placed =
         fmt::format("evaluate window.__popupPlaced && window.__popupPlaced({});", app.win.popup_seq);
     EXPECT_EQ(script.back(), focus ? "focus" : placed) << focus;
