@@ -35,6 +35,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # The harness of the UI tests, imported without leaving compiled files in the tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e", "ui"))
+sys.path.insert(0, os.path.join(HERE, "..", "xdisplay"))
+
+from xdisplay import Display  # noqa: E402
 
 # Milliseconds: a first opening, an opening with the size kept.
 TARGETS = {"first": 150, "cached": 50}
@@ -144,27 +147,6 @@ class X:
             if left <= 0:
                 raise TimeoutError("the popup window did not " + ("map" if kind == MAP_NOTIFY else "unmap"))
             select.select([self.fd], [], [], left)
-
-
-class Display:
-    """An Xvfb server on the first free display number."""
-
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number:
-            self.process.kill()
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait()
 
 
 def menu_button(driver, window):

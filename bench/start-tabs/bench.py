@@ -37,6 +37,11 @@ import threading
 import time
 import zlib
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xdisplay"))
+
+from xdisplay import Display  # noqa: E402
+
 TAB_COUNTS = (1, 10)
 # Per tab count: seconds to the last beacon, MB of peak PSS.
 TARGETS = {1: (1.0, 300), 10: (5.0, 750)}
@@ -152,27 +157,6 @@ class Server:
     def times(self):
         with self.lock:
             return sorted(self.beacons.values())
-
-
-class Display:
-    """An Xvfb server on the first free display number."""
-
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number:
-            self.process.kill()
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait()
 
 
 def parents():
