@@ -148,19 +148,20 @@ TEST_F(PageToolCommands, FindTextSearchesTheFirstTwoHundredCharactersOnlyForTheC
   struct Case {
     std::string name;
     IpcSource source;
-    ipc::cmd::FindText cmd;
+    std::string text;
+    bool back = false;
     std::vector<std::string> searched;
   };
-  const Case cases[] = {
-      {"forwards", IpcSource::shell(), {"tin tức", false, true}, {"tin tức"}},
-      {"backwards", IpcSource::shell(), {"tin tức", true, false}, {"tin tức (backwards)"}},
-      {"long text", IpcSource::shell(), {long_text, false, true}, {first_200}},
-      {"internal page", IpcSource::page(a), {"tin tức", false, true}, {}},
-      {"popup", IpcSource::popup(), {"tin tức", false, true}, {}},
+  const std::vector<Case> cases{
+      {"forwards", IpcSource::shell(), "tin tức", false, {"tin tức"}},
+      {"backwards", IpcSource::shell(), "tin tức", true, {"tin tức (backwards)"}},
+      {"long text", IpcSource::shell(), long_text, false, {first_200}},
+      {"internal page", IpcSource::page(a), "tin tức", false, {}},
+      {"popup", IpcSource::popup(), "tin tức", false, {}},
   };
   for (const Case& c : cases) {
     desktop.clear_journal();
-    run(c.cmd, c.source);
+    run(ipc::cmd::FindText{.text = c.text, .back = c.back, .fresh = !c.back}, c.source);
     EXPECT_EQ(finds(a), c.searched) << c.name;
     if (c.searched.empty()) {
       EXPECT_TRUE(desktop.journal().empty()) << c.name;
