@@ -15,5 +15,6 @@
 #include "win/cmd/shell_commands.h"
 #include "win/cmd/side_commands.h"
 #include "win/cmd/site_data_commands.h"
+#include "win/cmd/space_commands.h"
 #include "win/cmd/tab_commands.h"
 #include "win/cmd/tab_move_commands.h"
