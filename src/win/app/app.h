@@ -6,6 +6,7 @@
 // becomes active, so window operations only ever work on `win`.
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,6 +55,17 @@ struct SplitPending {
   double ratio = 0.5;
 };
 
+// The divider between split panes under the pointer: the last press on it
+// (for the double press), the pointer's last position in window points,
+// whether the pointer is over it and whether it is being dragged.
+struct DividerDrag {
+  std::optional<Instant> last_press;
+  double cursor_x = std::numeric_limits<double>::quiet_NaN();
+  double cursor_y = std::numeric_limits<double>::quiet_NaN();
+  bool hovered = false;
+  bool dragging = false;
+};
+
 // The state every browser window has once: inline in App for the active
 // window, parked in App::windows for the others.
 struct WindowRecord {
@@ -73,6 +85,7 @@ struct WindowRecord {
   uint64_t popup_seq = 0;           // +1 on every open and close of a popup; never goes back
   std::optional<uint64_t> popup_tab;
   std::optional<SplitPending> split_pending;
+  DividerDrag divider{};
   Instant deadline{};
   Instant sleep_checked_at{};
   std::optional<Instant> overview_due;

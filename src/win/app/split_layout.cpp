@@ -1,6 +1,10 @@
 #include "win/app/split_layout.h"
 
+#include <set>
+#include <vector>
+
 #include "win/app/layout.h"
+#include "win/app/split_geometry.h"
 #include "win/app/tab_lifecycle.h"
 
 namespace orvel::win {
@@ -19,16 +23,37 @@ bool is_shown_pane(const App& app, uint64_t tab) {
   return pair && (pair->first == tab || pair->second == tab);
 }
 
+bool active_tab_is_pane(const App& app) {
+  const auto& split = app.win.tabs.split;
+  const auto& active = app.win.tabs.active;
+  return split && active && (*active == split->a || *active == split->b);
+}
+
+double shown_split_ratio(const App& app) {
+  if (app.win.split_pending) return app.win.split_pending->ratio;
+  return app.win.tabs.split ? app.win.tabs.split->ratio : 0.5;
+}
+
 void layout_split_views(App& app, bool keep, uint64_t tab) {
   if (app.win.overview_open) return;
-  const std::optional<uint64_t> active = app.win.tabs.active;
-  if (active && ensure_tab_view(app, *active)) {
-    TabView& shown = app.win.views.at(*active);
-    shown.view->place(content_rect_points(app, false));
-    shown.shown = true;
+  const platform::RectPt content = content_rect_points(app, false);
+  std::vector<std::pair<uint64_t, platform::RectPt>> placed;
+  if (auto pair = shown_split_pair(app)) {
+    const SplitPanes panes = split_panes(content, shown_split_ratio(app));
+    placed = {{pair->first, panes.left}, {pair->second, panes.right}};
+  } else if (app.win.tabs.active) {
+    placed = {{*app.win.tabs.active, content}};
+  }
+  std::set<uint64_t> on_screen;
+  for (const auto& [id, rect] : placed) {
+    if (!ensure_tab_view(app, id)) continue;
+    TabView& view = app.win.views.at(id);
+    view.view->place(rect);
+    view.shown = true;
+    on_screen.insert(id);
   }
   for (auto& [id, view] : app.win.views) {
-    if (!view.shown || id == active || (keep && id == tab) || app.win.hide_at.contains(id)) continue;
+    if (!view.shown || on_screen.contains(id) || (keep && id == tab) || app.win.hide_at.contains(id)) continue;
     view.view->hide();
     view.shown = false;
   }

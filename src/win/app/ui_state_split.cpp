@@ -4,17 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "win/app/layout.h"
+#include "win/app/split_geometry.h"
 #include "win/app/split_layout.h"
 #include "win/app/ui_state_parts.h"
 
 namespace orvel::win {
 
 namespace {
-
-// The divider between the panes, in window points.
-constexpr double kDivider = 6;
-// The narrowest a pane gets while there is room for two of them.
-constexpr double kMinPane = 280;
 
 double chrome_scale(const App& app) {
   return app.win.ui_scale > 0 ? app.win.ui_scale : 1;
@@ -25,31 +21,6 @@ double chrome_scale(const App& app) {
 platform::RectPt drop_rect(const platform::RectPt& content, const Insets& insets) {
   const double top = std::isnan(insets.top) ? content.y : std::max(content.y, insets.top);
   return {content.x, top, content.w, std::max(content.y + content.h - top, 0.0)};
-}
-
-// The ratio of the panes on screen: the offered pair's while a tab is
-// dragged, else the window's split's.
-double shown_ratio(const App& app) {
-  if (app.win.split_pending) return app.win.split_pending->ratio;
-  return app.win.tabs.split ? app.win.tabs.split->ratio : 0.5;
-}
-
-struct Panes {
-  platform::RectPt left, right, gap;
-};
-
-Panes pane_rects(const platform::RectPt& c, double ratio) {
-  const double available = std::max(c.w - kDivider, 0.0);
-  const double minimum = std::min(available / 2, kMinPane);
-  const double maximum = std::max(available - minimum, minimum);
-  const double wanted = std::round((std::isfinite(ratio) ? ratio : 0.5) * available);
-  const double l = std::min(std::max(wanted, minimum), maximum);
-  const double h = std::max(c.h, 1.0);
-  const double left_w = std::max(l, 1.0);
-  const double right_x = c.x + l + kDivider;
-  return {{c.x, c.y, left_w, h},
-          {right_x, c.y, std::max(available - l, 1.0), h},
-          {c.x + left_w, c.y, right_x - (c.x + left_w), h}};
 }
 
 }  // namespace
@@ -82,7 +53,7 @@ json::Value split_json(const App& app) {
   out["right"] = nullptr;
   out["gap"] = nullptr;
   if (shown) {
-    const Panes panes = pane_rects(content, shown_ratio(app));
+    const SplitPanes panes = split_panes(content, shown_split_ratio(app));
     out["left"] = split_rect_json(panes.left, k);
     out["right"] = split_rect_json(panes.right, k);
     out["gap"] = split_rect_json(panes.gap, k);

@@ -4,6 +4,7 @@
 #include "win/app/overview_parts.h"
 #include "win/app/page_capture.h"
 #include "win/app/popup_state.h"
+#include "win/app/split_view.h"
 #include "win/app/view_layout.h"
 
 namespace orvel::win {
@@ -38,6 +39,34 @@ void AppCommandServices::capture_page(App& app, uint64_t tab) {
 
 void AppCommandServices::load_tab_thumbnail(App& app, uint64_t tab) {
   win::load_tab_thumbnail(app, tab);
+}
+
+void AppCommandServices::start_split(App& app, uint64_t tab) {
+  win::start_split(app, tab);
+}
+
+void AppCommandServices::swap_split_panes(App& app) {
+  win::swap_split_panes(app);
+}
+
+void AppCommandServices::offer_split_on_drag(App& app, uint64_t tab, const std::optional<std::string>& side) {
+  win::offer_split_on_drag(app, tab, side);
+}
+
+void AppCommandServices::start_split_by_drag(App& app, uint64_t tab) {
+  win::start_split_by_drag(app, tab);
+}
+
+void AppCommandServices::split_with_new_tab(App& app) {
+  win::split_with_new_tab(app);
+}
+
+void AppCommandServices::end_split(App& app) {
+  win::end_split(app);
+}
+
+void AppCommandServices::drag_split_divider(App& app, bool done, double x) {
+  win::drag_split_divider(app, done, x);
 }
 
 }  // namespace orvel::win

@@ -20,6 +20,13 @@ class AppCommandServices final : public CommandServices {
   void close_overview(App& app, std::optional<uint64_t> activate) override;
   void capture_page(App& app, uint64_t tab) override;
   void load_tab_thumbnail(App& app, uint64_t tab) override;
+  void start_split(App& app, uint64_t tab) override;
+  void swap_split_panes(App& app) override;
+  void offer_split_on_drag(App& app, uint64_t tab, const std::optional<std::string>& side) override;
+  void start_split_by_drag(App& app, uint64_t tab) override;
+  void split_with_new_tab(App& app) override;
+  void end_split(App& app) override;
+  void drag_split_divider(App& app, bool done, double x) override;
 };
 
 }  // namespace orvel::win

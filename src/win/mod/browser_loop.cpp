@@ -1,6 +1,7 @@
 #include "win/mod/browser_loop.h"
 
 #include "win/app/overview.h"
+#include "win/app/split_divider.h"
 #include "win/mod/handle_user_event.h"
 #include "win/mod/tick.h"
 #include "win/multiwin/window_close.h"
@@ -15,6 +16,18 @@ void BrowserLoop::user_event(App& app, AppEvent&& event) {
 
 void BrowserLoop::tick(App& app) {
   win::tick(app, upkeep_);
+}
+
+void BrowserLoop::hover_edges(App& app, double x, double y) {
+  hover_split_divider(app, x, y);
+}
+
+void BrowserLoop::cursor_left(App& app) {
+  leave_split_divider(app);
+}
+
+void BrowserLoop::press_edges(App& app, bool pressed) {
+  press_split_divider(app, pressed);
 }
 
 void BrowserLoop::Upkeep::close_window(App& app) {

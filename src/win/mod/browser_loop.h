@@ -15,6 +15,11 @@ class BrowserLoop final : public LoopServices {
   CommandServices& commands() override { return commands_; }
   void user_event(App& app, AppEvent&& event) override;
   void tick(App& app) override;
+  // The split divider follows the pointer; the side panel's edge has no
+  // part here yet.
+  void hover_edges(App& app, double x, double y) override;
+  void cursor_left(App& app) override;
+  void press_edges(App& app, bool pressed) override;
 
  private:
   // What the tick drives, as far as the browser has it today.
