@@ -1,5 +1,6 @@
 #include "core/spaces/space_rules.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +17,7 @@ Space space(uint32_t id, const std::string& profile, const std::string& name = "
 // Eight spaces of `profile` besides its own, ids 1 to 8.
 std::vector<Space> full_profile(const std::string& profile) {
   std::vector<Space> list;
-  for (uint32_t id = 1; id <= 8; ++id) list.push_back(space(id, profile, "S" + std::to_string(id)));
+  for (uint32_t id = 1; id <= 8; ++id) list.push_back(space(id, profile, fmt::format("S{}", id)));
   return list;
 }
 

@@ -475,9 +475,9 @@ class ChromeMenus(unittest.TestCase):
     def test_restore_panel_is_not_offered(self):
         cases = [("nothing to restore", [state()], []),
                  ("small window", [state(crashRestore=2, window={"kind": "small"})], []),
-                 # The menu opens first: a click that has to land within the
-                 # 700 ms would race a loaded machine.
-                 ("another popup open by then", ["menu", state(crashRestore=2)], ["menu"])]
+                 # The menu opens before the offer arrives: a click that has to
+                 # land within the 700 ms would race a loaded machine.
+                 ("another popup open by then", [state(), "menu", state(crashRestore=2)], ["menu"])]
         for name, steps, expected in cases:
             with self.subTest(name):
                 self.setUp()
