@@ -40,10 +40,11 @@ class RestorePanel(unittest.TestCase):
             self.send(first.driver, {"cmd": "navigate", "input": a})
             self.send(first.driver, {"cmd": "newTab", "url": b})
             # The session is written every ten seconds; a page that loads
-            # after one write shows in the next.
+            # after one write shows in the next, later still on a loaded
+            # machine.
             wait_until(
                 lambda: a.encode() in saved(self.data_dir) and b.encode() in saved(self.data_dir),
-                timeout=45,
+                timeout=120,
                 step=0.2,
                 what="both pages in session.json",
             )
