@@ -187,6 +187,14 @@ class ChromePointer(unittest.TestCase):
                 self.assertEqual(sent, activate + expected)
 
     def test_clicks_that_wait_or_come_in_pairs(self):
+        # The page tells a pair from two clicks by the time between the presses;
+        # a loaded machine can space a driver's pair out past that, so a pair
+        # case counts only runs whose presses came close enough, and is tried again.
+        self.driver.execute_script(
+            "window.presses = [];"
+            "document.addEventListener('pointerdown', (e) => window.presses.push(e.timeStamp), true);"
+        )
+
         def twice(point, gap=0.0):
             a = self.actions()
             a.pointer_action.move_to_location(*point).click()
@@ -201,23 +209,35 @@ class ChromePointer(unittest.TestCase):
             a.pointer_action.move_to_location(*point).double_click()
             a.perform()
 
+        def gap():
+            presses = self.driver.execute_script("const p = window.presses; window.presses = []; return p;")
+            return presses[-1] - presses[0] if len(presses) == 2 else None
+
         chip = lambda: self.centre(self.rect("#tabsH .chip-group"))
         area = lambda: self.centre(self.rect("#stripHome > .drag.grow"))
         window = lambda action: {"cmd": "window", "action": action}
         collapse = {"cmd": "updateGroup", "id": 10, "collapsed": True}
         editor = {"cmd": "popup", "kind": "group", "placement": "below"}
         cases = [
-            ("drag area pressed twice", lambda: twice(area()), [window("drag"), window("maximize")]),
-            ("drag area pressed twice, slowly", lambda: twice(area(), 0.45), [window("drag"), window("drag")]),
-            ("group chip clicked", lambda: self.drag(chip()), [collapse]),
-            ("group chip double-clicked", lambda: double(chip()), [editor]),
+            # name, the act, the longest gap in ms that still makes a pair (None: no pair), sent
+            ("drag area pressed twice", lambda: twice(area()), 380, [window("drag"), window("maximize")]),
+            ("drag area pressed twice, slowly", lambda: twice(area(), 0.45), None, [window("drag"), window("drag")]),
+            ("group chip clicked", lambda: self.drag(chip()), None, [collapse]),
+            ("group chip double-clicked", lambda: double(chip()), 200, [editor]),
         ]
-        for name, act, expected in cases:
+        for name, act, pair_within, expected in cases:
             with self.subTest(name):
-                self.feed(state(STRIP, [GROUP]))
-                act()
-                time.sleep(0.3)  # past the wait of a single click on a group chip
-                sent = [{k: c[k] for k in ("cmd", "kind", "placement")} if c["cmd"] == "popup" else c for c in self.taken()]
+                for _ in range(4):
+                    self.feed(state(STRIP, [GROUP]))
+                    self.driver.execute_script("window.presses = [];")
+                    act()
+                    time.sleep(0.45)  # past the wait of a single click and of a pair
+                    sent = [{k: c[k] for k in ("cmd", "kind", "placement")} if c["cmd"] == "popup" else c for c in self.taken()]
+                    pressed = gap()
+                    if pair_within is None or (pressed is not None and pressed < pair_within):
+                        break
+                else:
+                    self.skipTest(f"the driver never pressed twice within {pair_within} ms")
                 self.assertEqual(sent, expected)
 
     def test_sidebar_width_stays_between_200_and_420(self):
