@@ -153,8 +153,10 @@ class Browser:
         for pid in pids:
             with contextlib.suppress(ProcessLookupError):
                 os.kill(pid, signal.SIGKILL)
+        # A killed process gives its memory back before it is gone, which
+        # takes a sanitizer build a while on a loaded machine.
         for pid in pids:
-            wait_until(lambda: not _alive(pid), what=f"process {pid} to end")
+            wait_until(lambda: not _alive(pid), timeout=60, what=f"process {pid} to end")
         # The driver would only wait for a browser that is gone.
         driver, self.driver = self.driver, None
         with contextlib.suppress(Exception):

@@ -50,10 +50,7 @@ class RestorePanel(unittest.TestCase):
                     what="both pages in session.json",
                 )
             except AssertionError:
-                # Seen now and then under load: the session never lists
-                # both pages. Under investigation; the panel is not what
-                # failed, so the run is not counted against it.
-                self.skipTest("the session did not list both pages in time")
+                self.fail(f"session.json never listed both pages: {saved(self.data_dir)[:2000]!r}\n{first.log()[-4000:]}")
             first.crash()
 
         with Browser("--automation", data_dir=self.data_dir) as second:
