@@ -291,7 +291,7 @@ struct AutomationHost {
 
 // One item of the application menus. `key` is a key equivalent such as
 // "Cmd+Shift+BracketRight" (see key_chord.h); an empty or unreadable one
-// gives the item no key.
+// gives the item no key. Several items may share an id, one per key.
 struct MenuItem {
   enum Role { Custom, Separator, About, Minimize, Zoom, Edit };
   std::string id{}, title{}, key{};
@@ -339,10 +339,12 @@ class Platform {
   virtual Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) = 0;
   virtual Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) = 0;
   virtual std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) = 0;
-  // The application menus, built once before the loop runs. Choosing a
-  // custom item, by key or otherwise, calls `on_item` with its id; the
-  // standard items act by themselves.
-  virtual void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) = 0;
+  // The application menus, built once before the loop runs. Their keys act
+  // in every window, ahead of the view that has the keyboard. Choosing a
+  // custom item calls `on_item` with its id and the id of the window that
+  // had the keyboard (0: none); the standard items act by themselves.
+  using MenuHandler = std::function<void(std::string id, uint64_t window)>;
+  virtual void install_menu(std::vector<Menu> menus, MenuHandler on_item) = 0;
   // Deletes a profile's data store; fails while a view uses it.
   virtual void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) = 0;
   // Tests only: lets WebDriver drive the views of one data store (Ui, or

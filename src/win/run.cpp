@@ -4,6 +4,7 @@
 #include "core/runstate/run_state.h"
 #include "win/app/automation_windows.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/menu/menu_bar.h"
 #include "win/mod/browser_loop.h"
 #include "win/mod/browser_start.h"
 #include "win/mod/create_app.h"
@@ -22,6 +23,7 @@ Result<int> run(std::vector<std::string> args, const PlatformFactory& make_platf
     return desktop.error();
   }
   win::AppLoop loop(**desktop);
+  win::build_menu_bar(**desktop, loop.proxy());
   // Later launches reach this browser from here on: their arguments wait in
   // the loop until the browser is up to open them.
   start_single_instance_server(single_instance_socket(data_dir), [proxy = loop.proxy()](std::vector<std::string> args) {

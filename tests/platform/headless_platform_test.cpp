@@ -173,13 +173,13 @@ TEST(HeadlessPlatform, MenuItemsAnswerTheirIdAndKey) {
   platform.install_menu(
       {{"Tệp", {{"newTab", "Tab mới", "Cmd+T"}, {"", "", "", MenuItem::Separator}}},
        {"Xem", {{"fullscreen", "Toàn màn hình", "Ctrl+Cmd+F"}, {"about", "Giới thiệu", "", MenuItem::About}}}},
-      [&](std::string id) { chosen.push_back(id); });
-  EXPECT_TRUE(platform.press("Cmd+T"));
+      [&](std::string id, uint64_t window) { chosen.push_back(id + " " + std::to_string(window)); });
+  EXPECT_TRUE(platform.press("Cmd+T", 3));
   EXPECT_TRUE(platform.press("F11"));
   EXPECT_FALSE(platform.press("Cmd+Y"));
   EXPECT_TRUE(platform.activate("newTab"));
   EXPECT_FALSE(platform.activate("about"));  // a standard item acts by itself
-  EXPECT_EQ(chosen, (std::vector<std::string>{"newTab", "fullscreen", "newTab"}));
+  EXPECT_EQ(chosen, (std::vector<std::string>{"newTab 3", "fullscreen 0", "newTab 0"}));
 }
 
 }  // namespace

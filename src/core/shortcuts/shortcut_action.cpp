@@ -32,6 +32,12 @@ ShortcutCode numbered(ShortcutAction action, std::string_view rest, std::uint8_t
   return {action, static_cast<std::uint8_t>(*n - 1)};
 }
 
+// Names the menu spells otherwise or has no item for.
+bool only_a_shortcut_name(ShortcutAction action) {
+  return action == ShortcutAction::TaskManager || action == ShortcutAction::Escape ||
+         action == ShortcutAction::Devtools;
+}
+
 }  // namespace
 
 ShortcutCode shortcut_action(std::string_view name) {
@@ -39,6 +45,16 @@ ShortcutCode shortcut_action(std::string_view name) {
     if (!kFixedNames[code].empty() && kFixedNames[code] == name) return {static_cast<ShortcutAction>(code), 0};
   if (name.starts_with("space")) return numbered(ShortcutAction::Space, name.substr(5), 9);
   if (name.starts_with("tab")) return numbered(ShortcutAction::Tab, name.substr(3), 255);
+  return {};
+}
+
+ShortcutCode menu_shortcut_action(std::string_view id) {
+  if (id == "devTools") return {ShortcutAction::Devtools, 0};
+  for (std::size_t code = 0; code < kFixedNames.size(); ++code) {
+    const auto action = static_cast<ShortcutAction>(code);
+    if (!kFixedNames[code].empty() && kFixedNames[code] == id && !only_a_shortcut_name(action)) return {action, 0};
+  }
+  if (id.starts_with("tab")) return numbered(ShortcutAction::Tab, id.substr(3), 8);
   return {};
 }
 

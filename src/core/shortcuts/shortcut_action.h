@@ -55,4 +55,9 @@ struct ShortcutCode {
 // to 9 (N read as decimal digits after an optional "+"); None otherwise.
 ShortcutCode shortcut_action(std::string_view name);
 
+// The action a menu item id names: the same vocabulary but for
+// "devTools" (not "devtools"), no "taskManager", "escape" or "space<N>",
+// and "tab<N>" only for N from 1 to 8; None otherwise.
+ShortcutCode menu_shortcut_action(std::string_view id);
+
 }  // namespace orvel

@@ -3,7 +3,6 @@
 #include <map>
 
 #include "platform/gtk/glib_util.h"
-#include "platform/gtk/platform_impl.h"
 #include "platform/key_chord.h"
 
 namespace orvel::platform::gtk {
@@ -43,24 +42,7 @@ guint keyval_of(const std::string& key) {
   return it == kNamed.end() ? 0 : it->second;
 }
 
-struct Action {
-  std::function<void()> run;
-};
-
-gboolean on_accel(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer data) {
-  guarded("menu item", [&] { static_cast<Action*>(data)->run(); });
-  return TRUE;
-}
-
-void connect(GtkAccelGroup* group, const KeyChord& chord, std::function<void()> run) {
-  guint keyval = keyval_of(chord.key);
-  if (!keyval) return;
-  int mods =
-      (chord.control ? GDK_CONTROL_MASK : 0) | (chord.shift ? GDK_SHIFT_MASK : 0) | (chord.alt ? GDK_MOD1_MASK : 0);
-  GClosure* closure = g_cclosure_new(G_CALLBACK(on_accel), new Action{std::move(run)},
-                                     [](gpointer data, GClosure*) { delete static_cast<Action*>(data); });
-  gtk_accel_group_connect(group, keyval, static_cast<GdkModifierType>(mods), GTK_ACCEL_VISIBLE, closure);
-}
+constexpr guint kModifiers = GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK;
 
 GtkWindow* active_window() {
   GtkWindow* found = nullptr;
@@ -87,22 +69,49 @@ void run_standard(MenuItem::Role role) {
   }
 }
 
+// The key a press came from, as it reads without modifiers in the first
+// layout: a shifted or other-layout press still finds its chord, and Tab
+// stays Tab with Shift held.
+guint unshifted_key(const GdkEventKey& event) {
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
+  guint keyval = 0;
+  if (!gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, static_cast<GdkModifierType>(0), 0, &keyval,
+                                           nullptr, nullptr, nullptr))
+    return gdk_keyval_to_lower(event.keyval);
+  return gdk_keyval_to_lower(keyval);
+}
+
 }  // namespace
 
-GtkAccelGroup* build_accelerators(GtkPlatform&, const std::vector<Menu>& menus,
-                                  std::function<void(std::string id)> on_item) {
-  GtkAccelGroup* group = gtk_accel_group_new();
-  auto shared = std::make_shared<std::function<void(std::string)>>(std::move(on_item));
+KeyTable::KeyTable(const std::vector<Menu>& menus, Platform::MenuHandler on_item) : on_item_(std::move(on_item)) {
   for (const auto& [title, items] : menus)
     for (const auto& item : items) {
       auto chord = parse_key_chord(item.key);
       if (!chord || item.role == MenuItem::Separator || item.role == MenuItem::Edit) continue;
-      if (item.role == MenuItem::Custom)
-        connect(group, *chord, [shared, id = item.id] { (*shared)(id); });
-      else
-        connect(group, *chord, [role = item.role] { run_standard(role); });
+      const guint keyval = keyval_of(chord->key);
+      if (!keyval) continue;
+      const int mods = (chord->control ? GDK_CONTROL_MASK : 0) | (chord->shift ? GDK_SHIFT_MASK : 0) |
+                       (chord->alt ? GDK_MOD1_MASK : 0);
+      bindings_.push_back({gdk_keyval_to_lower(keyval), static_cast<GdkModifierType>(mods), item.id, item.role});
     }
-  return group;
+}
+
+bool KeyTable::press(const GdkEventKey& event, uint64_t window) const {
+  if (bindings_.empty()) return false;
+  const guint keyval = unshifted_key(event);
+  const auto mods = static_cast<GdkModifierType>(event.state & kModifiers);
+  for (const Binding& b : bindings_) {
+    if (b.keyval != keyval || b.mods != mods) continue;
+    guarded("menu item", [&] {
+      if (b.role == MenuItem::Custom) {
+        if (on_item_) on_item_(b.id, window);
+      } else {
+        run_standard(b.role);
+      }
+    });
+    return true;
+  }
+  return false;
 }
 
 }  // namespace orvel::platform::gtk

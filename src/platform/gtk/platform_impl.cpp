@@ -400,13 +400,8 @@ std::unique_ptr<RuleStore> GtkPlatform::open_rule_store(const std::string& folde
   return std::make_unique<RuleStoreImpl>(folder);
 }
 
-void GtkPlatform::install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) {
-  auto group = Ref<GtkAccelGroup>::take(build_accelerators(*this, menus, std::move(on_item)));
-  for (const auto& [widget, window] : windows_) {
-    if (accelerators_) gtk_window_remove_accel_group(GTK_WINDOW(widget), accelerators_.get());
-    gtk_window_add_accel_group(GTK_WINDOW(widget), group.get());
-  }
-  accelerators_ = std::move(group);
+void GtkPlatform::install_menu(std::vector<Menu> menus, MenuHandler on_item) {
+  keys_ = KeyTable(menus, std::move(on_item));
 }
 
 void GtkPlatform::remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) {

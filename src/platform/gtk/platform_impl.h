@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/gtk/glib_util.h"
+#include "platform/gtk/menu.h"
 #include "platform/platform.h"
 
 namespace orvel::platform::gtk {
@@ -39,7 +40,7 @@ class GtkPlatform final : public Platform {
   Status allow_automation(ViewSpec::Store store, const Uuid& id) override;
   void set_automation_host(AutomationHost host) override;
   std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
-  void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) override;
+  void install_menu(std::vector<Menu> menus, MenuHandler on_item) override;
 
   std::vector<Screen> screens() override;
   PointPx cursor_px() override;
@@ -76,7 +77,7 @@ class GtkPlatform final : public Platform {
   uint64_t next_window_id() { return next_window_++; }
   // The scale of the primary screen: windows not yet shown have none of their own.
   double primary_scale() const;
-  GtkAccelGroup* accelerators() const { return accelerators_.get(); }
+  const KeyTable& keys() const { return keys_; }
 
  private:
   struct Wake {
@@ -110,7 +111,7 @@ class GtkPlatform final : public Platform {
   uint64_t next_window_ = 1;
   std::map<GtkWidget*, WindowImpl*> windows_;
   std::map<WebKitWebView*, ViewImpl*> views_;
-  Ref<GtkAccelGroup> accelerators_;
+  KeyTable keys_;
   Ref<GDBusConnection> session_bus_;
   guint portal_watch_ = 0;
   gulong theme_watch_ = 0;

@@ -77,7 +77,7 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
-  if (GtkAccelGroup* keys = platform.accelerators()) gtk_window_add_accel_group(w, keys);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
   platform_.add_window(window_, this);
 }
 
@@ -92,6 +92,11 @@ void WindowImpl::emit(WindowEvent::Kind kind, bool flag) {
   WindowEvent e{.window = id_, .kind = kind, .flag = flag};
   if (kind == WindowEvent::Moved) e.pos = {last_.x, last_.y};
   platform_.window_event(e);
+}
+
+gboolean WindowImpl::on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
+  auto* self = static_cast<WindowImpl*>(data);
+  return self->platform_.keys().press(*e, self->id_) ? TRUE : FALSE;
 }
 
 gboolean WindowImpl::on_configure(GtkWidget*, GdkEventConfigure* e, gpointer data) {

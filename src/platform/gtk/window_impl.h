@@ -45,6 +45,7 @@ class WindowImpl final : public Window {
   GtkWidget* layer() const { return layer_; }
 
  private:
+  static gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* e, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);

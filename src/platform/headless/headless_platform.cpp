@@ -171,28 +171,28 @@ std::unique_ptr<RuleStore> HeadlessPlatform::open_rule_store(const std::string& 
   return std::make_unique<HeadlessRuleStore>(*this, folder);
 }
 
-void HeadlessPlatform::install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) {
+void HeadlessPlatform::install_menu(std::vector<Menu> menus, MenuHandler on_item) {
   record("desktop", "install_menu", std::to_string(menus.size()));
   menus_ = std::move(menus);
   on_menu_item_ = std::move(on_item);
 }
 
-bool HeadlessPlatform::activate(const std::string& id) {
+bool HeadlessPlatform::activate(const std::string& id, uint64_t window) {
   for (const auto& [title, items] : menus_)
     for (const auto& item : items)
       if (item.role == MenuItem::Custom && item.id == id) {
-        if (on_menu_item_) on_menu_item_(id);
+        if (on_menu_item_) on_menu_item_(id, window);
         return true;
       }
   return false;
 }
 
-bool HeadlessPlatform::press(const std::string& key) {
+bool HeadlessPlatform::press(const std::string& key, uint64_t window) {
   auto pressed = parse_key_chord(key);
   if (!pressed) return false;
   for (const auto& [title, items] : menus_)
     for (const auto& item : items)
-      if (item.role == MenuItem::Custom && parse_key_chord(item.key) == pressed) return activate(item.id);
+      if (item.role == MenuItem::Custom && parse_key_chord(item.key) == pressed) return activate(item.id, window);
   return false;
 }
 

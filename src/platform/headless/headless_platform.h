@@ -50,7 +50,7 @@ class HeadlessPlatform final : public Platform {
   Status allow_automation(ViewSpec::Store store, const Uuid& id) override;
   void set_automation_host(AutomationHost host) override { automation_host_ = std::move(host); }
   std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
-  void install_menu(std::vector<Menu> menus, std::function<void(std::string id)> on_item) override;
+  void install_menu(std::vector<Menu> menus, MenuHandler on_item) override;
 
   std::vector<Screen> screens() override { return screens_; }
   PointPx cursor_px() override;
@@ -82,10 +82,10 @@ class HeadlessPlatform final : public Platform {
 
   // Runs the completions that asynchronous operations left, in order.
   void finish_pending();
-  // Chooses a menu item, by id or by its key equivalent ("Cmd+T"); false
-  // when no custom item answers.
-  bool activate(const std::string& id);
-  bool press(const std::string& key);
+  // Chooses a menu item, by id or by its key equivalent ("Cmd+T") pressed
+  // in window `window`; false when no custom item answers.
+  bool activate(const std::string& id, uint64_t window = 0);
+  bool press(const std::string& key, uint64_t window = 0);
   const std::vector<Menu>& menus() const { return menus_; }
 
   // Answers for the next alert (1000 + button index) and panels of a kind.
@@ -141,7 +141,7 @@ class HeadlessPlatform final : public Platform {
   std::vector<Timer> timers_;
   std::deque<std::function<void()>> completions_;
   std::vector<Menu> menus_;
-  std::function<void(std::string)> on_menu_item_;
+  MenuHandler on_menu_item_;
 
   std::deque<int> alert_answers_;
   std::map<Pick, std::deque<std::optional<std::string>>> pick_answers_;

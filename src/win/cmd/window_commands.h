@@ -12,6 +12,7 @@
 #include "win/cmd/page_tool_commands.h"
 #include "win/cmd/popup_commands.h"
 #include "win/cmd/preview_commands.h"
+#include "win/cmd/setting_commands.h"
 #include "win/cmd/shell_commands.h"
 #include "win/cmd/side_commands.h"
 #include "win/cmd/site_data_commands.h"

@@ -204,17 +204,24 @@ struct AppEvent {
   struct ContentFocused {
     uint64_t tab = 0;
   };
+  // A shortcut runs in the window of its tab, else in its window, else in
+  // the browser window whose native window (or popup window) had the
+  // keyboard.
   struct Shortcut {
     std::optional<uint64_t> tab{};
     std::optional<uint32_t> window{};
     ShortcutAction action{};
     uint8_t index = 0;
+    std::optional<uint64_t> native_window{};
   };
   struct ExternalOpen {
     std::vector<std::string> args{};
   };
+  // A menu item runs in the browser window whose native window (or popup
+  // window) had the keyboard; without one, in the newest normal window.
   struct MenuCommand {
     std::string id{};
+    std::optional<uint64_t> native_window{};
   };
   struct Memory {
     std::shared_ptr<const std::vector<ProcessInfo>> rows{};

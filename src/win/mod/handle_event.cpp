@@ -58,11 +58,19 @@ bool route_app_event(App& app, const AppEvent& event) {
                         [&](const AppEvent::SideIpc&) { return true; },
                         [&](const AppEvent::MiniIpc&) { return to_newest_normal_window(app); },
                         [&](const AppEvent::ExternalOpen&) { return to_newest_normal_window(app); },
-                        [&](const AppEvent::MenuCommand&) { return to_newest_normal_window(app); },
+                        [&](const AppEvent::MenuCommand& e) {
+                          if (!e.native_window) return to_newest_normal_window(app);
+                          const auto target = window_of_native(app, *e.native_window);
+                          return target && switch_to_window(app, *target);
+                        },
                         [&](const AppEvent::Shortcut& e) {
                           std::optional<uint32_t> target;
                           if (e.tab) target = window_of_tab(app, *e.tab);
                           if (!target) target = e.window;
+                          if (!target && e.native_window) {
+                            target = window_of_native(app, *e.native_window);
+                            if (!target) return false;
+                          }
                           return !target || switch_to_window(app, *target);
                         },
                         [&](const auto&) {

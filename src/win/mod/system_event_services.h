@@ -31,9 +31,14 @@ class SystemEventServices {
   // Makes the split pane that shows `tab` the active one.
   virtual void focus_split_pane(App&, uint64_t /*tab*/) {}
 
-  virtual void run_shortcut(App& app, ShortcutAction action, uint8_t index) { win::run_shortcut(app, action, index); }
+  virtual void run_shortcut(App& app, CommandServices& commands, ShortcutAction action, uint8_t index) {
+    CommandEnv env{app, commands, ipc::IpcSource::shell()};
+    win::run_shortcut(env, action, index);
+  }
   // The shortcut a menu item stands for; none for an unknown id.
-  virtual std::optional<ShortcutCode> menu_shortcut_action(std::string_view /*id*/) { return std::nullopt; }
+  virtual std::optional<ShortcutCode> menu_shortcut_action(std::string_view id) {
+    return orvel::menu_shortcut_action(id);
+  }
 
   virtual void on_crashed(App&, uint64_t /*tab*/) {}
   virtual void on_unresponsive(App&, uint64_t /*tab*/) {}

@@ -47,7 +47,7 @@ void handle(EventEnv& env, AppEvent::ContentFocused event) {
 }
 
 void handle(EventEnv& env, AppEvent::Shortcut event) {
-  env.services.system.run_shortcut(env.app, event.action, event.index);
+  env.services.system.run_shortcut(env.app, env.commands, event.action, event.index);
 }
 
 void handle(EventEnv& env, AppEvent::MenuCommand event) {
@@ -61,7 +61,7 @@ void handle(EventEnv& env, AppEvent::MenuCommand event) {
   }
   const std::optional<ShortcutCode> code = env.services.system.menu_shortcut_action(event.id);
   if (code && code->action != ShortcutAction::None)
-    env.services.system.run_shortcut(env.app, code->action, code->index);
+    env.services.system.run_shortcut(env.app, env.commands, code->action, code->index);
 }
 
 void handle(EventEnv& env, AppEvent::ExternalOpen event) {

@@ -67,6 +67,16 @@ void note_window_focus(App& app, uint32_t id) {
   app.focus_order.push_back(id);
 }
 
+std::optional<uint32_t> window_of_native(const App& app, uint64_t native) {
+  auto owns = [native](const WindowRecord& w) {
+    return (w.window && w.window->id() == native) || (w.popup_window && w.popup_window->id() == native);
+  };
+  if (owns(app.win)) return app.win.id;
+  for (const WindowRecord& w : app.windows)
+    if (owns(w)) return w.id;
+  return std::nullopt;
+}
+
 bool parked_normal_window(const App& app) {
   return std::any_of(app.windows.begin(), app.windows.end(),
                      [](const WindowRecord& w) { return w.kind.kind == WindowKind::Normal; });

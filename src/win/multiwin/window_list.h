@@ -28,6 +28,9 @@ TabView* find_tab(App& app, uint64_t tab);
 // Records that window `id` was focused; only normal windows are kept.
 void note_window_focus(App& app, uint32_t id);
 
+// The browser window whose native window, or popup window, is `native`.
+std::optional<uint32_t> window_of_native(const App& app, uint64_t native);
+
 // Whether a normal window is parked beside the active one.
 bool parked_normal_window(const App& app);
 

@@ -43,5 +43,35 @@ TEST(ShortcutAction, NamesGiveTheirCodeAndPosition) {
   for (const Case& c : cases) EXPECT_EQ(shortcut_action(c.name), c.code) << c.name;
 }
 
+TEST(ShortcutAction, MenuIdsUseTheMenusOwnSpellingAndRange) {
+  struct Case {
+    const char* id;
+    ShortcutCode code;
+  };
+  const ShortcutCode none{};
+  const Case cases[] = {
+      {"newTab", {ShortcutAction::NewTab, 0}},
+      {"devTools", {ShortcutAction::Devtools, 0}},
+      {"smallWindow", {ShortcutAction::SmallWindow, 0}},
+      {"splitView", {ShortcutAction::SplitView, 0}},
+      {"tab1", {ShortcutAction::Tab, 0}},
+      {"tab+8", {ShortcutAction::Tab, 7}},
+      {"lastTab", {ShortcutAction::LastTab, 0}},
+      // The shortcut-only names and spellings, and tabs past the menu's eight.
+      {"devtools", none},
+      {"taskManager", none},
+      {"escape", none},
+      {"space1", none},
+      {"space9", none},
+      {"tab9", none},
+      {"tab12", none},
+      {"tab0", none},
+      {"quit", none},
+      {"zoomIn", none},
+      {"Reload", none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(menu_shortcut_action(c.id), c.code) << c.id;
+}
+
 }  // namespace
 }  // namespace orvel

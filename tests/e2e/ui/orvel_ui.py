@@ -21,6 +21,7 @@ report to the server (fetch(url, {method: "POST", body})), read back with
 `server.wait_report()`.
 """
 
+import collections
 import contextlib
 import http.server
 import json
@@ -220,11 +221,13 @@ def page(title, body="", script=""):
 
 class PageServer:
     """Serves `pages` ({path: bytes of HTML}) on 127.0.0.1. What pages
-    POST to /report is kept, decoded as JSON when it is, in `reports`."""
+    POST to /report is kept, decoded as JSON when it is, in `reports`;
+    `hits` counts the GET requests of each path."""
 
     def __init__(self, pages=None):
         self.pages = dict(pages or {})
         self.reports = []
+        self.hits = collections.Counter()
         self._lock = threading.Lock()
         self._server = None
 
@@ -233,6 +236,8 @@ class PageServer:
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
+                with owner._lock:
+                    owner.hits[self.path.split("?")[0]] += 1
                 body = owner.pages.get(self.path.split("?")[0])
                 if body is None:
                     self.send_error(404)

@@ -96,6 +96,7 @@ TEST_F(Dispatch, EveryCommandButInsetsAndPopupKeysLeavesOneBreadcrumb) {
       {R"({"cmd":"zoom","delta":0.1})", IpcSource::shell(), "Shell Zoom"},
       {R"({"cmd":"media","action":"pause","id":4242})", IpcSource::shell(), "Shell Media"},
       {R"({"cmd":"setSetting","key":"theme","value":"dark"})", IpcSource::page(3), "Page(3) SetSetting"},
+      {R"({"cmd":"setSetting","key":"tabLayout","value":"vertical"})", IpcSource::shell(), "Shell SetSetting"},
       {R"({"cmd":"historyClear","since":0})", IpcSource::page(3), "Page(3) HistoryClear"},
       {R"({"cmd":"toMainWindow"})", IpcSource::shell(), "Shell ToMainWindow"},
       {R"({"cmd":"spaceGo","profile":"default","id":1})", IpcSource::shell(), "Shell SpaceGo"},

@@ -257,8 +257,11 @@ TEST_F(LostSpace, DeletingASpaceBringsItsTabsHomeInEveryWindow) {
 }
 
 TEST_F(LostSpace, EmptyingTheListBringsEveryTabHome) {
-  ASSERT_TRUE(set_setting(app.settings, "spaces", json::Value::array()));
-  EXPECT_TRUE(return_tabs_from_lost_spaces(app));
+  // As a settings page rewrites the whole list.
+  run(ipc::cmd::SetSetting{.key = "spaces", .value = json::Value::array()});
+  EXPECT_TRUE(app.settings.spaces.empty());
+  EXPECT_TRUE(app.settings_dirty);
+  EXPECT_EQ(app.win.id, 0u);
   for (const WindowRecord* window : {&app.win, &app.windows[0]}) {
     for (const tabs::Tab& t : window->tabs.tabs) EXPECT_EQ(t.space, 0u) << t.url;
     EXPECT_TRUE(window->state_dirty);

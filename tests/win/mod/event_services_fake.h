@@ -97,7 +97,7 @@ class RecordingEventServices final : public WorkerEventServices,
   bool side_panel_takes(App&, const AppEvent&) override { return takes_side_events; }
   void side_panel_lost_focus(App&) override { calls.push_back("side_panel_lost_focus"); }
   void focus_split_pane(App&, uint64_t tab) override { calls.push_back(fmt::format("focus_split_pane {}", tab)); }
-  void run_shortcut(App&, ShortcutAction action, uint8_t index) override {
+  void run_shortcut(App&, CommandServices&, ShortcutAction action, uint8_t index) override {
     calls.push_back(fmt::format("run_shortcut {} {}", static_cast<int>(action), index));
   }
   std::optional<ShortcutCode> menu_shortcut_action(std::string_view id) override {

@@ -1,0 +1,153 @@
+"""The browser's keys act whoever has the keyboard: pressed in a page that
+cancels every key it gets, they still open, close, reopen and step through
+tabs, reload, go back, take the address bar, change the tab layout and put
+the window in full screen; the page never sees them. Ctrl+Q ends the
+browser cleanly.
+
+Real X key presses (xdotool) on the real window; WebDriver only reads the
+chrome page, and the page reports the keys it saw to the test's server."""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from orvel_ui import Browser, PageServer, binary, browser_window, focus, page, wait_until, windows, xdotool
+
+# Every key the page gets is cancelled and reported.
+KEYS_PAGE = page(
+    "Phím",
+    "<p>phím</p>",
+    "addEventListener('keydown', (e) => {"
+    "  e.preventDefault();"
+    "  fetch('/report', {method: 'POST', body: JSON.stringify({key: e.key})});"
+    "}, true);",
+)
+
+
+class BrowserKeys(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PageServer({"/keys": KEYS_PAGE, "/a": page("Trang A"), "/b": page("Trang B")}).__enter__()
+        cls.addClassCleanup(cls.server.__exit__, None, None, None)
+        cls.browser = Browser("--automation").__enter__()
+        cls.addClassCleanup(cls.browser.__exit__, None, None, None)
+        cls.driver = cls.browser.driver
+        cls.window = browser_window()
+
+    def send(self, command):
+        self.driver.execute_script("window.ipc.postMessage(JSON.stringify(arguments[0]))", command)
+
+    def tabs(self):
+        """The strip's titles, and the index of the active tab."""
+        return self.driver.execute_script(
+            "const t = Array.from(document.querySelectorAll('#tabsH .tab, #tabsV .tab'));"
+            "return [t.map(e => e.querySelector('.t-title').textContent), t.findIndex(e => e.classList.contains('active'))];"
+        )
+
+    def wait_tabs(self, titles, active, what):
+        return wait_until(lambda: self.tabs() == [titles, active], timeout=20, what=what)
+
+    def press(self, *chords):
+        focus(self.window)
+        xdotool("key", "--clearmodifiers", *chords)
+
+    def keys_seen(self):
+        return [data["key"] for path, data in self.server.reports if path == "/report"]
+
+    def click_page(self):
+        """A click in the middle of the page gives it the keyboard."""
+        geometry = xdotool("getwindowgeometry", "--shell", self.window)
+        size = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        focus(self.window)
+        xdotool("mousemove", "--window", self.window, "--sync", int(size["WIDTH"]) // 2, int(size["HEIGHT"]) // 2,
+                "click", 1)
+
+    def body_has(self, name):
+        return self.driver.execute_script("return document.body.classList.contains(arguments[0])", name)
+
+    def test_keys_act_while_a_page_that_cancels_them_has_the_keyboard(self):
+        keys, a, b = self.server.url("/keys"), self.server.url("/a"), self.server.url("/b")
+        self.send({"cmd": "navigate", "input": keys})
+        self.wait_tabs(["Phím"], 0, "the keys page")
+        self.click_page()
+        # The page has the keyboard: a plain key reaches it.
+        wait_until(lambda: (self.press("x"), "x" in self.keys_seen())[1], timeout=20, step=0.5, what="the page's keys")
+
+        with self.subTest("Ctrl+T opens a tab; the page never sees the T"):
+            self.press("ctrl+t")
+            self.wait_tabs(["Phím", "Tab mới"], 1, "a new tab")
+            time.sleep(0.3)
+            self.assertNotIn("t", self.keys_seen())
+            self.assertNotIn("T", self.keys_seen())
+
+        with self.subTest("Ctrl+L and typing load an address"):
+            self.press("ctrl+l")
+            xdotool("type", "--delay", "20", b)
+            self.press("Return")
+            self.wait_tabs(["Phím", "Trang B"], 1, "the typed address")
+
+        with self.subTest("Ctrl+W closes, Ctrl+Shift+T reopens"):
+            self.press("ctrl+w")
+            self.wait_tabs(["Phím"], 0, "the tab closed")
+            self.press("ctrl+shift+t")
+            self.wait_tabs(["Phím", "Trang B"], 1, "the tab reopened")
+
+        with self.subTest("Ctrl+Shift+Tab on the first tab activates the last"):
+            self.press("ctrl+1")
+            self.wait_tabs(["Phím", "Trang B"], 0, "the first tab")
+            self.press("ctrl+shift+Tab")
+            self.wait_tabs(["Phím", "Trang B"], 1, "the last tab")
+
+        with self.subTest("F5 reloads"):
+            before = self.server.hits["/b"]
+            self.press("F5")
+            wait_until(lambda: self.server.hits["/b"] == before + 1, timeout=20, what="a second request")
+
+        with self.subTest("Alt+Left goes back"):
+            self.press("ctrl+l")
+            xdotool("type", "--delay", "20", a)
+            self.press("Return")
+            self.wait_tabs(["Phím", "Trang A"], 1, "the next page")
+            self.press("alt+Left")
+            self.wait_tabs(["Phím", "Trang B"], 1, "the page before")
+
+        with self.subTest("Ctrl+Shift+Comma makes the layout vertical"):
+            self.press("ctrl+shift+comma")
+            wait_until(lambda: self.body_has("vertical"), what="the vertical layout")
+
+        with self.subTest("F11 puts the window in full screen"):
+            self.press("F11")
+            wait_until(lambda: self.body_has("fullscreen"), what="the full-screen chrome")
+            self.press("F11")
+            wait_until(lambda: not self.body_has("fullscreen"), what="the window out of full screen")
+
+        # Of all these keys the page saw only the one meant for it, and
+        # the modifiers on their own.
+        self.assertEqual([k for k in self.keys_seen() if k not in ("Control", "Shift", "Alt")], ["x"])
+
+
+class QuitKey(unittest.TestCase):
+    def test_ctrl_q_ends_the_browser_with_status_0_and_a_clean_run_state(self):
+        data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
+        self.addCleanup(shutil.rmtree, data_dir, True)
+        env = dict(os.environ, ORVEL_DATA_DIR=data_dir,
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(data_dir, "no-bus"))
+        browser = subprocess.Popen([binary()], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: browser.poll() is None and browser.kill())
+        window = browser_window(timeout=60)
+        # The chrome page tells the browser it is up once it has drawn.
+        wait_until(lambda: os.path.exists(os.path.join(data_dir, "run-state.json")), timeout=30, what="the run state")
+        focus(window)
+        xdotool("key", "--clearmodifiers", "ctrl+q")
+        self.assertEqual(browser.wait(timeout=60), 0)
+        with open(os.path.join(data_dir, "run-state.json"), encoding="utf-8") as f:
+            self.assertFalse(json.load(f)["running"])
+        self.assertFalse(windows())
+
+
+if __name__ == "__main__":
+    unittest.main()
