@@ -71,11 +71,54 @@ TEST_F(RunShortcut, ActionsNotBuiltYetChangeNoTab) {
   const uint64_t second = open("https://b.example/");
   for (int code = 0; code <= 255; ++code) {
     const auto action = static_cast<ShortcutAction>(code);
-    if (action == ShortcutAction::NewTab || action == ShortcutAction::CloseTab) continue;
+    if (action == ShortcutAction::NewTab || action == ShortcutAction::CloseTab || action == ShortcutAction::SplitView)
+      continue;
     run_shortcut(app, action, 0);
     EXPECT_EQ(tab_ids(), (std::vector<uint64_t>{first, second})) << code;
     EXPECT_EQ(app.win.tabs.active, second) << code;
   }
+}
+
+TEST_F(RunShortcut, SplitViewEndsAShownSplitElseOpensANewTabBeside) {
+  const uint64_t first = open("https://a.example/");
+  const uint64_t second = open("https://b.example/");
+  const uint64_t third = open("https://c.example/");
+  activate_tab(app, first);
+
+  // No split: a new-tab page beside the active tab, shown with it.
+  run_shortcut(app, ShortcutAction::SplitView, 0);
+  ASSERT_TRUE(app.win.tabs.split);
+  const uint64_t fresh = app.win.tabs.split->b;
+  EXPECT_EQ(app.win.tabs.split->a, first);
+  EXPECT_EQ(app.win.tabs.active, fresh);
+  EXPECT_EQ(tab(fresh).url, omnibox::internal_page_url("newtab"));
+  EXPECT_EQ(tab_ids(), (std::vector<uint64_t>{first, fresh, second, third}));
+
+  // Shown with a pane active: the split ends and the active tab stays.
+  clear_flags();
+  run_shortcut(app, ShortcutAction::SplitView, 0);
+  EXPECT_FALSE(app.win.tabs.split);
+  EXPECT_EQ(app.win.tabs.active, fresh);
+  EXPECT_TRUE(app.session_dirty);
+  EXPECT_EQ(infos().back(), "thôi xem song song");
+  EXPECT_EQ(tab_ids().size(), 4u);
+
+  // A split kept while a third tab is active is not the one shown: the
+  // shortcut pairs the third tab with a new one.
+  activate_tab(app, first);
+  run_shortcut(app, ShortcutAction::SplitView, 0);
+  activate_tab(app, third);
+  run_shortcut(app, ShortcutAction::SplitView, 0);
+  ASSERT_TRUE(app.win.tabs.split);
+  EXPECT_EQ(app.win.tabs.split->a, third);
+  EXPECT_EQ(tab_ids().size(), 6u);
+
+  // With split view off nothing opens.
+  run_shortcut(app, ShortcutAction::SplitView, 0);  // ends the shown split
+  app.settings.split_view = false;
+  run_shortcut(app, ShortcutAction::SplitView, 0);
+  EXPECT_FALSE(app.win.tabs.split);
+  EXPECT_EQ(tab_ids().size(), 6u);
 }
 
 }  // namespace
