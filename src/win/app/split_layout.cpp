@@ -34,6 +34,14 @@ double shown_split_ratio(const App& app) {
   return app.win.tabs.split ? app.win.tabs.split->ratio : 0.5;
 }
 
+platform::RectPt split_pane_frame(const App& app, uint64_t tab) {
+  const platform::RectPt content = content_rect_points(app, false);
+  const auto pair = shown_split_pair(app);
+  if (!pair || (pair->first != tab && pair->second != tab)) return content;
+  const SplitPanes panes = split_panes(content, shown_split_ratio(app));
+  return pair->first == tab ? panes.left : panes.right;
+}
+
 void layout_split_views(App& app, bool keep, uint64_t tab) {
   if (app.win.overview_open) return;
   const platform::RectPt content = content_rect_points(app, false);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/platform.h"
 #include "win/app/app.h"
 
 namespace orvel::win {
@@ -24,6 +25,10 @@ bool active_tab_is_pane(const App& app);
 // The divider position of the shown panes: the offer's while a tab is
 // dragged, else the split's (0.5 without one).
 double shown_split_ratio(const App& app);
+
+// Where `tab`'s page sits in the window, in points: its pane while it is
+// one of the shown panes, else the whole content rectangle.
+platform::RectPt split_pane_frame(const App& app, uint64_t tab);
 
 // Places the shown panes' views side by side, else the active tab's view
 // over the content rectangle (building views that are missing), and hides

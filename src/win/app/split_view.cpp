@@ -81,6 +81,24 @@ void start_split_by_drag(App& app, uint64_t dragged) {
   relayout(app);
 }
 
+void split_with_link(App& app, uint64_t tab, const std::string& url) {
+  const tabs::Tab* source = tabs::tab_by_id(app.win.tabs, tab);
+  if (!source) return;
+  const std::string profile = source->profile;
+  const bool incognito = source->incognito;
+  if (!app.settings.split_view) {
+    open_tab(app, url, profile, incognito, tab, true);
+    return;
+  }
+  const uint64_t fresh = open_tab(app, url, profile, incognito, tab, false);
+  if (!tabs::pair_split_tabs(app.win.tabs, tab, fresh)) {
+    log::warn(kTarget, fmt::format("không ghép được tab {} với tab {} để xem song song", tab, fresh));
+    return;
+  }
+  log::info(kTarget, fmt::format("xem song song (liên kết): tab {} và tab {}", tab, fresh));
+  show_new_pair(app, fresh);
+}
+
 void split_with_new_tab(App& app) {
   const std::optional<uint64_t> active = app.win.tabs.active;
   if (!active || !app.settings.split_view) return;
@@ -101,6 +119,16 @@ void end_split(App& app) {
   relayout(app);
   app.win.state_dirty = true;
   app.session_dirty = true;
+}
+
+bool focus_split_pane(App& app, uint64_t tab) {
+  const auto& split = app.win.tabs.split;
+  if (app.win.split_pending || !split || app.win.tabs.active == tab) return false;
+  if (!active_tab_is_pane(app) || (tab != split->a && tab != split->b)) return false;
+  if (!tabs::mark_tab_active(app.win.tabs, tab, log::epoch_ms_now())) return false;
+  app.win.state_dirty = true;
+  app.session_dirty = true;
+  return true;
 }
 
 void swap_split_panes(App& app) {

@@ -25,10 +25,21 @@ void offer_split_on_drag(App& app, uint64_t dragged, const std::optional<std::st
 // `dragged` was dropped on the page: the offer made for it becomes the split.
 void start_split_by_drag(App& app, uint64_t dragged);
 
+// Opens `url` beside `tab` (a tab of the active window) with `tab` as its
+// opener; the new tab becomes active. With split view off it is an
+// ordinary tab in the foreground; a pair refused leaves it in the
+// background, with a warning.
+void split_with_link(App& app, uint64_t tab, const std::string& url);
+
 // A new-tab page beside the active tab, which it then becomes.
 void split_with_new_tab(App& app);
 
 void end_split(App& app);
+
+// The page of `tab` took the keyboard: when it and the active tab are the
+// two panes, it becomes the active one (no relayout: both are on screen).
+// True when it did.
+bool focus_split_pane(App& app, uint64_t tab);
 
 // Exchanges the panes; the divider stays where it is on screen.
 void swap_split_panes(App& app);

@@ -29,7 +29,7 @@ class SystemEventServices {
   // A page in a tab took the keyboard: the side panel no longer has it.
   virtual void side_panel_lost_focus(App&) {}
   // Makes the split pane that shows `tab` the active one.
-  virtual void focus_split_pane(App&, uint64_t /*tab*/) {}
+  virtual void focus_split_pane(App& app, uint64_t tab);
 
   virtual void run_shortcut(App& app, CommandServices& commands, ShortcutAction action, uint8_t index) {
     CommandEnv env{app, commands, ipc::IpcSource::shell()};

@@ -1,6 +1,7 @@
 #include "win/mod/tab_event_services.h"
 
 #include "win/app/overview.h"
+#include "win/app/split_layout.h"
 
 namespace orvel::win {
 
@@ -22,9 +23,8 @@ void mark_store_item(App&, uint64_t) {}
 void store_site_icon(std::string_view, const std::vector<uint8_t>&) {}
 void save_thumbnail(App&, uint64_t, const std::vector<uint8_t>&) {}
 
-// Until split views land, only the active tab is on screen.
 bool is_tab_visible(const App& app, uint64_t tab) {
-  return app.win.tabs.active == tab;
+  return app.win.tabs.active == tab || is_shown_pane(app, tab);
 }
 // Any snapshot of the window's page will do: the opening waits for one.
 bool finish_overview_open_for(App& app, uint64_t) {

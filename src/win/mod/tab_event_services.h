@@ -38,7 +38,8 @@ void store_site_icon(std::string_view host, const std::vector<uint8_t>& image);
 // Decides whether the snapshot is also kept on disk.
 void save_thumbnail(App& app, uint64_t tab, const std::vector<uint8_t>& image);
 
-// Whether the tab's page is on screen in the active window.
+// Whether the tab's page is on screen in the active window: the active tab,
+// or either of the two panes split view shows.
 bool is_tab_visible(const App& app, uint64_t tab);
 // Finishes an overview opening that waited for this tab's snapshot; false
 // when none waited.

@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <vector>
 
 #include "tab_fixture.h"
 #include "win/app/split_divider.h"
+#include "win/app/split_layout.h"
 #include "win/app/split_view.h"
 #include "win/mod/browser_loop.h"
 #include "win/mod/handle_event.h"
+#include "win/mod/handle_user_event.h"
+#include "win/mod/tab_event_services.h"
+#include "win/mod/tab_events.h"
 
 namespace orvel::win {
 namespace {
@@ -245,6 +251,149 @@ TEST_F(SplitView, NewTabBesideTheActiveOne) {
   EXPECT_EQ(app.win.tabs.active, app.win.tabs.split->b);
   EXPECT_TRUE(shown(a));
   EXPECT_TRUE(shown(app.win.tabs.split->b));
+}
+
+TEST_F(SplitView, FocusInTheOtherPaneMakesItActiveWithoutALayout) {
+  // Focus comes through the window's event as the browser dispatches it.
+  BrowserLoop loop_services;
+  const auto focus = [&](uint64_t tab) {
+    handle_user_event(app, loop_services.commands(), AppEvent::ContentFocused{.tab = tab});
+  };
+  desktop.clear_journal();
+  focus(b);
+  EXPECT_EQ(app.win.tabs.active, b);
+  EXPECT_TRUE(app.win.state_dirty);
+  EXPECT_TRUE(app.session_dirty);
+  EXPECT_EQ(app.win.tabs.split, (tabs::SplitState{a, b, 0.5}));
+  EXPECT_TRUE(shown(a));
+  EXPECT_TRUE(shown(b));
+  EXPECT_TRUE(ops("view tab-" + std::to_string(a)).empty());
+  EXPECT_TRUE(ops("view tab-" + std::to_string(b)).empty());
+
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    uint64_t focused;
+    uint64_t active_after;
+  };
+  const Case cases[] = {
+      {"the active pane itself", [] {}, a, a},
+      {"a tab that is no pane", [] {}, c, a},
+      {"a pane while a third tab is active", [&] { activate_tab(app, c); }, b, c},
+      {"a pane while a drag offers a split", [&] { offer_split_on_drag(app, c, "left"); }, b, a},
+      {"after the split ended", [&] { end_split(app); }, b, a},
+  };
+  for (const Case& k : cases) {
+    activate_tab(app, a);
+    app.win.split_pending.reset();
+    if (!app.win.tabs.split) {
+      start_split(app, b);
+      activate_tab(app, a);
+    }
+    k.arrange();
+    app.win.state_dirty = false;
+    app.session_dirty = false;
+    focus(k.focused);
+    EXPECT_EQ(app.win.tabs.active, k.active_after) << k.name;
+    EXPECT_FALSE(app.session_dirty) << k.name;
+  }
+}
+
+TEST_F(SplitView, VisibleTabsAndPaneFramesFollowTheShownPair) {
+  const RectPt content{100, 90, 1000, 730}, left{100, 90, 497, 730}, right{603, 90, 497, 730}, whole{0, 0, 1280, 820};
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<bool> visible;  // a, b, c
+    std::vector<RectPt> frames;
+  };
+  const Case cases[] = {
+      {"split with a active", [] {}, {true, true, false}, {left, right, content}},
+      {"third tab active", [&] { activate_tab(app, c); }, {false, false, true}, {content, content, content}},
+      {"split view off", [&] { app.settings.split_view = false; }, {true, false, false}, {content, content, content}},
+      {"overview open", [&] { app.win.overview_open = true; }, {true, false, false}, {content, content, content}},
+      // The page in full screen has the whole window.
+      {"a page in full screen", [&] { app.win.fullscreen_tab = a; }, {true, false, false}, {whole, whole, whole}},
+      {"c dragged to the left of a",
+       [&] { offer_split_on_drag(app, c, "left"); },
+       {true, false, true},
+       {right, content, left}},
+  };
+  for (const Case& k : cases) {
+    app.settings.split_view = true;
+    app.win.overview_open = false;
+    app.win.fullscreen_tab.reset();
+    app.win.split_pending.reset();
+    activate_tab(app, a);
+    k.arrange();
+    const uint64_t ids[] = {a, b, c};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(is_tab_visible(app, ids[i]), k.visible[i]) << k.name << " tab " << i;
+      EXPECT_EQ(split_pane_frame(app, ids[i]), k.frames[i]) << k.name << " tab " << i;
+    }
+  }
+}
+
+TEST_F(SplitView, LinkOpensBesideItsTab) {
+  end_split(app);
+  activate_tab(app, b);
+  const size_t before = app.win.tabs.tabs.size();
+  split_with_link(app, a, "https://link.example/");
+  ASSERT_EQ(app.win.tabs.tabs.size(), before + 1);
+  ASSERT_TRUE(app.win.tabs.split);
+  const uint64_t fresh = app.win.tabs.split->b;
+  EXPECT_EQ(app.win.tabs.split->a, a);
+  EXPECT_EQ(app.win.tabs.active, fresh);
+  EXPECT_EQ(tab(fresh).url, "https://link.example/");
+  EXPECT_EQ(tab(fresh).opener, a);
+  EXPECT_EQ(*tabs::tab_index(app.win.tabs, fresh), *tabs::tab_index(app.win.tabs, a) + 1);
+  EXPECT_TRUE(shown(a));
+  EXPECT_TRUE(shown(fresh));
+  EXPECT_FALSE(shown(b));
+  EXPECT_TRUE(app.session_dirty);
+  const auto lines = infos();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), fmt::format("xem song song (liên kết): tab {} và tab {}", a, fresh)),
+            lines.end());
+
+  // A tab of another window opens nothing.
+  split_with_link(app, 999, "https://nowhere.example/");
+  EXPECT_EQ(app.win.tabs.tabs.size(), before + 1);
+}
+
+TEST_F(SplitView, LinkWithSplitViewOffIsAnOrdinaryForegroundTab) {
+  end_split(app);
+  app.settings.split_view = false;
+  split_with_link(app, b, "https://link.example/");
+  EXPECT_FALSE(app.win.tabs.split);
+  ASSERT_TRUE(app.win.tabs.active);
+  const uint64_t fresh = *app.win.tabs.active;
+  EXPECT_EQ(tab(fresh).url, "https://link.example/");
+  EXPECT_EQ(tab(fresh).opener, b);
+  EXPECT_TRUE(shown(fresh));
+  EXPECT_FALSE(shown(a));
+}
+
+TEST_F(SplitView, LinkThatCannotBePairedIsWarnedAboutAndLeavesTheSplit) {
+  // A private tab whose new neighbour gets no view is dropped again, so
+  // there is nothing to pair it with.
+  const uint64_t hidden = add_tab("https://private.example/", "default", true);
+  desktop.fail_next("create_view", 1, "không có kho riêng tư");
+  split_with_link(app, hidden, "https://link.example/");
+  EXPECT_EQ(app.win.tabs.split, (tabs::SplitState{a, b, 0.5}));
+  EXPECT_EQ(app.win.tabs.active, a);
+  const auto warnings = logs.messages(log::Level::Warn);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], fmt::format("không ghép được tab {} với tab {} để xem song song", hidden, hidden + 1));
+}
+
+TEST_F(SplitView, ASnapshotHidesOnlyAViewThatIsNotOnScreen) {
+  // c's view shown only for its snapshot, as the overview does.
+  ASSERT_TRUE(ensure_tab_view(app, c));
+  app.win.views.at(c).view->place({100, 90, 1000, 730});
+  for (uint64_t id : {a, b, c}) on_thumbnail(app, {.image = {1}, .tab = id});
+  EXPECT_TRUE(shown(a));
+  EXPECT_TRUE(shown(b));
+  EXPECT_FALSE(shown(c));
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+// Split view on the real engine: two pages of a server on 127.0.0.1 side by
+// side in a browser window, read back pixel by pixel from the X server.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/profiles/profiles.h"
+#include "core/tabs/operations.h"
+#include "e2e/loopback_server.h"
+#include "platform/gtk/gtk_platform.h"
+#include "support/temp_dir.h"
+#include "win/app/app.h"
+#include "win/app/split_view.h"
+#include "win/app/tab_lifecycle.h"
+#include "win/multiwin/window_build.h"
+
+// Last: Xlib's macros (None, Success …) would rename the browser's own names.
+#include "support/x_display.h"
+
+namespace orvel::win::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kLeftColour = 0x13579B, kRightColour = 0x9B5713;
+
+std::string coloured_page(const char* colour) {
+  return std::string("<!doctype html><html><head><style>html,body{margin:0;height:100%;background:") + colour +
+         "}</style></head><body></body></html>";
+}
+
+struct Span {
+  int x0, y0, x1, y1;  // inclusive
+  bool holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// Pixels whose being either page's colour differs from lying in that
+// page's span.
+size_t misplaced(const std::vector<uint32_t>& pixels, int width, const Span& left, const Span& right) {
+  size_t wrong = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const int x = static_cast<int>(i % static_cast<size_t>(width)),
+              y = static_cast<int>(i / static_cast<size_t>(width));
+    if ((pixels[i] == kLeftColour) != left.holds(x, y)) ++wrong;
+    if ((pixels[i] == kRightColour) != right.holds(x, y)) ++wrong;
+  }
+  return wrong;
+}
+
+// The browser's window code on a virtual display of the test's own, so that
+// no other test's window covers the pixels read back. GTK opens the display
+// that DISPLAY names when the platform is made; under ctest each test runs
+// in a process of its own.
+class SplitViewE2E : public ::testing::Test {
+ protected:
+  orvel::testing::TempDir dir;
+  orvel::testing::ScopedEnv data_dir{"ORVEL_DATA_DIR", (dir / "data").string()};
+  orvel::testing::VirtualDisplay display{1920, 1080};
+  orvel::testing::ScopedEnv display_name{"DISPLAY", display.name()};
+  orvel::testing::ScopedEnv gdk_scale{"GDK_SCALE", "1"};
+  std::unique_ptr<platform::Platform> platform;
+  std::unique_ptr<AppLoop> loop;
+  std::unique_ptr<App> app;
+
+  void SetUp() override {
+    ASSERT_TRUE(display.get());
+    auto made = platform::make_gtk_platform((dir / "WebView").string());
+    ASSERT_TRUE(made.ok()) << made.message();
+    platform = std::move(*made);
+    loop = std::make_unique<AppLoop>(*platform);
+    app = std::make_unique<App>(*platform, loop->proxy());
+    app->profiles = profiles::default_profiles();
+  }
+  void TearDown() override {
+    app.reset();
+    loop.reset();
+    platform.reset();
+  }
+
+  // Runs the loop until `done` holds, looking every 100 ms; false after
+  // `limit`. The loop can run once only: its events are dropped afterwards.
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const platform::Instant give_up = platform->now() + limit;
+    platform::Instant next_look = platform->now();
+    const int code = loop->run([&](AppLoop::Event&&, platform::ControlFlow& flow) {
+      const platform::Instant now = platform->now();
+      if (now >= next_look) {
+        if (done()) return flow.exit(0);
+        next_look = now + 100ms;
+      }
+      if (now >= give_up) return flow.exit(1);
+      flow.wait_until(next_look);
+    });
+    return code == 0;
+  }
+};
+
+TEST_F(SplitViewE2E, EachPageFillsItsPaneOfA1280By820Window) {
+  orvel::testing::LoopbackServer server("", {{"/a", {"Content-Type: text/html\r\n", coloured_page("#13579B")}},
+                                             {"/b", {"Content-Type: text/html\r\n", coloured_page("#9B5713")}}});
+  auto window = create_browser_window(*platform, std::nullopt, WindowKind{}, 1280, 820);
+  ASSERT_TRUE(window.ok()) << window.message();
+  app->win.window = std::move(*window);
+  app->win.tabs = tabs::empty_tab_store(0);
+  // The hole the chrome page reports for its horizontal tab strip.
+  app->win.insets = {6, 96, 6, 6};
+  app->win.window->show(true);
+
+  const uint64_t a = open_tab(*app, server.url("/a"), std::nullopt, false, std::nullopt, true);
+  const uint64_t b = open_tab(*app, server.url("/b"), std::nullopt, false, std::nullopt, false);
+  activate_tab(*app, a);
+  start_split(*app, b);
+  ASSERT_EQ(app->win.tabs.split, (tabs::SplitState{a, b, 0.5}));
+
+  // The content area is 1,268 points wide from x 6: 631 for each page with
+  // the 6-point gap between them, both from y 96 to the bottom margin.
+  const Span left{6, 96, 636, 813}, right{643, 96, 1273, 813};
+  ::Window x_window = 0;
+  size_t wrong = 0;
+  const bool drawn = run_until(
+      [&] {
+        if (!x_window) {
+          const std::vector<::Window> found = display.windows_of(::getpid(), "Orvel Browser");
+          if (found.empty()) return false;
+          x_window = found.front();
+        }
+        if (display.size_of(x_window) != std::pair{1280, 820}) return false;
+        wrong = misplaced(display.pixels_of(x_window), 1280, left, right);
+        return wrong == 0;
+      },
+      60s);
+  ASSERT_NE(x_window, 0u) << "no window titled Orvel Browser";
+  EXPECT_EQ(display.size_of(x_window), (std::pair{1280, 820}));
+  EXPECT_TRUE(drawn) << wrong << " pixels out of place";
+  const std::vector<std::string> requested = server.requested();
+  EXPECT_EQ(std::count(requested.begin(), requested.end(), "/a"), 1);
+  EXPECT_EQ(std::count(requested.begin(), requested.end(), "/b"), 1);
+}
+
+}  // namespace
+}  // namespace orvel::win::testing
