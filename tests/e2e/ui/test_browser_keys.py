@@ -125,9 +125,9 @@ class BrowserKeys(unittest.TestCase):
             self.press("F11")
             wait_until(lambda: not self.body_has("fullscreen"), what="the window out of full screen")
 
-        # Of all these keys the page saw only the one meant for it, and
-        # the modifiers on their own.
-        self.assertEqual([k for k in self.keys_seen() if k not in ("Control", "Shift", "Alt")], ["x"])
+        # Of all these keys the page saw only the ones meant for it (x,
+        # pressed until it arrived), and the modifiers on their own.
+        self.assertEqual(set(self.keys_seen()) - {"Control", "Shift", "Alt"}, {"x"})
 
 
 class QuitKey(unittest.TestCase):
