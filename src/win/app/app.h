@@ -133,6 +133,14 @@ struct PendingWindowAction {
   std::variant<NewWindow, NewWindowWithUrl, TabToNewWindow, RestoreWindow, SmallWindow, PeekWindow> value;
 };
 
+// A page whose window closed while it was downloading: kept alive and
+// hidden, in the native window of `window`, until its download ends.
+struct KeptPage {
+  uint64_t tab = 0;
+  uint32_t window = 0;
+  TabView view;
+};
+
 // What the recovery page shows after a run that did not end cleanly.
 struct RecoveryInfo {
   std::vector<std::string> disabled;  // features switched off at this start
@@ -167,6 +175,8 @@ struct App {
   uint32_t next_window_id = 1;
   std::optional<uint32_t> window_drag;
   bool close_pending = false;
+  std::vector<KeptPage> kept_pages;
+  std::optional<Instant> last_peek;  // when a link was last peeked
 
   Settings settings{};
   profiles::ProfileStore profiles{};

@@ -24,6 +24,12 @@ class SharedImages {
   // A link preview's picture, as fetched: its kind is judged from its bytes
   // when it is served.
   void put_link(std::string key, Image image) { put(links_, std::move(key), std::move(image)); }
+  // Drops the tab's icon and snapshot.
+  void forget_tab(uint64_t tab) {
+    std::lock_guard lock(mutex_);
+    icons_.erase(tab);
+    thumbs_.erase(tab);
+  }
   // None when the tab has no image of that kind.
   Image icon(uint64_t tab) const { return get(icons_, tab); }
   Image thumb(uint64_t tab) const { return get(thumbs_, tab); }

@@ -6,6 +6,8 @@
 #include "win/app/popup_state.h"
 #include "win/app/split_view.h"
 #include "win/app/view_layout.h"
+#include "win/multiwin/window_drag.h"
+#include "win/multiwin/window_merge.h"
 
 namespace orvel::win {
 
@@ -67,6 +69,14 @@ void AppCommandServices::end_split(App& app) {
 
 void AppCommandServices::drag_split_divider(App& app, bool done, double x) {
   win::drag_split_divider(app, done, x);
+}
+
+void AppCommandServices::drag_tab_out(App& app, uint64_t tab, bool at_cursor) {
+  win::drag_tab_out(app, tab, at_cursor);
+}
+
+void AppCommandServices::merge_window_into(App& app) {
+  win::merge_window_into(app);
 }
 
 }  // namespace orvel::win

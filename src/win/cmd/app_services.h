@@ -27,6 +27,8 @@ class AppCommandServices final : public CommandServices {
   void split_with_new_tab(App& app) override;
   void end_split(App& app) override;
   void drag_split_divider(App& app, bool done, double x) override;
+  void drag_tab_out(App& app, uint64_t tab, bool at_cursor) override;
+  void merge_window_into(App& app) override;
 };
 
 }  // namespace orvel::win

@@ -60,6 +60,8 @@ class CommandServices {
   // A tab leaves for a window of its own; `at_cursor`: it was dragged out
   // of the strip (the window's only tab drags the window itself).
   virtual void drag_tab_out(App&, uint64_t /*tab*/, bool /*at_cursor*/) {}
+  // The active small or peek window's page becomes a tab of a normal window.
+  virtual void merge_window_into(App&) {}
 
   // Tab previews: a fresh picture of the active tab's page; the tab's
   // stored thumbnail into the image cache; process figures no older than

@@ -47,4 +47,8 @@ void handle_command(CommandEnv& env, const ipc::cmd::NewWindow& cmd) {
   queue_window_action(env.app, {PendingWindowAction::NewWindow{.incognito = cmd.incognito.value_or(false)}});
 }
 
+void handle_command(CommandEnv& env, const ipc::cmd::ToMainWindow&) {
+  env.services.merge_window_into(env.app);
+}
+
 }  // namespace orvel::win

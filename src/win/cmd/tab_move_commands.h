@@ -3,6 +3,7 @@
 // Commands that move tabs: within the strip, to another profile, and out
 // to windows of their own.
 
+#include "core/ipc/cmd_places.h"
 #include "core/ipc/cmd_window.h"
 #include "win/cmd/command_env.h"
 
@@ -16,5 +17,6 @@ void handle_command(CommandEnv& env, const ipc::cmd::MoveTabToProfile& cmd);
 void handle_command(CommandEnv& env, const ipc::cmd::DetachTab& cmd);
 void handle_command(CommandEnv& env, const ipc::cmd::MoveTabToNewWindow& cmd);
 void handle_command(CommandEnv& env, const ipc::cmd::NewWindow& cmd);
+void handle_command(CommandEnv& env, const ipc::cmd::ToMainWindow& cmd);
 
 }  // namespace orvel::win

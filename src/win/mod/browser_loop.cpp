@@ -5,6 +5,7 @@
 #include "win/mod/handle_user_event.h"
 #include "win/mod/tick.h"
 #include "win/multiwin/window_close.h"
+#include "win/multiwin/window_drag.h"
 
 namespace orvel::win {
 
@@ -32,6 +33,10 @@ void BrowserLoop::press_edges(App& app, bool pressed) {
 
 void BrowserLoop::Upkeep::close_window(App& app) {
   win::close_window(app);
+}
+
+void BrowserLoop::Upkeep::drop_dragged_window(App& app, uint32_t window) {
+  win::drop_dragged_window(app, window);
 }
 
 void BrowserLoop::Upkeep::finish_overview_open(App& app) {

@@ -26,6 +26,7 @@ class BrowserLoop final : public LoopServices {
   class Upkeep final : public TickServices {
    public:
     void close_window(App& app) override;
+    void drop_dragged_window(App& app, uint32_t window) override;
     void finish_overview_open(App& app) override;
   };
 

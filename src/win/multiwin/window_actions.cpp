@@ -13,6 +13,7 @@
 #include "win/app/ui_views.h"
 #include "win/app/window_state.h"
 #include "win/mod/startup_session.h"
+#include "win/multiwin/tab_move.h"
 #include "win/multiwin/window_build.h"
 #include "win/multiwin/window_geometry.h"
 #include "win/multiwin/window_list.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::multiwin";
 
-// A tab on its way to another window, with its page when it had one.
-struct MovingTab {
-  tabs::Tab tab;
-  std::optional<TabView> view;
-};
-
 SourceWindow measure(const App& app) {
   const platform::Window& w = *app.win.window;
   return {.scale = w.scale(),
@@ -35,41 +30,6 @@ SourceWindow measure(const App& app) {
           .outer = w.outer_pos(),
           .zoomed = w.is(platform::Window::Maximized) || w.is(platform::Window::Fullscreen),
           .top_inset = app.win.insets.top};
-}
-
-// Takes the tab out of the active window; its page keeps running, hidden.
-std::optional<MovingTab> detach_tab(App& app, uint64_t id) {
-  const bool was_active = app.win.tabs.active == id;
-  std::optional<tabs::Tab> tab = tabs::remove_tab(app.win.tabs, id, log::epoch_ms_now());
-  if (!tab) return std::nullopt;
-  MovingTab moving{std::move(*tab), std::nullopt};
-  if (auto it = app.win.views.find(id); it != app.win.views.end()) {
-    moving.view = std::move(it->second);
-    app.win.views.erase(it);
-    moving.view->view->hide();
-    moving.view->shown = false;
-  }
-  if (was_active && app.win.tabs.active) activate_tab(app, *app.win.tabs.active);
-  app.win.state_dirty = true;
-  app.session_dirty = true;
-  return moving;
-}
-
-// Puts the tab into the active window and activates it there.
-void adopt_moving_tab(App& app, MovingTab moving) {
-  const uint64_t id = moving.tab.id;
-  if (moving.view) {
-    if (Status moved = moving.view->view->move_to(*app.win.window); !moved) {
-      log::warn("orvel_browser::win::app",
-                fmt::format("không chuyển được trang của tab {} sang cửa sổ mới: {}", id, moved.message()));
-      moving.view.reset();
-    }
-  }
-  tabs::adopt_tab(app.win.tabs, std::move(moving.tab), false, log::epoch_ms_now());
-  if (moving.view) app.win.views.emplace(id, std::move(*moving.view));
-  activate_tab(app, id);
-  app.win.state_dirty = true;
-  app.session_dirty = true;
 }
 
 // The native pieces of a new window, closed again when dropped unused.
@@ -128,7 +88,9 @@ struct Plan {
   WindowKind kind;
 };
 
-std::optional<Plan> plan_for(App& app, const PendingWindowAction& action, std::optional<MovingTab>& moving) {
+// A torn-off tab's plan leaves the window holding the tab active; nothing
+// moves before the new window stands.
+std::optional<Plan> plan_for(App& app, const PendingWindowAction& action) {
   using A = PendingWindowAction;
   return std::visit(
       [&](const auto& a) -> std::optional<Plan> {
@@ -141,9 +103,7 @@ std::optional<Plan> plan_for(App& app, const PendingWindowAction& action, std::o
           const SourceWindow source = measure(app);
           const std::optional<platform::PointPx> cursor =
               a.at_cursor ? std::optional(app.platform.cursor_px()) : std::nullopt;
-          Plan plan{tab_window_place(source, cursor), {}};
-          moving = detach_tab(app, a.tab);
-          return plan;
+          return Plan{tab_window_place(source, cursor), {}};
         } else if constexpr (std::is_same_v<T, A::RestoreWindow>) {
           return Plan{
               restored_window_place(a.saved.width, a.saved.height, a.saved.x, a.saved.y, app.platform.screens()), {}};
@@ -181,7 +141,7 @@ void fill_window(App& app, const PendingWindowAction& action, std::optional<Movi
           focus_new_normal_window(app);
         } else if constexpr (std::is_same_v<T, A::TabToNewWindow>) {
           if (moving)
-            adopt_moving_tab(app, std::move(*moving));
+            move_tab_to_new_window(app, std::move(*moving));
           else
             open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
           focus_new_normal_window(app);
@@ -208,18 +168,26 @@ void fill_window(App& app, const PendingWindowAction& action, std::optional<Movi
 }
 
 void run_one(App& app, const PendingWindowAction& action) {
-  std::optional<MovingTab> moving;
-  const std::optional<Plan> plan = plan_for(app, action, moving);
-  if (!plan) return;
+  const uint32_t before = app.win.id;
+  const std::optional<Plan> plan = plan_for(app, action);
+  if (!plan) {
+    switch_to_window(app, before);
+    return;
+  }
   const uint32_t from = app.win.id;
   const uint32_t id = app.next_window_id;
 
+  // Built whole before anything moves: a torn-off tab stays where it is,
+  // as it is, when any piece fails.
   Result<WindowParts> parts = build_parts(app, plan->place, plan->kind, id);
   if (!parts) {
     log::error(kTarget, fmt::format("không mở được cửa sổ mới: {}", parts.message()));
-    if (moving) adopt_moving_tab(app, std::move(*moving));
+    switch_to_window(app, before);
     return;
   }
+  std::optional<MovingTab> moving;
+  if (const auto* torn = std::get_if<PendingWindowAction::TabToNewWindow>(&action.value))
+    moving = detach_tab_view(app, torn->tab);
 
   ++app.next_window_id;
   WindowRecord record;

@@ -1,12 +1,34 @@
 #pragma once
 
+#include <cstdint>
+
 #include "win/app/app.h"
 
 namespace orvel::win {
 
-// Closes the active window. The browser never stays without a normal
-// window: closing the last one (or the only window of any kind) asks the
-// loop to quit instead, which saves the window with the session.
+// What closing a window asks of the parts around it. Each answers nothing
+// and does nothing until its part of the browser provides it.
+class WindowCloseServices {
+ public:
+  virtual ~WindowCloseServices() = default;
+  // Whether the tab has a download in progress or paused.
+  virtual bool tab_downloading(const App&, uint64_t /*tab*/) { return false; }
+  // Window `closed` hosted the side panel: it moves into the active window.
+  virtual void side_panel_window_closed(App&, uint32_t /*closed*/) {}
+  virtual void publish_watchdog_state(App&) {}
+};
+
+// Closes the active window, its peek windows first. The browser never
+// stays without a normal window: closing the last one (or the only window
+// of any kind) asks the loop to quit instead, which saves the window with
+// the session. Its tabs reach the reopen stack (a peek window's do not),
+// pages with a download running stay alive, hidden, in the window that
+// becomes active, and every other page is released.
+void close_window(App& app, WindowCloseServices& services);
+// The same with no download running and no side panel.
 void close_window(App& app);
+
+// Keeps a downloading tab's page, hidden, as belonging to window `window`.
+void keep_downloading_page(App& app, uint64_t tab, uint32_t window, TabView view);
 
 }  // namespace orvel::win

@@ -39,6 +39,7 @@ class RecordingServices final : public CommandServices {
   void drag_split_divider(App&, bool done, double x) override {
     calls.push_back(fmt::format("drag_split_divider {} {}", done, std::isnan(x) ? "nan" : fmt::format("{:.1f}", x)));
   }
+  void merge_window_into(App&) override { calls.push_back("merge_window_into"); }
   void drag_tab_out(App&, uint64_t tab, bool at_cursor) override {
     calls.push_back(fmt::format("drag_tab_out {} {}", tab, at_cursor));
   }

@@ -105,7 +105,9 @@ TEST_F(MoveCommands, MovingToAProfileReopensTheAddressThere) {
 TEST_F(MoveCommands, TabsLeaveForWindowsOfTheirOwn) {
   run(ipc::cmd::DetachTab{4});
   run(ipc::cmd::MoveTabToNewWindow{5});
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"drag_tab_out 4 true", "drag_tab_out 5 false"}));
+  run(ipc::cmd::ToMainWindow{});
+  EXPECT_EQ(services.calls,
+            (std::vector<std::string>{"drag_tab_out 4 true", "drag_tab_out 5 false", "merge_window_into"}));
 
   for (const std::optional<bool> incognito : {std::optional<bool>{}, std::optional(true), std::optional(false)}) {
     app.pending_actions.clear();

@@ -93,19 +93,21 @@ TEST_F(LoopHandler, ApplicationEventsRunInTheWindowTheyBelongTo) {
   for (auto& c : cases) {
     switch_to_window(app, 0);
     services.calls.clear();
-    app.close_pending = true;
+    // A follow-up step that changes no window.
+    app.mini_player_requested = true;
     flow = {};
     send(std::move(c.event));
     if (c.handled.empty()) {
       EXPECT_TRUE(services.calls.empty()) << c.name;
-      // Nothing follows a dropped event: the close stays pending.
-      EXPECT_TRUE(app.close_pending) << c.name;
+      // Nothing follows a dropped event: the request stays pending.
+      EXPECT_TRUE(app.mini_player_requested) << c.name;
       EXPECT_EQ(flow.mode, ControlFlow::Wait) << c.name;
     } else {
       EXPECT_EQ(services.calls, std::vector<std::string>{c.handled}) << c.name;
       EXPECT_EQ(flow.mode, ControlFlow::WaitUntil) << c.name;
+      EXPECT_FALSE(app.mini_player_requested) << c.name;
     }
-    app.close_pending = false;
+    app.mini_player_requested = false;
     app.quit = false;
   }
 }
