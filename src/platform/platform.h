@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/context_menu/context_menu.h"
 #include "core/result.h"
 
 namespace orvel::platform {
@@ -174,6 +175,15 @@ struct PageCertificate {
 // Why a load failed on the server's certificate.
 enum class CertProblem : uint32_t { BadIdentity = 1, Expired = 2, Revoked = 4, Other = 5 };
 
+// A right-click in a page: the engine's own entries for the point (each
+// with a command number unique in this menu, which run_menu_command takes),
+// what lay under the pointer, and the point in physical pixels of the view.
+struct ContextMenuRequest {
+  std::vector<EngineMenuEntry> entries{};
+  ContextTarget target{};
+  int32_t x = 0, y = 0;
+};
+
 // The view's calls back into the browser, main thread. An empty one is not wired.
 struct ViewHooks {
   // The posting document's address (which the page cannot forge) and the text.
@@ -203,6 +213,9 @@ struct ViewHooks {
   std::function<void(std::string url, CertProblem problem)> cert_error{};
   // The page entered (true) or left element fullscreen.
   std::function<void(bool on)> fullscreen{};
+  // The user asked for a context menu in the page. The engine's own menu
+  // never shows; without this hook no menu shows at all.
+  std::function<void(ContextMenuRequest request)> context_menu{};
 };
 
 struct ViewSpec {
@@ -260,6 +273,9 @@ class WebView {
   virtual void set_rule_list(std::shared_ptr<RuleList> list) = 0;
   // A PNG of the visible part, width_pt × scale pixels wide; none when the view gave no image.
   virtual void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) = 0;
+  // Runs an entry of the last context menu the view reported, by its
+  // command number; a number the view does not know does nothing.
+  virtual void run_menu_command(int32_t command) = 0;
 };
 
 // Compiled rule lists kept on disk under ids. Completions come later, on

@@ -47,6 +47,57 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
   if (!cancelled && evaluation->done) guarded("script result", [&] { evaluation->done(json); });
 }
 
+// A context menu waiting for what only the engine's later answers give:
+// whether undo and redo are possible in the field, and the selected text.
+struct PendingMenu {
+  ViewImpl* view;
+  ReadMenu menu;
+  int waiting = 0;
+  bool cancelled = false;
+  bool can_undo = false, can_redo = false;
+};
+
+struct MenuStep {
+  enum Kind { Undo, Redo, Selection };
+  PendingMenu* pending;
+  Kind kind;
+};
+
+void step_done(std::unique_ptr<MenuStep> step, GError* error) {
+  PendingMenu* pending = step->pending;
+  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) pending->cancelled = true;
+  if (error) g_error_free(error);
+  if (--pending->waiting > 0) return;
+  std::unique_ptr<PendingMenu> done(pending);
+  if (done->cancelled) return;  // the view is gone
+  if (done->menu.request.target.editable) add_undo_redo(done->menu, done->can_undo, done->can_redo);
+  guarded("context menu", [&] { done->view->post_context_menu(std::move(done->menu)); });
+}
+
+void on_can_edit(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<MenuStep> step(static_cast<MenuStep*>(data));
+  GError* error = nullptr;
+  const bool can = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  (step->kind == MenuStep::Undo ? step->pending->can_undo : step->pending->can_redo) = can && !error;
+  step_done(std::move(step), error);
+}
+
+void on_selection(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<MenuStep> step(static_cast<MenuStep*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value && !error && jsc_value_is_string(value)) {
+    step->pending->menu.request.target.selection = take_string(jsc_value_to_string(value));
+  }
+  if (value) g_object_unref(value);
+  step_done(std::move(step), error);
+}
+
+// The selection is read in a world of its own, where the page's scripts
+// cannot stand in for the functions it calls.
+constexpr const char* kSelectionScript = "String(window.getSelection ? window.getSelection() : '')";
+constexpr const char* kSelectionWorld = "orvel-context-menu";
+
 }  // namespace
 
 ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, ViewImpl* related)
@@ -96,6 +147,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   // A session closing one of its windows asks the view to close; without
   // an answer the window stays and the session cannot end.
   if (driven) g_signal_connect(widget, "close", G_CALLBACK(on_close), this);
+  g_signal_connect(widget, "context-menu", G_CALLBACK(on_context_menu), this);
   platform_.add_view(view_.get(), this);
   attach_to(window);
   if (!spec_.url.empty()) webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
@@ -147,6 +199,61 @@ void ViewImpl::apply_frame() {
 void ViewImpl::on_layer_allocate(GtkWidget*, GdkRectangle*, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   if (!self->spec_.frame) self->apply_frame();
+}
+
+gboolean ViewImpl::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
+                                   gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  // The engine's own menu never shows; views without the hook (the
+  // browser's own pages) get no menu at all.
+  if (self->spec_.hooks.context_menu) guarded("context menu", [&] { self->open_context_menu(menu, event, hit); });
+  return TRUE;
+}
+
+void ViewImpl::open_context_menu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit) {
+  auto pending = std::make_unique<PendingMenu>(PendingMenu{.view = this, .menu = read_context_menu(menu, hit)});
+  gdouble x = 0, y = 0;
+  if (event && gdk_event_get_coords(event, &x, &y)) {
+    const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_.get()));
+    pending->menu.request.x = static_cast<int32_t>(std::lround(x * scale));
+    pending->menu.request.y = static_cast<int32_t>(std::lround(y * scale));
+  }
+  pending->menu.request.target.pageUrl = url();
+  const bool editable = pending->menu.request.target.editable;
+  const bool selection = webkit_hit_test_result_context_is_selection(hit);
+  if (!editable && !selection) return post_context_menu(std::move(pending->menu));
+  pending->waiting = (editable ? 2 : 0) + (selection ? 1 : 0);
+  PendingMenu* p = pending.release();  // the last step's answer frees it
+  if (editable) {
+    webkit_web_view_can_execute_editing_command(view_.get(), WEBKIT_EDITING_COMMAND_UNDO, cancel_.get(), on_can_edit,
+                                                new MenuStep{p, MenuStep::Undo});
+    webkit_web_view_can_execute_editing_command(view_.get(), WEBKIT_EDITING_COMMAND_REDO, cancel_.get(), on_can_edit,
+                                                new MenuStep{p, MenuStep::Redo});
+  }
+  if (selection) {
+    webkit_web_view_evaluate_javascript(view_.get(), kSelectionScript, -1, kSelectionWorld, nullptr, cancel_.get(),
+                                        on_selection, new MenuStep{p, MenuStep::Selection});
+  }
+}
+
+void ViewImpl::post_context_menu(ReadMenu menu) {
+  menu_commands_ = std::move(menu.commands);
+  if (spec_.hooks.context_menu) spec_.hooks.context_menu(std::move(menu.request));
+}
+
+void ViewImpl::run_menu_command(int32_t command) {
+  const auto it = menu_commands_.find(command);
+  if (it == menu_commands_.end()) return;
+  const MenuCommand& c = it->second;
+  switch (c.kind) {
+    case MenuCommand::Editing: webkit_web_view_execute_editing_command(view_.get(), c.arg.c_str()); break;
+    case MenuCommand::InsertText:
+      // Replaces the misspelt word, which the right-click selected.
+      webkit_web_view_execute_editing_command_with_argument(view_.get(), "InsertText", c.arg.c_str());
+      break;
+    case MenuCommand::Copy: platform_.copy_text(c.arg); break;
+    case MenuCommand::Inspect: show_inspector(); break;
+  }
 }
 
 void ViewImpl::on_close(WebKitWebView*, gpointer data) {

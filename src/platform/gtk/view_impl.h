@@ -2,6 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <map>
+
+#include "platform/gtk/context_menu.h"
 #include "platform/gtk/glib_util.h"
 #include "platform/gtk/ipc_bridge.h"
 #include "platform/platform.h"
@@ -42,11 +45,15 @@ class ViewImpl final : public WebView {
   void clear_website_data(std::function<void()> done) override;
   void set_rule_list(std::shared_ptr<RuleList> list) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
+  void run_menu_command(int32_t command) override;
 
   const ViewHooks& hooks() const { return spec_.hooks; }
   ViewSpec::Store store() const { return spec_.store; }
   const Uuid& store_id() const { return spec_.store_id; }
   WebKitWebView* widget() const { return view_.get(); }
+  // A context menu is complete: its commands become the view's, and the
+  // browser hears of it.
+  void post_context_menu(ReadMenu menu);
 
  private:
   static void on_title(GObject*, GParamSpec*, gpointer self);
@@ -61,6 +68,9 @@ class ViewImpl final : public WebView {
   static gboolean on_leave_fullscreen(WebKitWebView*, gpointer self);
   static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
   static void on_close(WebKitWebView*, gpointer self);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
+                                  gpointer self);
+  void open_context_menu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
   void attach_to(WindowImpl& window);
   void detach();
   void apply_frame();
@@ -80,6 +90,8 @@ class ViewImpl final : public WebView {
   bool navigation_pending_ = false;
   std::string last_find_;
   std::shared_ptr<RuleList> rules_;
+  // What the entries of the last context menu run, by command number.
+  std::map<int32_t, MenuCommand> menu_commands_;
 };
 
 }  // namespace orvel::platform::gtk

@@ -135,6 +135,10 @@ void HeadlessView::snapshot(double width_pt, std::function<void(std::optional<By
   done(snapshot_);
 }
 
+void HeadlessView::run_menu_command(int32_t command) {
+  record("run_menu_command", fmt::format("{}", command));
+}
+
 void HeadlessView::set_state(std::string url, bool loading, bool can_back, bool can_forward) {
   url_ = std::move(url);
   loading_ = loading;
@@ -169,6 +173,12 @@ void HeadlessView::cert_error(const std::string& url, CertProblem problem) {
 
 void HeadlessView::fullscreen(bool on) {
   if (spec_.hooks.fullscreen) spec_.hooks.fullscreen(on);
+}
+
+bool HeadlessView::context_menu(ContextMenuRequest request) {
+  if (!spec_.hooks.context_menu) return false;
+  spec_.hooks.context_menu(std::move(request));
+  return true;
 }
 
 void HeadlessView::crash() {

@@ -40,6 +40,7 @@ class HeadlessView final : public WebView {
   void clear_website_data(std::function<void()> done) override;
   void set_rule_list(std::shared_ptr<RuleList> list) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
+  void run_menu_command(int32_t command) override;
 
   // --- the page's side, for tests
   const ViewSpec& spec() const { return spec_; }
@@ -61,6 +62,8 @@ class HeadlessView final : public WebView {
   void insecure_content();
   void cert_error(const std::string& url, CertProblem problem);
   void fullscreen(bool on);
+  // A right-click in the page; false when the view has no menu hook.
+  bool context_menu(ContextMenuRequest request);
   void crash();
   // The page asks for a window, `initiator` being what the view knew of the
   // asking document; whether the browser let the layer open it.

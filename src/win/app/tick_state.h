@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "core/context_menu/context_menu.h"
 #include "platform/platform.h"
 
 namespace orvel::win {
@@ -21,10 +22,14 @@ struct QueuedStop {
   platform::Instant asked{};
 };
 
-// The context menu on screen: the window it belongs to and when it opened.
+// The context menu on screen: the window it belongs to, when it opened,
+// the view it was asked for in and its entries, which the indexes the
+// popup page sends back point into.
 struct ContextMenuMark {
   uint32_t window = 0;
   platform::Instant opened{};
+  uint64_t view = 0;
+  ContextMenuModel entries{};
 };
 
 struct TickState {

@@ -4,6 +4,7 @@
 // bar, media, side panel and page-tool commands: one overload of
 // `handle_command` for each of them.
 
+#include "win/cmd/context_commands.h"
 #include "win/cmd/downloads_command.h"
 #include "win/cmd/group_commands.h"
 #include "win/cmd/media_commands.h"

@@ -1,5 +1,7 @@
 #include "win/content/content_hooks.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "core/log/log.h"
@@ -83,6 +85,16 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
                          AppEvent::CertError{.url = std::move(url), .tab = id, .code = static_cast<uint32_t>(problem)});
   };
   hooks.fullscreen = [proxy, id](bool on) { (void)send_app_event(proxy, AppEvent::Fullscreen{.tab = id, .on = on}); };
+  hooks.context_menu = [proxy, id](platform::ContextMenuRequest request) {
+    ContextMenuData data{
+        .target = std::make_shared<const ContextTarget>(std::move(request.target)),
+        .engine = std::make_shared<const std::vector<EngineMenuEntry>>(std::move(request.entries)),
+        .tab = id,
+        .x = static_cast<uint32_t>(std::max(request.x, 0)),
+        .y = static_cast<uint32_t>(std::max(request.y, 0)),
+    };
+    (void)send_app_event(proxy, AppEvent::ContextMenu{std::move(data)});
+  };
   return hooks;
 }
 

@@ -23,6 +23,7 @@ struct NewsItem;
 struct UpdateStatus;
 struct ProcessInfo;
 struct ContextTarget;
+struct EngineMenuEntry;
 struct HistoryRow;
 struct Bookmarks;
 class FilterEngine;
@@ -46,6 +47,8 @@ struct ExtensionOutcome {
 struct ContextMenuData {
   std::string text{};
   std::shared_ptr<const ContextTarget> target{};
+  // The web engine's own entries for the point, in its order.
+  std::shared_ptr<const std::vector<EngineMenuEntry>> engine{};
   uint64_t tab = 0;
   uint64_t extra = 0;
   uint32_t x = 0, y = 0;

@@ -14,6 +14,7 @@
 
 #include "core/shortcuts/shortcut_action.h"
 #include "win/app/app.h"
+#include "win/app/context_menu_flow.h"
 #include "win/app/popup_blocked.h"
 #include "win/cmd/run_shortcut.h"
 
@@ -47,8 +48,8 @@ class SystemEventServices {
 
   // Asks the page for the image under the pointer, or shows the menu at
   // once; shows the menu once the probe answered.
-  virtual void probe_context_image(App&, const ContextMenuData&) {}
-  virtual void show_context_menu(App&, const ContextMenuData&) {}
+  virtual void probe_context_image(App& app, const ContextMenuData& request) { win::probe_context_image(app, request); }
+  virtual void show_context_menu(App& app, const ContextMenuData& request) { win::show_context_menu(app, request); }
 
   virtual void sign_in_requested(App&, const AppEvent::SignInWindow&) {}
   virtual void sign_in_closed(App&, uint64_t /*window*/) {}

@@ -1,12 +1,15 @@
 #include "win/mod/tab_event_services.h"
 
+#include "win/app/context_menu_flow.h"
 #include "win/app/overview.h"
 #include "win/app/split_layout.h"
 
 namespace orvel::win {
 
 void on_responsive(App&, uint64_t) {}
-void handle_page_message(App&, uint64_t, ipc::ContentMsg) {}
+void handle_page_message(App& app, uint64_t tab, ipc::ContentMsg message) {
+  if (std::holds_alternative<ipc::content::Dismiss>(message)) dismiss_context_menu(app, tab);
+}
 
 void on_nav_starting_media(App&, uint64_t) {}
 void on_audio_change(App&, uint64_t, bool) {}

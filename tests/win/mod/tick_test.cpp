@@ -344,7 +344,7 @@ TEST_F(Tick, AClickOutsideTheContextMenuClosesItOnceAQuarterSecondPassed) {
   for (const Case& c : cases) {
     const size_t before = count(infos(), closing);
     app.win.popup = PopupState{.kind = "context", .shown_at = std::nullopt};
-    app.tick.context_menu = ContextMenuMark{app.win.id, desktop.now()};
+    app.tick.context_menu = ContextMenuMark{.window = app.win.id, .opened = desktop.now()};
     desktop.advance(c.after);
     desktop.set_cursor(c.cursor);
     desktop.set_pressed_buttons(c.buttons);
@@ -515,7 +515,7 @@ TEST_F(Tick, AClosedPopupOnScreenFadesOutUnlessThereIsNothingToFade) {
     app.quit = c.quitting;
     open_popup(app, c.kind, {10, 10, 30, 30}, json::Value::object(), c.focus, "below");
     if (c.shown) place_popup(app, app.win.popup_seq, 200, 100);
-    app.tick.context_menu = ContextMenuMark{app.win.id, desktop.now()};
+    app.tick.context_menu = ContextMenuMark{.window = app.win.id, .opened = desktop.now()};
     const uint64_t seq = app.win.popup_seq;
     desktop.clear_journal();
 

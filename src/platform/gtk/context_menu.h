@@ -1,0 +1,36 @@
+#pragma once
+
+// The engine's context menu read into the browser's terms: what lay under
+// the pointer, and the engine's entries the browser can carry out, each
+// with a command number of its own and what running it means.
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace orvel::platform::gtk {
+
+// What running one entry of the menu does.
+struct MenuCommand {
+  enum Kind { Editing, InsertText, Copy, Inspect };
+  Kind kind = Editing;
+  std::string arg{};  // the editing command, the text to insert or to copy
+};
+
+struct ReadMenu {
+  ContextMenuRequest request{};
+  std::map<int32_t, MenuCommand> commands{};
+};
+
+// The entries and the target from the engine's menu and hit test; undo and
+// redo are not among the engine's entries (add_undo_redo puts them in).
+ReadMenu read_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
+
+// Appends "undo" and "redo" to an editable field's menu, enabled as given.
+void add_undo_redo(ReadMenu& menu, bool can_undo, bool can_redo);
+
+}  // namespace orvel::platform::gtk
