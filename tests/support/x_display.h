@@ -103,6 +103,18 @@ class VirtualDisplay {
     return {a.width, a.height};
   }
 
+  // Where the window stands on the root window, and whether it is mapped.
+  std::pair<int, int> position_of(::Window w) const {
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+  bool mapped(::Window w) const {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
+  }
+
   std::optional<std::pair<int, int>> min_size_of(::Window w) const {
     XSizeHints hints;
     long supplied = 0;
