@@ -32,7 +32,8 @@ TEST_F(SetSetting, RefusedKeysAndValuesChangeNothing) {
     set(c.key, c.value);
     EXPECT_EQ(app.settings, before) << c.key;
     ASSERT_FALSE(logs.messages(log::Level::Warn).empty()) << c.key;
-    EXPECT_TRUE(logs.messages(log::Level::Warn).back().starts_with(c.warning)) << logs.messages(log::Level::Warn).back();
+    EXPECT_TRUE(logs.messages(log::Level::Warn).back().starts_with(c.warning))
+        << logs.messages(log::Level::Warn).back();
   }
   EXPECT_FALSE(app.settings_dirty);
   EXPECT_EQ(services.calls, std::vector<std::string>{});
@@ -48,8 +49,8 @@ TEST_F(SetSetting, EveryWindowFollowsTheLayoutAndTheActiveOneStays) {
   EXPECT_EQ(app.win.insets.left, 306);
   EXPECT_EQ(app.windows[0].insets.left, 306);
   EXPECT_TRUE(app.windows[0].state_dirty);
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"close_popup", "relayout", "close_popup", "relayout",
-                                                      "push_settings"}));
+  EXPECT_EQ(services.calls,
+            (std::vector<std::string>{"close_popup", "relayout", "close_popup", "relayout", "push_settings"}));
 
   // The bookmarks bar alone leaves the insets to the chrome page.
   services.calls.clear();
