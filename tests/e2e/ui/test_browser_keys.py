@@ -49,7 +49,14 @@ class BrowserKeys(unittest.TestCase):
         )
 
     def wait_tabs(self, titles, active, what):
-        return wait_until(lambda: self.tabs() == [titles, active], timeout=20, what=what)
+        try:
+            # A sanitised browser among others on a loaded machine can fall
+            # seconds behind the keys.
+            return wait_until(lambda: self.tabs() == [titles, active], timeout=60, what=what)
+        except AssertionError:
+            field = self.driver.execute_script("return document.getElementById('omniInput').value")
+            self.fail(f"timed out waiting for {what}: the tabs {self.tabs()}, the address field {field!r}, "
+                      f"the page's keys {self.keys_seen()}\n{self.browser.log()[-3000:]}")
 
     def press(self, *chords):
         focus(self.window)
@@ -65,6 +72,27 @@ class BrowserKeys(unittest.TestCase):
         focus(self.window)
         xdotool("mousemove", "--window", self.window, "--sync", int(size["WIDTH"]) // 2, int(size["HEIGHT"]) // 2,
                 "click", 1)
+
+    def type_address(self, url):
+        """Ctrl+L, then the address once the address bar has the keyboard
+        (keys typed before it has would go to the page), then Enter."""
+        self.press("ctrl+l")
+        wait_until(
+            lambda: self.driver.execute_script(
+                "return document.hasFocus() && document.activeElement === document.getElementById('omniInput')"
+            ),
+            timeout=60,
+            what="the address bar's focus",
+        )
+        # Straight on, without giving the window the focus again: that
+        # would take it from the field for a moment.
+        xdotool("type", "--delay", "20", url)
+        wait_until(
+            lambda: self.driver.execute_script("return document.getElementById('omniInput').value") == url,
+            timeout=60,
+            what="the typed address in the field",
+        )
+        xdotool("key", "Return")
 
     def body_has(self, name):
         return self.driver.execute_script("return document.body.classList.contains(arguments[0])", name)
@@ -85,9 +113,7 @@ class BrowserKeys(unittest.TestCase):
             self.assertNotIn("T", self.keys_seen())
 
         with self.subTest("Ctrl+L and typing load an address"):
-            self.press("ctrl+l")
-            xdotool("type", "--delay", "20", b)
-            self.press("Return")
+            self.type_address(b)
             self.wait_tabs(["Phím", "Trang B"], 1, "the typed address")
 
         with self.subTest("Ctrl+W closes, Ctrl+Shift+T reopens"):
@@ -105,12 +131,10 @@ class BrowserKeys(unittest.TestCase):
         with self.subTest("F5 reloads"):
             before = self.server.hits["/b"]
             self.press("F5")
-            wait_until(lambda: self.server.hits["/b"] == before + 1, timeout=20, what="a second request")
+            wait_until(lambda: self.server.hits["/b"] == before + 1, timeout=60, what="a second request")
 
         with self.subTest("Alt+Left goes back"):
-            self.press("ctrl+l")
-            xdotool("type", "--delay", "20", a)
-            self.press("Return")
+            self.type_address(a)
             self.wait_tabs(["Phím", "Trang A"], 1, "the next page")
             self.press("alt+Left")
             self.wait_tabs(["Phím", "Trang B"], 1, "the page before")

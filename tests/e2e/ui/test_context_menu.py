@@ -41,11 +41,14 @@ def clipboard():
 
 
 def visible_windows():
-    """The visible top-level windows: the engine's own menu would be one."""
+    """The visible top-level windows: the engine's own menu would be one.
+    The root window and the browser window, which a search now and then
+    leaves out while the windows change, are never counted."""
     result = subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", ""], capture_output=True, text=True
     )
-    return {int(line) for line in result.stdout.split()}
+    root = subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], capture_output=True, text=True)
+    return {int(line) for line in result.stdout.split()} - {int(line) for line in root.stdout.split()} - set(windows())
 
 
 class ContextMenu(unittest.TestCase):
