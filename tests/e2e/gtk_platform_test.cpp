@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -293,6 +294,32 @@ TEST_F(GtkPlatformTest, TheRealLoopKeepsOrderAndDeadlines) {
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_GE(ticked - asked, 300ms);
   EXPECT_FALSE(loop.proxy().send(1));
+}
+
+TEST_F(GtkPlatformTest, AMainLoopThatIsNeverIdleStillGetsItsPasses) {
+  // Work always due at the loop's own priority, as drawing and pages on a
+  // loaded machine can be: the loop never falls idle.
+  platform_->every(1ms, [] {
+    const auto until = std::chrono::steady_clock::now() + 3ms;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  });
+  EventLoop<int> loop(*platform_);
+  std::atomic<bool> over{false};
+  std::thread give_up([proxy = loop.proxy(), &over] {
+    for (int i = 0; i < 100 && !over; ++i) std::this_thread::sleep_for(100ms);
+    proxy.send(-1);
+  });
+  int passes = 0;
+  const int code = loop.run([&](EventLoop<int>::Event&& e, ControlFlow& flow) {
+    if (auto* n = std::get_if<int>(&e); n && *n == -1) return flow.exit(1);
+    if (!std::holds_alternative<AllHandled>(e)) return;
+    if (++passes == 5) return flow.exit(0);
+    flow.wait_until(platform_->now() + 10ms);
+  });
+  over = true;
+  give_up.join();
+  EXPECT_EQ(code, 0) << passes << " passes";
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ namespace gtk {
 
 namespace {
 
+// The longest the pass after events waits for the loop to fall idle.
+constexpr std::chrono::milliseconds kAllHandledLatest{100};
+
 int64_t to_monotonic_us(Instant at) {
   // steady_clock and GLib's monotonic time read the same clock; round up so
   // the deadline never fires early.
@@ -94,7 +97,7 @@ GtkPlatform::~GtkPlatform() {
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   for (guint id : timers_) g_source_remove(id);
   if (closed_idle_) g_source_remove(closed_idle_);
-  if (all_handled_idle_) g_source_remove(all_handled_idle_);
+  cancel_all_handled();
   set_deadline(std::nullopt);
   g_source_destroy(wake_source_);
   g_source_unref(wake_source_);
@@ -151,7 +154,7 @@ int GtkPlatform::run_loop(LoopHost& host) {
   }
   host_ = nullptr;
   set_deadline(std::nullopt);
-  if (all_handled_idle_) g_source_remove(std::exchange(all_handled_idle_, 0));
+  cancel_all_handled();
   return exit_code_;
 }
 
@@ -166,17 +169,28 @@ std::function<void()> GtkPlatform::waker() {
 
 void GtkPlatform::schedule_all_handled() {
   if (all_handled_idle_ || !host_) return;
-  all_handled_idle_ = g_idle_add_full(
-      G_PRIORITY_LOW,
-      [](gpointer data) -> gboolean {
-        auto* self = static_cast<GtkPlatform*>(data);
-        self->all_handled_idle_ = 0;
-        guarded("all handled", [&] {
-          if (self->host_) self->host_->deliver_all_handled();
-        });
-        return G_SOURCE_REMOVE;
-      },
-      this, nullptr);
+  all_handled_idle_ = g_idle_add_full(G_PRIORITY_LOW, all_handled, this, nullptr);
+  // Drawing and pages can keep a loaded main loop busy for good: the pass
+  // must not wait for an idle moment that never comes, or the browser's
+  // periodic work (and with it every update of the chrome page) stops.
+  all_handled_late_ = g_timeout_add_full(G_PRIORITY_DEFAULT, kAllHandledLatest.count(), all_handled, this, nullptr);
+}
+
+gboolean GtkPlatform::all_handled(gpointer data) {
+  auto* self = static_cast<GtkPlatform*>(data);
+  // Whichever of the two sources came first runs the pass; both end here.
+  self->cancel_all_handled();
+  guarded("all handled", [&] {
+    if (self->host_) self->host_->deliver_all_handled();
+  });
+  return G_SOURCE_REMOVE;
+}
+
+void GtkPlatform::cancel_all_handled() {
+  // The source that is running is removed by its own G_SOURCE_REMOVE as
+  // well; removing it here first is harmless.
+  if (all_handled_idle_) g_source_remove(std::exchange(all_handled_idle_, 0));
+  if (all_handled_late_) g_source_remove(std::exchange(all_handled_late_, 0));
 }
 
 void GtkPlatform::set_deadline(std::optional<Instant> at) {

@@ -94,6 +94,8 @@ class GtkPlatform final : public Platform {
   void watch_appearance();
   void appearance_changed(bool dark);
   static gboolean report_closed(gpointer self);
+  static gboolean all_handled(gpointer self);
+  void cancel_all_handled();
 
   std::thread::id main_thread_;
   std::string webview_dir_;
@@ -102,6 +104,7 @@ class GtkPlatform final : public Platform {
   GSource* deadline_source_ = nullptr;
   std::optional<Instant> deadline_;
   guint all_handled_idle_ = 0;
+  guint all_handled_late_ = 0;  // the same pass, due at the latest after kAllHandledLatest
   std::vector<guint> timers_;
   LoopHost* host_ = nullptr;
   std::deque<WindowEvent> early_events_;  // before the loop runs
