@@ -451,8 +451,7 @@ class PopupPanels(BareViewCase):
 
         # The bars move on every 500 ms while the popup is the player list.
         start = self.js("return window.__np.ticks")
-        time.sleep(1.2)
-        self.assertGreaterEqual(self.js("return window.__np.ticks") - start, 2)
+        wait_until(lambda: self.js("return window.__np.ticks") - start >= 2, timeout=5, what="two moves of the bars")
         self.show("restore", {"tabs": 1})
         time.sleep(0.6)
         stopped = self.js("return window.__np.ticks")

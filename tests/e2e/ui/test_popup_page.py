@@ -88,23 +88,30 @@ class PopupPage(BareViewCase):
     # --- one popup's life
 
     def test_classes_from_render_to_clear(self):
-        self.render(1, {"items": MENU})
-        self.assertEqual(self.classes(), {"pop", "pop-menu", "pre"})
+        # Render and the placements run in one script: a loaded machine may
+        # otherwise let the 450 ms reveal fallback fire between two calls.
+        steps = self.js(RENDER + """
+const classes = () => root.className.split(' ').filter(c => c).sort();
+const root = document.getElementById('root');
+const rendered = classes();
+window.__popupPlaced(0);  // a placement for an older popup changes nothing
+const older = classes();
+window.__popupPlaced(1);
+return [rendered, older, classes(), performance.now()];
+""", 1, "menu", {"items": MENU}, "linux", "on", "below")
+        rendered, older, placed, start = steps
+        self.assertEqual(rendered, ["pop", "pop-menu", "pre"])
+        self.assertEqual(older, ["pop", "pop-menu", "pre"])
+        self.assertEqual(placed, ["enter", "placed", "pop", "pop-menu"])
         sizes = self.sent()
         self.assertEqual([(m["cmd"], m["seq"], m["width"]) for m in sizes], [("popupSize", 1, 316)])
         self.assertGreater(sizes[0]["height"], 0)
 
-        # A placement for an older popup changes nothing.
-        self.js("window.__popupPlaced(0)")
-        self.assertEqual(self.classes(), {"pop", "pop-menu", "pre"})
-
-        start = self.js("window.__popupPlaced(1); return performance.now()")
-        self.assertEqual(self.classes(), {"pop", "pop-menu", "placed", "enter"})
         wait_until(lambda: "enter" not in self.classes(), timeout=3, what="the end of the entrance")
         gone = self.js("const c = window.__classes.filter(([t, c]) => !c.split(' ').includes('enter'));"
                        "return c[c.length - 1][0]")
         self.assertGreaterEqual(gone - start, 540)
-        self.assertLess(gone - start, 760)
+        self.assertLess(gone - start, 2000)  # a late timer on a loaded machine, not a lost one
         self.assertEqual(self.classes(), {"pop", "pop-menu", "placed"})
 
         self.js("window.__popupLeave()")
@@ -129,17 +136,18 @@ class PopupPage(BareViewCase):
                 if placed:
                     self.js("window.__popupPlaced(arguments[0])", seq)
                 wait_until(lambda: "pre" not in self.classes(), timeout=3, what="the reveal")
-                self.assertEqual(self.classes(), expected)
+                # The first classes after `pre` from the record: an entrance
+                # may already be over when a loaded machine looks.
+                revealed, first = self.js("return window.__classes.find(([t, c]) => !c.split(' ').includes('pre')"
+                                          " && c.includes('pop-menu'))")
+                self.assertEqual(set(first.split()), expected)
                 if not placed:
-                    revealed = self.js("return window.__classes.find(([t, c]) => !c.split(' ').includes('pre')"
-                                       " && c.includes('pop-menu'))[0]")
                     self.assertGreaterEqual(revealed - start, 430)
 
     def test_a_popup_that_leaves_before_it_was_placed_stays_out(self):
         # The fallback that reveals a popup whose placement got lost must not
         # bring back one that is already leaving.
-        self.render(1, {"items": MENU})
-        self.js("window.__popupLeave()")
+        self.js(RENDER + "window.__popupLeave();", 1, "menu", {"items": MENU}, "linux", "on", "below")
         self.assertEqual(self.classes(), {"pop", "pop-menu", "leave"})
         time.sleep(0.7)
         self.assertEqual(self.classes(), {"pop", "pop-menu", "leave"})

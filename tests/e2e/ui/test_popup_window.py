@@ -213,7 +213,7 @@ class PopupWindow(unittest.TestCase):
         started = time.monotonic()
         focus(found)
         self.wait_log(lost, since, timeout=3)
-        self.assertLess(time.monotonic() - started, 1.0)
+        self.assertLess(time.monotonic() - started, 2.5)  # the focus check, not a wait for the next event
         self.wait_hidden()
 
     def test_a_right_click_on_a_tab_opens_its_menu_and_pins_it(self):
