@@ -26,7 +26,9 @@ struct ContextTarget;
 struct EngineMenuEntry;
 struct HistoryRow;
 struct Bookmarks;
-class FilterEngine;
+namespace adblock {
+class Engine;
+}
 enum class ShortcutAction : uint8_t;
 
 namespace win {
@@ -253,7 +255,7 @@ struct AppEvent {
   struct FilterEngine {
     std::vector<std::string> lists{};
     std::string status{};
-    std::shared_ptr<const orvel::FilterEngine> engine{};
+    std::shared_ptr<const adblock::Engine> engine{};
     uint64_t rules = 0;
     bool downloaded = false;
   };

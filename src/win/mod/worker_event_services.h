@@ -28,7 +28,7 @@ class WorkerEventServices {
   virtual void site_icons_fetched(App&) {}
 
   // The engine the content views filter with from now on.
-  virtual void install_filter_engine(App&, std::shared_ptr<const orvel::FilterEngine>) {}
+  virtual void install_filter_engine(App&, std::shared_ptr<const adblock::Engine>) {}
   // Compiles the content rules under `key` when rules are given, looks the
   // key up when only a key is given, removes the stored lists without one.
   virtual void install_content_rules(App&, std::optional<std::string> /*key*/, std::optional<std::string> /*rules*/) {}

@@ -41,7 +41,7 @@ class RecordingEventServices final : public WorkerEventServices,
   void install_content_rules(App&, std::optional<std::string> key, std::optional<std::string>) override {
     calls.push_back("install_content_rules " + key.value_or("none"));
   }
-  void install_filter_engine(App&, std::shared_ptr<const orvel::FilterEngine>) override {
+  void install_filter_engine(App&, std::shared_ptr<const adblock::Engine>) override {
     calls.push_back("install_filter_engine");
   }
   bool engine_blocks_request(const App&, std::string_view url, std::string_view source) override {

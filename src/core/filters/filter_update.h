@@ -1,0 +1,55 @@
+#pragma once
+
+// One run of the filter update: download the lists that are missing or
+// stale, load or build the engine, prepare the content rules, and report
+// each step to whoever started the run.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/adblock/engine.h"
+#include "core/filters/content_rules_prep.h"
+#include "core/filters/filter_catalogue.h"
+
+namespace orvel::filters {
+
+struct FilterUpdateJob {
+  FilterSeed seed;
+  uint64_t last_filter_update = 0;  // ms since the epoch of the last run that stored a list
+  bool download = true;
+  bool force = false;
+  std::filesystem::path folder;  // Filters/
+  // Where each list is fetched from; the catalogue's addresses unless a
+  // test points them elsewhere.
+  std::map<std::string, std::string, std::less<>> addresses{};
+  std::chrono::milliseconds timeout{45'000};
+  std::optional<std::filesystem::path> extra_ca{};
+};
+
+// The catalogue's addresses by id.
+std::map<std::string, std::string, std::less<>> catalogue_addresses();
+
+// Where a run's results go, in this order: a status (only when lists are
+// downloaded), the content rules, then the engine. Called on the worker.
+class FilterUpdateSink {
+ public:
+  virtual ~FilterUpdateSink() = default;
+  virtual void status(std::string text) = 0;
+  virtual void content_rules(ContentRulesPayload payload) = 0;
+  virtual void engine(std::vector<std::string> lists, std::string status,
+                      std::shared_ptr<const adblock::Engine> engine, uint64_t rules, bool downloaded) = 0;
+};
+
+void run_filter_update(const FilterUpdateJob& job, FilterUpdateSink& sink);
+
+// Whether a downloaded text looks like a filter list (its first 4,096
+// characters): never an HTML page; "||", a leading "!" or "[", or "##".
+bool looks_like_filter_list(std::string_view text);
+
+}  // namespace orvel::filters
