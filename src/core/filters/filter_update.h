@@ -42,8 +42,8 @@ class FilterUpdateSink {
   virtual ~FilterUpdateSink() = default;
   virtual void status(std::string text) = 0;
   virtual void content_rules(ContentRulesPayload payload) = 0;
-  virtual void engine(std::vector<std::string> lists, std::string status,
-                      std::shared_ptr<const adblock::Engine> engine, uint64_t rules, bool downloaded) = 0;
+  virtual void engine(std::vector<std::string> lists, std::string status, std::shared_ptr<const adblock::Engine> engine,
+                      uint64_t rules, bool downloaded) = 0;
 };
 
 void run_filter_update(const FilterUpdateJob& job, FilterUpdateSink& sink);

@@ -23,7 +23,7 @@ struct HttpOptions {
   bool truncate_body = false;                 // past max_body: keep the first bytes instead of failing
   bool follow_redirects = true;
   int max_redirects = 5;
-  bool https_only = false;                    // also for every redirect
+  bool https_only = false;                          // also for every redirect
   std::optional<std::filesystem::path> extra_ca{};  // trusted beside the system store (tests)
 };
 
