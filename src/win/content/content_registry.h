@@ -11,6 +11,7 @@
 
 #include "core/tabs/security_report.h"
 #include "platform/platform.h"
+#include "win/content/content_shared.h"
 #include "win/content/content_view.h"
 #include "win/mod/app_event.h"
 
@@ -37,6 +38,7 @@ struct ContentRegistry {
   // it together with the upgrades counted since its last pass.
   bool counters_changed = false;
   uint64_t https_upgrades = 0;
+  ContentShared shared;
 
   // Drops every entry of this view.
   void forget(const platform::WebView* view);

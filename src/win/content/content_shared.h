@@ -1,0 +1,34 @@
+#pragma once
+
+// What the application and every content view consult about blocking: the
+// filter engine in force, the shield switches, the compiled content-rule
+// list views should carry, and the content flags the settings copy here.
+// Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/adblock/engine.h"
+#include "core/filters/shields.h"
+#include "platform/platform.h"
+
+namespace orvel::win {
+
+// A compiled rule list made current, with the number that tells a view
+// whether it carries it; numbers are never reused.
+struct CurrentRuleList {
+  uint64_t seq = 0;
+  std::shared_ptr<platform::RuleList> list;
+};
+
+struct ContentShared {
+  std::shared_ptr<const adblock::Engine> engine;  // replaced whole
+  filters::ShieldConfig shields;                  // replaced whole
+  std::optional<CurrentRuleList> rule_list;
+  uint64_t next_rule_list_seq = 1;
+  bool https_only = true;
+  bool ask_download = false;
+};
+
+}  // namespace orvel::win
