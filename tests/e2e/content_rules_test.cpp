@@ -71,6 +71,33 @@ TEST_F(ContentRulesTest, TheConvertedDebianListsCompileWithoutErrors) {
   EXPECT_TRUE(compile(json, error, 500s)) << error;
 }
 
+TEST_F(ContentRulesTest, ListsOfOtherShapesAndOddLinesCompileWithoutErrors) {
+  // Shaped like the other lists of the catalogue: a hosts list in filter
+  // syntax, a regional list, an annoyances list; then lines the conversion
+  // must either carry over in a form WebKit takes or leave out.
+  const std::vector<std::string> lists = {
+      "[Adblock]\n! Title: hosts\n||101com.com^\n||2o7.net^\n||adserver.example.org^\n||ads.tracker-x.net^\n",
+      "[Adblock Plus 2.0]\n! Title: danh sách Việt Nam\n! Bộ lọc quảng cáo cho các trang tiếng Việt\n"
+      "||quangcao.vn^$third-party\n||ads.báo.vn^\nbaomoi.com##.ads-box\n"
+      "vnexpress.net,dantri.com.vn##div[id^=\"banner_\"]\n@@||zalo.me^$script,domain=zingnews.vn\n"
+      "/popup-vn.$popup,domain=~tuoitre.vn\n||tracking.VNPAY.vn/pixel^$image\n",
+      "! Title: annoyances\n##.newsletter-popup\nexample.com###subscribe-modal\n"
+      "||widgets.chat.example^$third-party\n@@||example.com/chat.js$script\n",
+      "! odd lines\n||XN--BCHER-KVA.EXAMPLE^\n||bücher.example^\n||пример.рф/ads/*\n"
+      "/[0-9]{3,}x[0-9]{2,}\\.gif/\n/^https?:\\/\\/(?!www\\.)ads\\./\n/banner(?<=ad)/\n"
+      "||a.example^$domain=b.example|~c.example|ünï.example\n|http://plain.example/ad\n"
+      "||sub.example^$match-case\n||long.example/" + std::string(300, 'a') + "^\n"
+      "  ||spaced.example^  \n||caret.example^*ad^\n*$image,domain=star.example\n"
+      "||ws.example^$websocket\n||csp.example^$csp=script-src 'none'\n",
+  };
+  size_t count = 0;
+  const std::string json = browser_rule_json(lists, &count);
+  EXPECT_GT(count, 15u);
+
+  std::string error;
+  EXPECT_TRUE(compile(json, error, 120s)) << error << "\n" << json;
+}
+
 // A 1 × 1 transparent PNG.
 constexpr char kPng[] =
     "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00"

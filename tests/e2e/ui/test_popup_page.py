@@ -132,9 +132,10 @@ return [rendered, older, classes(), performance.now()];
             with self.subTest(motion=motion, placed=placed):
                 self.js("window.__classes.length = 0")
                 start = self.js("return performance.now()")
-                self.render(seq, {"items": MENU}, motion=motion)
-                if placed:
-                    self.js("window.__popupPlaced(arguments[0])", seq)
+                # The placement in the render's script: a loaded machine may
+                # otherwise reveal the popup by its fallback first.
+                self.js(RENDER + ("window.__popupPlaced(seq);" if placed else ""), seq, "menu", {"items": MENU},
+                        "linux", motion, "below")
                 wait_until(lambda: "pre" not in self.classes(), timeout=3, what="the reveal")
                 # The first classes after `pre` from the record: an entrance
                 # may already be over when a loaded machine looks.
