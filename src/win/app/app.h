@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -44,6 +45,16 @@ struct WindowKind {
   uint32_t parent = 0;  // the window a peek window was opened from
   bool operator==(const WindowKind&) const = default;
 };
+
+// The kind's name in logs and in the state the chrome page reads.
+constexpr std::string_view kind_name(WindowKind::Kind kind) {
+  switch (kind) {
+    case WindowKind::Small: return "small";
+    case WindowKind::Peek: return "peek";
+    case WindowKind::Normal: break;
+  }
+  return "normal";
+}
 
 // One tab's web view in its window. Dropping it destroys the view.
 using TabView = ContentView;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/log/log.h"
 #include "core/omnibox/internal_pages.h"
@@ -18,12 +19,6 @@ namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::app";
 constexpr size_t kReopenDepth = 25;
-
-void remember_closed(App& app, const tabs::Tab& tab) {
-  if (tab.incognito || tab.url.empty() || omnibox::internal_page_name(tab.url) == "newtab") return;
-  app.reopen.push_back({.profile = tab.profile, .url = tab.url, .incognito = false});
-  if (app.reopen.size() > kReopenDepth) app.reopen.erase(app.reopen.begin());
-}
 
 // A page that was fullscreen gives the window back; a window the user put
 // in fullscreen stays there. The popup layer closes with its own issue.
@@ -48,11 +43,18 @@ void forget_tab_state(App& app, uint64_t id) {
 
 }  // namespace
 
+void remember_closed_tab(App& app, const tabs::Tab& tab) {
+  if (tab.incognito || tab.url.empty() || omnibox::internal_page_name(tab.url) == "newtab") return;
+  app.reopen.push_back({.profile = tab.profile, .url = tab.url, .incognito = false});
+  if (app.reopen.size() > kReopenDepth)
+    app.reopen.erase(app.reopen.begin(), app.reopen.end() - static_cast<std::ptrdiff_t>(kReopenDepth));
+}
+
 void close_tab(App& app, uint64_t id) {
   log::info(kTarget, fmt::format("đóng tab {}", id));
   const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
   if (!tab) return;
-  remember_closed(app, *tab);
+  remember_closed_tab(app, *tab);
   const bool was_active = app.win.tabs.active == id;
   const auto& split = app.win.tabs.split;
   const bool was_pane = split && (split->a == id || split->b == id);

@@ -21,6 +21,9 @@ namespace orvel::win {
 uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile, bool incognito,
                   std::optional<uint64_t> opener, bool activate);
 void close_tab(App& app, uint64_t tab);
+// Puts a closing tab on the reopen stack, which keeps the newest 25;
+// private, empty and new-tab pages are not kept.
+void remember_closed_tab(App& app, const tabs::Tab& tab);
 void activate_tab(App& app, uint64_t tab);
 // Gives the tab its web view when it has none; false when the tab is not in
 // the active window or the view could not be built.

@@ -6,15 +6,6 @@ namespace orvel::win {
 
 namespace {
 
-std::string_view kind_name(WindowKind::Kind kind) {
-  switch (kind) {
-    case WindowKind::Small: return "small";
-    case WindowKind::Peek: return "peek";
-    case WindowKind::Normal: break;
-  }
-  return "normal";
-}
-
 bool dark(const App& app) {
   switch (app.settings.theme) {
     case Theme::Dark: return true;

@@ -3,37 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <vector>
 
 #include "core/log/log.h"
-#include "core/omnibox/internal_pages.h"
 #include "win/app/popup_state.h"
+#include "win/app/tab_lifecycle.h"
 #include "win/multiwin/window_list.h"
 
 namespace orvel::win {
 namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::multiwin";
-constexpr size_t kReopenDepth = 25;
-
-std::string_view kind_name(WindowKind::Kind kind) {
-  switch (kind) {
-    case WindowKind::Small: return "small";
-    case WindowKind::Peek: return "peek";
-    case WindowKind::Normal: break;
-  }
-  return "normal";
-}
-
-void remember_tabs(App& app) {
-  for (const tabs::Tab& tab : app.win.tabs.tabs) {
-    if (tab.incognito || tab.url.empty() || omnibox::internal_page_name(tab.url) == "newtab") continue;
-    app.reopen.push_back({.profile = tab.profile, .url = tab.url, .incognito = false});
-  }
-  if (app.reopen.size() > kReopenDepth)
-    app.reopen.erase(app.reopen.begin(), app.reopen.end() - static_cast<std::ptrdiff_t>(kReopenDepth));
-}
 
 void forget_tabs(App& app) {
   for (const tabs::Tab& tab : app.win.tabs.tabs) {
@@ -117,7 +97,8 @@ void close_window(App& app, WindowCloseServices& services) {
 
   log::info(kTarget, fmt::format("đóng cửa sổ {} ({})", id, kind_name(app.win.kind.kind)));
   close_popup(app);
-  if (app.win.kind.kind != WindowKind::Peek) remember_tabs(app);
+  if (app.win.kind.kind != WindowKind::Peek)
+    for (const tabs::Tab& tab : app.win.tabs.tabs) remember_closed_tab(app, tab);
   forget_tabs(app);
   if (app.window_drag == id) app.window_drag.reset();
   std::erase(app.focus_order, id);

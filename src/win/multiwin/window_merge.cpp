@@ -35,7 +35,7 @@ void merge_window_into(App& app) {
   const std::optional<uint32_t> target = merge_target(app);
   if (!target || !app.win.tabs.active) return;
   const uint32_t source = app.win.id;
-  const std::string_view kind = app.win.kind.kind == WindowKind::Peek ? "peek" : "small";
+  const std::string_view kind = kind_name(app.win.kind.kind);
   std::optional<MovingTab> moving = detach_tab_view(app, *app.win.tabs.active);
   if (!moving) return;
   log::info(kTarget, fmt::format("chuyển trang của cửa sổ {} ({}) thành tab của cửa sổ {}", source, kind, *target));

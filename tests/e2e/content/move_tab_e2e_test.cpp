@@ -7,17 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/profiles/profiles.h"
 #include "core/tabs/operations.h"
 #include "e2e/loopback_server.h"
-#include "platform/gtk/gtk_platform.h"
-#include "support/temp_dir.h"
 #include "win/app/app.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/multiwin/window_actions.h"
@@ -25,8 +20,8 @@
 #include "win/multiwin/window_drag.h"
 #include "win/multiwin/window_list.h"
 
-// Last: Xlib's macros (None, Success …) would rename the browser's own names.
-#include "support/x_display.h"
+// Last: it brings Xlib's macros (None, Success …).
+#include "e2e/content/gtk_app_test.h"
 
 namespace orvel::win::testing {
 namespace {
@@ -36,50 +31,10 @@ using namespace std::chrono_literals;
 constexpr const char* kMarkedPage =
     "<!doctype html><html><body><script>window.__mark = String(Math.random());</script></body></html>";
 
-// The browser's window code on a display of the test's own, at the scale
-// the parameter gives.
-class MoveTabE2E : public ::testing::TestWithParam<int> {
+// The browser's window code at the scale the parameter gives.
+class MoveTabE2E : public GtkAppTest<::testing::TestWithParam<int>> {
  protected:
-  orvel::testing::TempDir dir;
-  orvel::testing::ScopedEnv data_dir{"ORVEL_DATA_DIR", (dir / "data").string()};
-  orvel::testing::VirtualDisplay display{1920 * GetParam(), 1080 * GetParam()};
-  orvel::testing::ScopedEnv display_name{"DISPLAY", display.name()};
-  orvel::testing::ScopedEnv gdk_scale{"GDK_SCALE", std::to_string(GetParam())};
-  std::unique_ptr<platform::Platform> platform;
-  std::unique_ptr<AppLoop> loop;
-  std::unique_ptr<App> app;
-
-  void SetUp() override {
-    ASSERT_TRUE(display.get());
-    auto made = platform::make_gtk_platform((dir / "WebView").string());
-    ASSERT_TRUE(made.ok()) << made.message();
-    platform = std::move(*made);
-    loop = std::make_unique<AppLoop>(*platform);
-    app = std::make_unique<App>(*platform, loop->proxy());
-    app->profiles = profiles::default_profiles();
-  }
-  void TearDown() override {
-    app.reset();
-    loop.reset();
-    platform.reset();
-  }
-
-  // Runs the loop, `step` first, until `done` holds, looking every 100 ms;
-  // false after `limit`. A loop runs once: the test's steps go in one run.
-  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const platform::Instant give_up = platform->now() + limit;
-    platform::Instant next_look = platform->now();
-    const int code = loop->run([&](AppLoop::Event&&, platform::ControlFlow& flow) {
-      const platform::Instant now = platform->now();
-      if (now >= next_look) {
-        if (done()) return flow.exit(0);
-        next_look = now + 100ms;
-      }
-      if (now >= give_up) return flow.exit(1);
-      flow.wait_until(next_look);
-    });
-    return code == 0;
-  }
+  MoveTabE2E() : GtkAppTest(1920 * GetParam(), 1080 * GetParam(), GetParam()) {}
 
   std::vector<::Window> mapped_browser_windows() const {
     std::vector<::Window> out;

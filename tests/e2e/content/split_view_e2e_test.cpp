@@ -7,23 +7,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/profiles/profiles.h"
 #include "core/tabs/operations.h"
 #include "e2e/loopback_server.h"
-#include "platform/gtk/gtk_platform.h"
-#include "support/temp_dir.h"
 #include "win/app/app.h"
 #include "win/app/split_view.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/multiwin/window_build.h"
 
-// Last: Xlib's macros (None, Success …) would rename the browser's own names.
-#include "support/x_display.h"
+// Last: it brings Xlib's macros (None, Success …).
+#include "e2e/content/gtk_app_test.h"
 
 namespace orvel::win::testing {
 namespace {
@@ -55,52 +50,9 @@ size_t misplaced(const std::vector<uint32_t>& pixels, int width, const Span& lef
   return wrong;
 }
 
-// The browser's window code on a virtual display of the test's own, so that
-// no other test's window covers the pixels read back. GTK opens the display
-// that DISPLAY names when the platform is made; under ctest each test runs
-// in a process of its own.
-class SplitViewE2E : public ::testing::Test {
+class SplitViewE2E : public GtkAppTest<::testing::Test> {
  protected:
-  orvel::testing::TempDir dir;
-  orvel::testing::ScopedEnv data_dir{"ORVEL_DATA_DIR", (dir / "data").string()};
-  orvel::testing::VirtualDisplay display{1920, 1080};
-  orvel::testing::ScopedEnv display_name{"DISPLAY", display.name()};
-  orvel::testing::ScopedEnv gdk_scale{"GDK_SCALE", "1"};
-  std::unique_ptr<platform::Platform> platform;
-  std::unique_ptr<AppLoop> loop;
-  std::unique_ptr<App> app;
-
-  void SetUp() override {
-    ASSERT_TRUE(display.get());
-    auto made = platform::make_gtk_platform((dir / "WebView").string());
-    ASSERT_TRUE(made.ok()) << made.message();
-    platform = std::move(*made);
-    loop = std::make_unique<AppLoop>(*platform);
-    app = std::make_unique<App>(*platform, loop->proxy());
-    app->profiles = profiles::default_profiles();
-  }
-  void TearDown() override {
-    app.reset();
-    loop.reset();
-    platform.reset();
-  }
-
-  // Runs the loop until `done` holds, looking every 100 ms; false after
-  // `limit`. The loop can run once only: its events are dropped afterwards.
-  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const platform::Instant give_up = platform->now() + limit;
-    platform::Instant next_look = platform->now();
-    const int code = loop->run([&](AppLoop::Event&&, platform::ControlFlow& flow) {
-      const platform::Instant now = platform->now();
-      if (now >= next_look) {
-        if (done()) return flow.exit(0);
-        next_look = now + 100ms;
-      }
-      if (now >= give_up) return flow.exit(1);
-      flow.wait_until(next_look);
-    });
-    return code == 0;
-  }
+  SplitViewE2E() : GtkAppTest(1920, 1080, 1) {}
 };
 
 TEST_F(SplitViewE2E, EachPageFillsItsPaneOfA1280By820Window) {
