@@ -86,9 +86,11 @@ TEST_F(ContentRulesTest, ListsOfOtherShapesAndOddLinesCompileWithoutErrors) {
       "! odd lines\n||XN--BCHER-KVA.EXAMPLE^\n||bücher.example^\n||пример.рф/ads/*\n"
       "/[0-9]{3,}x[0-9]{2,}\\.gif/\n/^https?:\\/\\/(?!www\\.)ads\\./\n/banner(?<=ad)/\n"
       "||a.example^$domain=b.example|~c.example|ünï.example\n|http://plain.example/ad\n"
-      "||sub.example^$match-case\n||long.example/" + std::string(300, 'a') + "^\n"
-      "  ||spaced.example^  \n||caret.example^*ad^\n*$image,domain=star.example\n"
-      "||ws.example^$websocket\n||csp.example^$csp=script-src 'none'\n",
+      "||sub.example^$match-case\n||long.example/" +
+          std::string(300, 'a') +
+          "^\n"
+          "  ||spaced.example^  \n||caret.example^*ad^\n*$image,domain=star.example\n"
+          "||ws.example^$websocket\n||csp.example^$csp=script-src 'none'\n",
   };
   size_t count = 0;
   const std::string json = browser_rule_json(lists, &count);
