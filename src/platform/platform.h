@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -184,16 +185,32 @@ struct ContextMenuRequest {
   int32_t x = 0, y = 0;
 };
 
+// Where a script runs: beside the page's own scripts, or in the browser's
+// isolated world "orvel", which page scripts cannot see or reach.
+enum class ScriptWorld { Page, Helper };
+
+// A script run at document start in the main frame.
+struct StartScript {
+  std::string text{};
+  ScriptWorld world = ScriptWorld::Page;
+};
+
 // The view's calls back into the browser, main thread. An empty one is not wired.
 struct ViewHooks {
-  // The posting document's address (which the page cannot forge) and the text.
-  std::function<void(std::string doc_url, std::string text)> message{};
+  // The posting document's address (which the page cannot forge), the
+  // text, and whether the helper world posted it: `window.ipc` there marks
+  // its messages, the page's own `window.ipc` never can.
+  std::function<void(std::string doc_url, std::string text, bool from_helper)> message{};
   std::function<void(std::string title)> title{};
   std::function<void()> process_ended{};
   // An `orvel:` request of this view.
   std::function<void(std::string method, std::string url, Headers headers, SchemeReply reply)> scheme{};
   // Views of the browser's own pages: whether a navigation may go ahead.
   std::function<bool(std::string url)> allow_navigation{};
+  // A navigation to `url` was let go ahead and its request has not left
+  // yet. The engine reports navigations of frames inside the page here too,
+  // and does not tell them apart from the main frame's.
+  std::function<void(std::string url)> navigation_decided{};
   // A page asks for a new window: true lets the layer open it in a window
   // of its own (sign-in pop-ups), false refuses it. The engine does not say
   // which document asked, so `initiator` is the address of the document
@@ -223,7 +240,7 @@ struct ViewSpec {
   std::string name{};  // for logs and the headless journal
   std::string url{};   // first address, may be empty
   std::string user_agent{};
-  std::vector<std::string> start_scripts{};  // document start, main frame, in order
+  std::vector<StartScript> start_scripts{};  // document start, main frame, in order
   Store store = Ui;
   Uuid store_id{};
   std::optional<RectPt> frame{};  // none: fills the window
@@ -261,9 +278,10 @@ class WebView {
   virtual void set_background(uint32_t rgba) = 0;
   virtual bool set_zoom(double factor) = 0;
   virtual bool set_muted(bool muted) = 0;
-  // Runs a script in the page; `done` gets the result as JSON, or "" when
-  // it has no JSON form (an error, undefined, a function, a date, NaN).
-  virtual void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) = 0;
+  // Runs a script in the main frame's document, in `world`; `done` gets the
+  // result as JSON, or "" when it has no JSON form (an error, undefined, a
+  // function, a date, NaN).
+  virtual void evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done = {}) = 0;
   virtual void find(const std::string& text, bool backwards) = 0;
   virtual void show_inspector() = 0;
   virtual void print() = 0;  // modal
@@ -389,6 +407,11 @@ class Platform {
   // Starts a program that outlives the browser, with the browser's stdio.
   virtual bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) = 0;
   virtual std::string webkit_version() = 0;
+  // [any] The toolkit's picture decoder, for checks on worker threads: true
+  // when `bytes` decode in full with the loader named `loader` ("gif" or
+  // "ico"; any other is refused). The function may be called from any
+  // thread, also after the platform is gone. Empty when there is none.
+  virtual std::function<bool(std::string_view loader, std::string_view bytes)> image_decoder() = 0;
 };
 
 }  // namespace orvel::platform

@@ -31,7 +31,7 @@ Result<int> run(std::vector<std::string> args, const PlatformFactory& make_platf
   });
 
   win::BrowserStartWindow window;
-  win::StartServices services;
+  win::BrowserStartServices services;
   auto app = win::create_app(loop, loop.proxy(), window, services);
   if (!app) {
     // A start that ends here failed; it is no crash, and the next start

@@ -144,7 +144,7 @@ TEST_F(ContentRulesTest, APageViewBlocksMatchingImagesUnlessAnExceptionAllowsThe
     if (!answer.empty() && answer != "null") return true;
     if (!asking) {
       asking = true;
-      v.evaluate(ask, [&](std::string json) {
+      v.evaluate(ask, ScriptWorld::Page, [&](std::string json) {
         answer = std::move(json);
         asking = false;
       });

@@ -46,7 +46,7 @@ TEST_F(GtkPlatformTest, SchemePagesAnswerWithTheirHeadersAndPostWithTheirAddress
     data.headers[0].second = "application/json";
     reply(data);
   };
-  spec.hooks.message = [&](std::string doc_url, std::string text) { messages.emplace_back(doc_url, text); };
+  spec.hooks.message = [&](std::string doc_url, std::string text, bool) { messages.emplace_back(doc_url, text); };
   view(std::move(spec));
   ASSERT_TRUE(run_until([&] { return !messages.empty(); }));
   EXPECT_EQ(requests, (std::vector<std::string>{"GET orvel://localhost/shell", "GET orvel://localhost/data.json"}));
@@ -64,7 +64,7 @@ TEST_F(GtkPlatformTest, WebPagesPostWithTheirOwnAddressAndCannotReachTheHandler)
   </script>)");
   std::vector<std::pair<std::string, std::string>> messages;
   ViewSpec spec{.url = server.url("/page"), .store = ViewSpec::Ephemeral};
-  spec.hooks.message = [&](std::string doc_url, std::string text) { messages.emplace_back(doc_url, text); };
+  spec.hooks.message = [&](std::string doc_url, std::string text, bool) { messages.emplace_back(doc_url, text); };
   view(std::move(spec));
   ASSERT_TRUE(run_until([&] { return !messages.empty(); }));
   ASSERT_EQ(messages.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(GtkPlatformTest, TheEnginesFoldersArePrivate) {
   </script>)");
   std::vector<std::string> messages;
   ViewSpec spec{.url = server.url("/page"), .store = ViewSpec::Profile, .store_id = Uuid{7, 1}};
-  spec.hooks.message = [&](std::string, std::string text) { messages.push_back(text); };
+  spec.hooks.message = [&](std::string, std::string text, bool) { messages.push_back(text); };
   view(std::move(spec));
   auto rules = platform_->open_rule_store((dir_ / "Filters/webkit").string());
   std::optional<std::string> compiled;
@@ -180,7 +180,8 @@ TEST_F(GtkPlatformTest, EvaluateGivesJsonOrNothing) {
       {"throw new Error('no')", ""},
   };
   std::map<std::string, std::string> results;
-  for (const auto& c : cases) v.evaluate(c.first, [&, js = c.first](std::string got) { results[js] = got; });
+  for (const auto& c : cases)
+    v.evaluate(c.first, ScriptWorld::Page, [&, js = c.first](std::string got) { results[js] = got; });
   ASSERT_TRUE(run_until([&] { return results.size() == cases.size(); }));
   for (const auto& [js, json] : cases) EXPECT_EQ(results[js], json) << js;
 }

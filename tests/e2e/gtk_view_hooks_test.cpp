@@ -70,7 +70,7 @@ class GtkViewHooksTest : public testing::GtkPlatformTest {
  protected:
   // A view whose page messages are kept, in order, in `inbox`.
   WebView& listening_view(ViewSpec spec, std::deque<std::string>& inbox) {
-    spec.hooks.message = [&inbox](std::string, std::string text) { inbox.push_back(std::move(text)); };
+    spec.hooks.message = [&inbox](std::string, std::string text, bool) { inbox.push_back(std::move(text)); };
     return view(std::move(spec));
   }
 
@@ -199,8 +199,8 @@ TEST_F(GtkViewHooksTest, AnEndedProcessEndsItsViewsOnly) {
   ASSERT_TRUE(run_until([&] { return ended.size() >= 2; }));
   settle();
   std::map<std::string, std::string> results;
-  other_store.evaluate("1+1", [&](std::string json) { results["other-store"] = json; });
-  unrelated.evaluate("1+1", [&](std::string json) { results["unrelated"] = json; });
+  other_store.evaluate("1+1", ScriptWorld::Page, [&](std::string json) { results["other-store"] = json; });
+  unrelated.evaluate("1+1", ScriptWorld::Page, [&](std::string json) { results["unrelated"] = json; });
   ASSERT_TRUE(run_until([&] { return results.size() == 2; }));
   std::sort(ended.begin(), ended.end());
   EXPECT_EQ(ended, (std::vector<std::string>{"opener", "related"}));

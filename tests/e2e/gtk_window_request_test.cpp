@@ -46,7 +46,7 @@ TEST_F(GtkWindowRequestTest, AWindowRequestNamesTheCommittedDocumentThatAsked) {
     return std::exchange(requests, {});
   };
   const auto open_from_page = [&](const std::string& path) {
-    v.evaluate("window.open('" + path + "'); 1");
+    v.evaluate("window.open('" + path + "'); 1", ScriptWorld::Page);
     return next_requests(1);
   };
 

@@ -29,15 +29,17 @@ TEST(HeadlessPlatform, ScriptedFailuresAndTheJournal) {
   auto window = platform.create_window({.title = "b"});
   ASSERT_TRUE(window.ok());
   (*window)->show(false);
-  auto view = platform.create_view(
-      **window, {.name = "chrome", .url = "orvel://localhost/shell", .start_scripts = {"a()", "b()"}});
+  auto view = platform.create_view(**window,
+                                   {.name = "chrome",
+                                    .url = "orvel://localhost/shell",
+                                    .start_scripts = {{.text = "a()"}, {.text = "b()", .world = ScriptWorld::Helper}}});
   ASSERT_TRUE(view.ok());
   const std::string w = "window " + std::to_string((*window)->id());
   EXPECT_EQ(platform.journal(), (std::vector<JournalEntry>{{w, "create", "b"},
                                                            {w, "show", ""},
                                                            {"view chrome", "create", "orvel://localhost/shell"},
                                                            {"view chrome", "start_script", "a()"},
-                                                           {"view chrome", "start_script", "b()"}}));
+                                                           {"view chrome", "start_script_helper", "b()"}}));
   EXPECT_EQ(platform.view("chrome"), view->get());
   view->reset();
   EXPECT_EQ(platform.view("chrome"), nullptr);
@@ -48,14 +50,19 @@ TEST(HeadlessPlatform, ViewsPlayThePageSide) {
   auto window = platform.create_window({});
   std::vector<std::string> messages;
   ViewSpec spec{.name = "tab", .url = "https://example.org/"};
-  spec.hooks.message = [&](std::string url, std::string text) { messages.push_back(url + " " + text); };
+  spec.hooks.message = [&](std::string url, std::string text, bool from_helper) {
+    messages.push_back(url + " " + text + (from_helper ? " (helper)" : ""));
+  };
   spec.hooks.scheme = [](std::string, std::string url, Headers, SchemeReply reply) {
     reply({200, {{"Content-Type", "text/plain"}}, std::make_shared<const Bytes>(url.begin(), url.end())});
   };
   auto view = platform.create_view(**window, std::move(spec));
   auto* page = platform.view("tab");
   page->page_message("hi");
-  EXPECT_EQ(messages, std::vector<std::string>{"https://example.org/ hi"});
+  page->page_message("mine", true);
+  page->page_message_from("https://other.test/", "there");
+  EXPECT_EQ(messages, (std::vector<std::string>{"https://example.org/ hi", "https://example.org/ mine (helper)",
+                                                "https://other.test/ there"}));
 
   auto answer = page->request("GET", "orvel://localhost/x");
   ASSERT_TRUE(answer->has_value());
@@ -63,11 +70,15 @@ TEST(HeadlessPlatform, ViewsPlayThePageSide) {
 
   std::vector<std::string> results;
   page->answer_script("1+1", "2");
-  (*view)->evaluate("1+1", [&](std::string json) { results.push_back(json); });
-  (*view)->evaluate("later()", [&](std::string json) { results.push_back(json); });
+  platform.clear_journal();
+  (*view)->evaluate("1+1", ScriptWorld::Page, [&](std::string json) { results.push_back(json); });
+  (*view)->evaluate("later()", ScriptWorld::Helper, [&](std::string json) { results.push_back(json); });
   EXPECT_EQ(page->pending_scripts(), 1u);
   page->complete_pending("\"done\"");
   EXPECT_EQ(results, (std::vector<std::string>{"2", "\"done\""}));
+  // The journal tells the worlds apart.
+  EXPECT_EQ(platform.journal(),
+            (std::vector<JournalEntry>{{"view tab", "evaluate", "1+1"}, {"view tab", "evaluate_helper", "later()"}}));
 }
 
 TEST(HeadlessPlatform, DesktopAnswersAreScriptedAndRefusedOffTheMainThread) {
@@ -165,6 +176,28 @@ TEST(HeadlessPlatform, RuleStoreCompletesLaterWithTheEnginesErrors) {
   platform.finish_pending();
   EXPECT_EQ(ids, std::vector<std::string>{"easylist"});
   EXPECT_EQ(removed, "");
+}
+
+TEST(HeadlessPlatform, RuleStoresOfOneFolderShareTheirListsAndCompletionsRunInAnyOrder) {
+  HeadlessPlatform platform;
+  std::vector<std::string> done;
+  auto note = [&](std::string what) {
+    return
+        [&, what](std::shared_ptr<RuleList> list, std::string) { done.push_back(what + (list ? " ok" : " failed")); };
+  };
+  const std::string rules = R"([{"trigger":{"url-filter":"ads"},"action":{"type":"block"}}])";
+  platform.open_rule_store("Filters/webkit")->compile("a", rules, note("a"));
+  platform.open_rule_store("Filters/webkit")->compile("b", rules, note("b"));
+  ASSERT_EQ(platform.pending_completions(), 2u);
+  EXPECT_TRUE(platform.finish_pending_at(1));
+  EXPECT_FALSE(platform.finish_pending_at(1));
+  platform.finish_pending();
+  EXPECT_EQ(done, (std::vector<std::string>{"b ok", "a ok"}));
+
+  platform.open_rule_store("Filters/webkit")->lookup("a", note("same folder"));
+  platform.open_rule_store("Other/webkit")->lookup("a", note("other folder"));
+  platform.finish_pending();
+  EXPECT_EQ(done, (std::vector<std::string>{"b ok", "a ok", "same folder ok", "other folder failed"}));
 }
 
 TEST(HeadlessPlatform, MenuItemsAnswerTheirIdAndKey) {

@@ -15,6 +15,7 @@
 namespace orvel::testing {
 
 inline const std::string kBrowserProgram = ORVEL_BINARY_DIR "/orvel";
+inline constexpr const char* kNoListServer = "https://127.0.0.1:9";
 
 class BrowserRun {
  public:
@@ -27,12 +28,12 @@ class BrowserRun {
       : display_(display), stderr_((own_ / "stderr").string()) {
     // The variables go through env(1): the shell would let the test's own
     // environment win over entries given to it twice.
-    std::vector<std::string> sh{"-c",
-                                "f=$1; shift; exec env \"$@\" 2>\"$f\"",
-                                "sh",
-                                stderr_,
+    std::vector<std::string> sh{"-c", "f=$1; shift; exec env \"$@\" 2>\"$f\"", "sh", stderr_,
                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (own_ / "no-bus").string(),
-                                "DISPLAY=" + display.name()};
+                                "DISPLAY=" + display.name(),
+                                // No test reaches the internet: the lists are
+                                // asked of a port where nothing listens.
+                                std::string("ORVEL_FILTER_LISTS_FROM=") + kNoListServer};
     if (data) sh.push_back("ORVEL_DATA_DIR=" + data->string());
     sh.insert(sh.end(), env.begin(), env.end());
     sh.push_back(kBrowserProgram);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include <fmt/format.h>
 #include <chrono>
@@ -36,16 +37,30 @@ class VirtualDisplay {
     // Windows come and go while the test looks at them: an error about one
     // that just went is no failure (Xlib's own handler would end the test).
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    for (int n = 90 + ::getpid() % 500;; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      name_ = fmt::format(":{}", n);
-      server_ = std::make_unique<ChildProcess>(
-          "/usr/bin/Xvfb",
-          std::vector<std::string>{name_, "-screen", "0", std::to_string(w) + "x" + std::to_string(h) + "x24",
-                                   "-nolisten", "tcp"});
-      break;
+    // The server picks a free number itself and writes it once it listens:
+    // numbers chosen here raced with tests starting at the same moment,
+    // which then shared one server and lost it when the other test ended.
+    static int made = 0;
+    const std::string number_file = fmt::format("/tmp/orvel-display-{}-{}", ::getpid(), made++);
+    server_ = std::make_unique<ChildProcess>(
+        "/bin/sh", std::vector<std::string>{"-c", "f=$1; shift; exec /usr/bin/Xvfb -displayfd 3 \"$@\" 3>\"$f\"", "sh",
+                                            number_file, "-screen", "0",
+                                            std::to_string(w) + "x" + std::to_string(h) + "x24", "-nolisten", "tcp"});
+    for (int i = 0; i < 400 && name_.empty(); ++i) {
+      std::string text;
+      if (std::FILE* f = std::fopen(number_file.c_str(), "r")) {
+        char buffer[32] = {};
+        text.assign(buffer, std::fread(buffer, 1, sizeof buffer - 1, f));
+        std::fclose(f);
+      }
+      if (text.find('\n') != std::string::npos) {
+        name_ = fmt::format(":{}", text.substr(0, text.find('\n')));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
     }
-    for (int i = 0; i < 200 && !display_; ++i) {
+    std::filesystem::remove(number_file);
+    for (int i = 0; i < 200 && !display_ && !name_.empty(); ++i) {
       display_ = XOpenDisplay(name_.c_str());
       if (!display_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -46,17 +46,19 @@ TEST(DataDirModes, WhatARunWritesIsPrivate) {
       }
 
       BrowserRun run(display, data, {});
-      EXPECT_EQ(run.close(), 0) << name;
+      EXPECT_EQ(run.close(), 0) << name << "\n" << run.standard_error();
 
       std::vector<std::string> written;
       for (const auto& entry : fs::recursive_directory_iterator(data)) {
         const std::string relative = fs::relative(entry.path(), data).string();
-        if (relative.starts_with("WebView/")) continue;
-        written.push_back(relative);
+        // The engine's own stores keep their modes inside private folders.
+        if (relative.starts_with("WebView/") || relative.starts_with("Filters/webkit/")) continue;
         EXPECT_EQ(mode_of(entry.path()), entry.is_directory() ? 0700u : 0600u) << name << ": " << relative;
+        // What the filter run has written by the close depends on timing.
+        if (!relative.starts_with("Filters/")) written.push_back(relative);
       }
       std::sort(written.begin(), written.end());
-      EXPECT_EQ(written, (std::vector<std::string>{"Logs", "Logs/orvel.log", "WebView", "orvel-browser.sock",
+      EXPECT_EQ(written, (std::vector<std::string>{"Filters", "Logs", "Logs/orvel.log", "WebView", "orvel-browser.sock",
                                                    "run-state.json", "session.json", "settings.json", "stats.json"}))
           << name;
       EXPECT_EQ(mode_of(data), made_beforehand ? 0755u : 0700u) << name;
@@ -90,7 +92,7 @@ TEST(DataDirLocation, FollowsTheDesktopRuleWithoutTheVariable) {
     const ScopedEnv xdg_variable("XDG_DATA_HOME", xdg);
 
     BrowserRun run(display, std::nullopt, {});
-    EXPECT_EQ(run.close(), 0) << c.name;
+    EXPECT_EQ(run.close(), 0) << c.name << "\n" << run.standard_error();
     EXPECT_TRUE(fs::exists(home / c.expected / "Logs/orvel.log")) << c.name;
     EXPECT_TRUE(fs::exists(home / c.expected / "run-state.json")) << c.name;
     EXPECT_FALSE(fs::exists(relative)) << c.name;

@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/adblock/engine.h"
@@ -30,6 +32,9 @@ struct FilterUpdateJob {
   std::map<std::string, std::string, std::less<>> addresses{};
   std::chrono::milliseconds timeout{45'000};
   std::optional<std::filesystem::path> extra_ca{};
+  // Asked when the browser ends: the run reports nothing more and ends as
+  // soon as it can, a download within it included.
+  std::stop_token stop{};
 };
 
 // The catalogue's addresses by id.
@@ -46,7 +51,18 @@ class FilterUpdateSink {
                       uint64_t rules, bool downloaded) = 0;
 };
 
+// A run asked to stop leaves out the steps still to come.
 void run_filter_update(const FilterUpdateJob& job, FilterUpdateSink& sink);
+
+// More than four days since the last stored list; a last update later
+// than `now_ms` counts as none elapsed, and an unreadable clock (before the
+// epoch) never makes a run stale.
+bool filter_update_is_stale(uint64_t last_filter_update, std::optional<uint64_t> now_ms);
+
+// The ids a run downloads: none without `download`; every enabled id when
+// forced; else the enabled catalogue entries, in catalogue order, that are
+// stale or have no "{id}.txt".
+std::vector<std::string> lists_to_fetch(const FilterUpdateJob& job, std::optional<uint64_t> now_ms);
 
 // Whether a downloaded text looks like a filter list (its first 4,096
 // characters): never an HTML page; "||", a leading "!" or "[", or "##".

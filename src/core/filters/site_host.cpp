@@ -1,6 +1,7 @@
 #include "core/filters/site_host.h"
 
 #include "core/text/utf8.h"
+#include "core/url/url.h"
 
 namespace orvel {
 
@@ -17,6 +18,14 @@ std::optional<std::string> normalize_site_host(std::string_view host) {
     if (!allowed) return std::nullopt;
   }
   return key;
+}
+
+std::optional<std::string> site_key_for_url(std::string_view address) {
+  auto parsed = url::parse(address);
+  if (!parsed) return std::nullopt;
+  const url::Scheme scheme = parsed->scheme_type();
+  if (scheme != url::Scheme::Http && scheme != url::Scheme::Https) return std::nullopt;
+  return normalize_site_host(parsed->hostname());
 }
 
 }  // namespace orvel

@@ -12,4 +12,8 @@ namespace orvel {
 // "-", "." and ":".
 std::optional<std::string> normalize_site_host(std::string_view host);
 
+// The site key of an http or https address; nothing for another scheme, an
+// address that does not parse or one without a host.
+std::optional<std::string> site_key_for_url(std::string_view address);
+
 }  // namespace orvel

@@ -18,6 +18,11 @@ std::optional<std::string> url_host(std::string_view text);
 // so a character is never cut in two.
 std::string take_chars(std::string_view text, std::size_t n);
 
+// The text with every run of white space made one space and none at either
+// end, cut to its first `n` characters (nothing appended). No text gives
+// the empty text.
+std::string truncate_chars(std::optional<std::string_view> text, std::size_t n);
+
 namespace detail {
 
 // A record's key: its `host` or `id` field, or the first element of a pair

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ struct HttpOptions {
   int max_redirects = 5;
   bool https_only = false;                          // also for every redirect
   std::optional<std::filesystem::path> extra_ca{};  // trusted beside the system store (tests)
+  std::stop_token stop{};                           // asked: a request under way ends at once
 };
 
 struct HttpResponse {

@@ -10,8 +10,10 @@
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/menu.h"
+#include "platform/gtk/pixbuf_decode.h"
 #include "platform/gtk/rule_store.h"
 #include "platform/gtk/scheme.h"
+#include "platform/gtk/test_site_proxy.h"
 #include "platform/gtk/view_impl.h"
 #include "platform/gtk/window_impl.h"
 
@@ -349,6 +351,10 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   register_orvel_scheme(context, *this);
   watch_downloads(context, *this);
   if (automation_key_ == key) allow_context_automation(context, *this);
+  if (test_site_proxy_) {
+    if (Status routed = route_to_test_site_proxy(context, *test_site_proxy_); !routed)
+      log::warn(kLogTarget, routed.message());
+  }
   contexts_.emplace(key, Ref<WebKitWebContext>::take(context));
   return context;
 }
@@ -690,6 +696,10 @@ bool GtkPlatform::spawn_detached(const std::string& exe, const std::vector<std::
 
 std::string GtkPlatform::webkit_version() {
   return fmt::format("{}.{}.{}", webkit_get_major_version(), webkit_get_minor_version(), webkit_get_micro_version());
+}
+
+std::function<bool(std::string_view, std::string_view)> GtkPlatform::image_decoder() {
+  return pixbuf_decodes;
 }
 
 }  // namespace gtk

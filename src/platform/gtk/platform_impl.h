@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/gtk/glib_util.h"
+#include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/menu.h"
 #include "platform/platform.h"
 
@@ -57,6 +58,7 @@ class GtkPlatform final : public Platform {
   void open_path(const std::string& path, bool reveal) override;
   bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
   std::string webkit_version() override;
+  std::function<bool(std::string_view, std::string_view)> image_decoder() override;
 
   // --- for the backend's windows and views
   void window_event(const WindowEvent& e);
@@ -78,6 +80,8 @@ class GtkPlatform final : public Platform {
   // The scale of the primary screen: windows not yet shown have none of their own.
   double primary_scale() const;
   const KeyTable& keys() const { return keys_; }
+  // Tests only: see use_test_site_proxy.
+  Status set_test_site_proxy(TestSiteProxy proxy);
 
  private:
   struct Wake {
@@ -120,6 +124,7 @@ class GtkPlatform final : public Platform {
   gulong theme_watch_ = 0;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
   std::optional<std::string> automation_key_;              // the driven context's key, as in contexts_
+  std::optional<TestSiteProxy> test_site_proxy_;
   AutomationHost automation_host_;
   std::vector<const WebView*> closed_;  // driven views whose pages closed, not yet reported
   guint closed_idle_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/gtk/view_impl.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/gtk/certificate.h"
 #include "platform/gtk/platform_impl.h"
@@ -13,12 +14,25 @@ namespace orvel::platform::gtk {
 
 namespace {
 
+// Turns on one of the engine's features by its identifier; an engine
+// without it goes on as it is.
+void enable_feature(WebKitSettings* settings, std::string_view identifier) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    const char* id = webkit_feature_get_identifier(feature);
+    if (id && identifier == id) webkit_settings_set_feature_enabled(settings, feature, TRUE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 WebKitSettings* make_settings(const ViewSpec& spec) {
   WebKitSettings* settings = webkit_settings_new();
   g_object_set(settings, "enable-developer-extras", spec.dev_extras, "enable-back-forward-navigation-gestures", TRUE,
                "enable-fullscreen", TRUE, "javascript-can-open-windows-automatically", spec.windows_without_gesture,
                "media-playback-requires-user-gesture", FALSE, nullptr);
   if (!spec.user_agent.empty()) webkit_settings_set_user_agent(settings, spec.user_agent.c_str());
+  if (spec.store != ViewSpec::Ui) enable_feature(settings, "LinkPrefetch");
   return settings;
 }
 
@@ -108,12 +122,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   WebKitWebContext* context = platform.context_for(spec_.store, spec_.store_id);
   content_ = Ref<WebKitUserContentManager>::take(webkit_user_content_manager_new());
   install_message_bridge(content_.get());
-  for (const auto& source : spec_.start_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_.get(), script);
-    webkit_user_script_unref(script);
-  }
+  for (const auto& script : spec_.start_scripts) add_start_script(content_.get(), script.text, script.world);
   WebKitSettings* settings = make_settings(spec_);
   // A related view takes the context, the web process and, for a private
   // view, the data store of the view it names; the engine refuses an
@@ -131,8 +140,8 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_object_unref(settings);
   view_ = Ref<WebKitWebView>::take(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
 
-  deliver_ = [this](std::string doc_url, std::string text) {
-    if (spec_.hooks.message) spec_.hooks.message(std::move(doc_url), std::move(text));
+  deliver_ = [this](std::string doc_url, std::string text, bool from_helper) {
+    if (spec_.hooks.message) spec_.hooks.message(std::move(doc_url), std::move(text), from_helper);
   };
   connect_message_bridge(content_.get(), &deliver_);
   g_signal_connect(widget, "notify::title", G_CALLBACK(on_title), this);
@@ -343,15 +352,22 @@ gboolean ViewImpl::on_leave_fullscreen(WebKitWebView*, gpointer data) {
 gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->spec_.hooks.allow_navigation) return FALSE;
+  const ViewHooks& hooks = self->spec_.hooks;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || (!hooks.allow_navigation && !hooks.navigation_decided))
+    return FALSE;
   return guarded("navigation policy", [&]() -> gboolean {
     auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitURIRequest* request =
         webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nav));
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (self->spec_.hooks.allow_navigation(uri ? uri : "")) return FALSE;
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+    if (hooks.allow_navigation && !hooks.allow_navigation(uri ? uri : "")) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    // Told before the request leaves, so what the view blocks can follow
+    // the page it is going to.
+    if (hooks.navigation_decided) hooks.navigation_decided(uri ? uri : "");
+    return FALSE;
   });
 }
 
@@ -447,9 +463,9 @@ bool ViewImpl::set_muted(bool muted) {
   return true;
 }
 
-void ViewImpl::evaluate(const std::string& js, std::function<void(std::string json)> done) {
-  webkit_web_view_evaluate_javascript(view_.get(), js.c_str(), static_cast<gssize>(js.size()), nullptr, nullptr,
-                                      cancel_.get(), on_evaluated, new Evaluation{std::move(done)});
+void ViewImpl::evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done) {
+  webkit_web_view_evaluate_javascript(view_.get(), js.c_str(), static_cast<gssize>(js.size()), world_name(world),
+                                      nullptr, cancel_.get(), on_evaluated, new Evaluation{std::move(done)});
 }
 
 void ViewImpl::find(const std::string& text, bool backwards) {

@@ -38,7 +38,7 @@ class ViewImpl final : public WebView {
   void set_background(uint32_t rgba) override;
   bool set_zoom(double factor) override;
   bool set_muted(bool muted) override;
-  void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) override;
+  void evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done = {}) override;
   void find(const std::string& text, bool backwards) override;
   void show_inspector() override;
   void print() override;

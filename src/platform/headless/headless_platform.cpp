@@ -140,7 +140,9 @@ Result<std::unique_ptr<WebView>> HeadlessPlatform::create_view(Window& window, V
   auto* owner = this->window(window.id());
   if (!owner) return fail("no such window");
   record("view " + spec.name, "create", spec.url);
-  for (const auto& script : spec.start_scripts) record("view " + spec.name, "start_script", script);
+  for (const auto& script : spec.start_scripts)
+    record("view " + spec.name, script.world == ScriptWorld::Helper ? "start_script_helper" : "start_script",
+           script.text);
   auto v = std::make_unique<HeadlessView>(*this, *owner, std::move(spec));
   views_.push_back(v.get());
   return std::unique_ptr<WebView>(std::move(v));
@@ -171,6 +173,12 @@ std::unique_ptr<RuleStore> HeadlessPlatform::open_rule_store(const std::string& 
   return std::make_unique<HeadlessRuleStore>(*this, folder);
 }
 
+std::shared_ptr<HeadlessPlatform::RuleLists> HeadlessPlatform::rule_lists(const std::string& folder) {
+  auto& lists = rule_folders_[folder];
+  if (!lists) lists = std::make_shared<RuleLists>();
+  return lists;
+}
+
 void HeadlessPlatform::install_menu(std::vector<Menu> menus, MenuHandler on_item) {
   record("desktop", "install_menu", std::to_string(menus.size()));
   menus_ = std::move(menus);
@@ -194,6 +202,14 @@ bool HeadlessPlatform::press(const std::string& key, uint64_t window) {
     for (const auto& item : items)
       if (item.role == MenuItem::Custom && parse_key_chord(item.key) == pressed) return activate(item.id, window);
   return false;
+}
+
+bool HeadlessPlatform::finish_pending_at(size_t index) {
+  if (index >= completions_.size()) return false;
+  auto completion = std::move(completions_[static_cast<std::ptrdiff_t>(index)]);
+  completions_.erase(completions_.begin() + static_cast<std::ptrdiff_t>(index));
+  completion();
+  return true;
 }
 
 void HeadlessPlatform::finish_pending() {

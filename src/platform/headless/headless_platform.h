@@ -18,8 +18,12 @@
 
 namespace orvel::platform {
 
+struct HeadlessRuleList;
+
 struct JournalEntry {
   std::string target;  // "loop", "desktop", "window 3", "view chrome"
+  // A view's scripts carry their world: "start_script" and "evaluate" in
+  // the page's, "start_script_helper" and "evaluate_helper" in the helper's.
   std::string op;
   std::string args;
   bool operator==(const JournalEntry&) const = default;
@@ -67,6 +71,9 @@ class HeadlessPlatform final : public Platform {
   void open_path(const std::string& path, bool reveal) override;
   bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
   std::string webkit_version() override { return "2.50.6"; }
+  // No toolkit here: the checks that would ask it go on their own header
+  // checks alone.
+  std::function<bool(std::string_view, std::string_view)> image_decoder() override { return {}; }
 
   // --- driving the double
 
@@ -82,6 +89,10 @@ class HeadlessPlatform final : public Platform {
 
   // Runs the completions that asynchronous operations left, in order.
   void finish_pending();
+  // Runs only the completion at `index` of those waiting (0 the oldest);
+  // false when there is none there. How many wait.
+  bool finish_pending_at(size_t index);
+  size_t pending_completions() const { return completions_.size(); }
   // Chooses a menu item, by id or by its key equivalent ("Cmd+T") pressed
   // in window `window`; false when no custom item answers.
   bool activate(const std::string& id, uint64_t window = 0);
@@ -115,6 +126,10 @@ class HeadlessPlatform final : public Platform {
   void forget(HeadlessWindow* w);
   void forget(HeadlessView* v);
   void later(std::function<void()> completion) { completions_.push_back(std::move(completion)); }
+  // The lists compiled into the rule store of a folder: kept for the run,
+  // as the engine keeps them on disk, so every store opened on it sees them.
+  using RuleLists = std::map<std::string, std::shared_ptr<HeadlessRuleList>>;
+  std::shared_ptr<RuleLists> rule_lists(const std::string& folder);
 
  private:
   struct Timer {
@@ -140,6 +155,7 @@ class HeadlessPlatform final : public Platform {
   std::deque<WindowEvent> injected_;
   std::vector<Timer> timers_;
   std::deque<std::function<void()>> completions_;
+  std::map<std::string, std::shared_ptr<RuleLists>> rule_folders_;
   std::vector<Menu> menus_;
   MenuHandler on_menu_item_;
 

@@ -23,7 +23,7 @@ std::string check_rules(const std::string& json) {
 }
 
 HeadlessRuleStore::HeadlessRuleStore(HeadlessPlatform& platform, std::string folder)
-    : platform_(platform), folder_(std::move(folder)) {}
+    : platform_(platform), folder_(std::move(folder)), lists_(platform.rule_lists(folder_)) {}
 
 void HeadlessRuleStore::compile(const std::string& id, const std::string& json, Done done) {
   platform_.record("rules " + folder_, "compile", id);

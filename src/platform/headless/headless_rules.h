@@ -28,9 +28,9 @@ class HeadlessRuleStore final : public RuleStore {
  private:
   HeadlessPlatform& platform_;
   std::string folder_;
-  // Shared with pending completions, which may outlive the store.
-  std::shared_ptr<std::map<std::string, std::shared_ptr<HeadlessRuleList>>> lists_ =
-      std::make_shared<std::map<std::string, std::shared_ptr<HeadlessRuleList>>>();
+  // The folder's lists, shared with every store on it and with pending
+  // completions, which may outlive the store.
+  std::shared_ptr<std::map<std::string, std::shared_ptr<HeadlessRuleList>>> lists_;
 };
 
 // The engine's error text for rules it cannot compile, or "" when it can.

@@ -78,8 +78,8 @@ bool HeadlessView::set_muted(bool muted) {
   return true;
 }
 
-void HeadlessView::evaluate(const std::string& js, std::function<void(std::string json)> done) {
-  record("evaluate", js);
+void HeadlessView::evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done) {
+  record(world == ScriptWorld::Helper ? "evaluate_helper" : "evaluate", js);
   if (!done) done = [](std::string) {};
   auto it = answers_.find(js);
   if (it != answers_.end())
@@ -121,6 +121,12 @@ bool HeadlessView::request_window(const std::string& url, std::optional<std::str
   return spec_.hooks.new_window && spec_.hooks.new_window(url, std::move(initiator));
 }
 
+bool HeadlessView::decide_navigation(const std::string& url) {
+  if (spec_.hooks.allow_navigation && !spec_.hooks.allow_navigation(url)) return false;
+  if (spec_.hooks.navigation_decided) spec_.hooks.navigation_decided(url);
+  return true;
+}
+
 std::optional<std::string> HeadlessView::download(const std::string& url, const std::string& suggested) {
   if (!spec_.hooks.download_start) return std::nullopt;
   return spec_.hooks.download_start(url, suggested);
@@ -150,12 +156,12 @@ void HeadlessView::set_title(const std::string& title) {
   if (spec_.hooks.title) spec_.hooks.title(title);
 }
 
-void HeadlessView::page_message(const std::string& text) {
-  if (spec_.hooks.message) spec_.hooks.message(url_, text);
+void HeadlessView::page_message(const std::string& text, bool from_helper) {
+  if (spec_.hooks.message) spec_.hooks.message(url_, text, from_helper);
 }
 
-void HeadlessView::page_message_from(const std::string& doc_url, const std::string& text) {
-  if (spec_.hooks.message) spec_.hooks.message(doc_url, text);
+void HeadlessView::page_message_from(const std::string& doc_url, const std::string& text, bool from_helper) {
+  if (spec_.hooks.message) spec_.hooks.message(doc_url, text, from_helper);
 }
 
 void HeadlessView::commit(const std::string& url, std::optional<PageCertificate> certificate) {

@@ -33,7 +33,7 @@ class HeadlessView final : public WebView {
   void set_background(uint32_t rgba) override;
   bool set_zoom(double factor) override;
   bool set_muted(bool muted) override;
-  void evaluate(const std::string& js, std::function<void(std::string json)> done = {}) override;
+  void evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done = {}) override;
   void find(const std::string& text, bool backwards) override;
   void show_inspector() override;
   void print() override;
@@ -55,8 +55,10 @@ class HeadlessView final : public WebView {
   void set_state(std::string url, bool loading, bool can_back, bool can_forward);
   void set_playing(std::optional<bool> playing) { playing_ = playing; }
   void set_title(const std::string& title);
-  void page_message(const std::string& text);  // posted by the document at url()
-  void page_message_from(const std::string& doc_url, const std::string& text);
+  // A message posted by the document at url(); `from_helper`: by the
+  // helper world's `window.ipc` rather than the page's.
+  void page_message(const std::string& text, bool from_helper = false);
+  void page_message_from(const std::string& doc_url, const std::string& text, bool from_helper = false);
   // The main frame commits a document at `url`: what url() reads from now on.
   void commit(const std::string& url, std::optional<PageCertificate> certificate = std::nullopt);
   void insecure_content();
@@ -68,6 +70,9 @@ class HeadlessView final : public WebView {
   // The page asks for a window, `initiator` being what the view knew of the
   // asking document; whether the browser let the layer open it.
   bool request_window(const std::string& url, std::optional<std::string> initiator = std::nullopt);
+  // A navigation of the page to `url` is decided, as the engine's policy
+  // check does before the request leaves; false when the browser refused it.
+  bool decide_navigation(const std::string& url);
   // A download of the page: the destination the browser chose, if any.
   std::optional<std::string> download(const std::string& url, const std::string& suggested);
   void download_done(const std::string& url, const std::string& path, bool ok);

@@ -6,15 +6,18 @@
 // becomes active, so window operations only ever work on `win`.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "core/filters/filter_update.h"
 #include "core/filters/privacy_stats.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/settings.h"
@@ -22,9 +25,14 @@
 #include "core/tabs/session.h"
 #include "core/tabs/store.h"
 #include "platform/platform.h"
+#include "win/app/filter_worker.h"
+#include "win/app/icon_fetches.h"
+#include "win/app/link_card_state.h"
+#include "win/app/link_card_workers.h"
 #include "win/app/popup_state.h"
 #include "win/app/shared_images.h"
 #include "win/app/tick_state.h"
+#include "win/app/worker_threads.h"
 #include "win/content/content_registry.h"
 #include "win/content/content_view.h"
 #include "win/mod/app_event.h"
@@ -168,6 +176,11 @@ struct ClosedTab {
   bool incognito = false;
 };
 
+// What the run after the running filter update is to do.
+struct PendingFilterUpdate {
+  bool download = false;
+};
+
 struct App {
   App(platform::Platform& platform, AppProxy proxy) : platform(platform), proxy(std::move(proxy)) {}
   App(const App&) = delete;
@@ -203,6 +216,12 @@ struct App {
   std::map<uint64_t, tabs::PageSecurity> page_states;
   // Shared with the handler of the browser's own scheme.
   std::shared_ptr<SharedImages> images = std::make_shared<SharedImages>();
+  // Tabs whose stored picture was looked for this run, over all windows.
+  std::set<uint64_t> thumb_attempted;
+  // When each tab's picture was last written to disk, over all windows.
+  std::map<uint64_t, Instant> thumb_written_at;
+  // The threads writing tab pictures to disk.
+  WorkerThreads thumbnail_writers;
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;
@@ -212,6 +231,30 @@ struct App {
   uint64_t filter_rule_count = 0;
   std::vector<std::string> filter_list_ids;  // the downloaded lists in use
   bool filter_update_running = false;
+  // A filtering change made while a run was going: the one run that
+  // follows it, started when the running one's engine arrives.
+  std::optional<PendingFilterUpdate> filter_update_pending;
+  // Starts a filter run off the main thread, its results posted through
+  // the proxy; empty, a thread of its own. Tests put their own here.
+  std::function<void(filters::FilterUpdateJob, AppProxy)> start_filter_run{};
+  FilterWorker filter_worker;
+
+  // Link cards, for the whole browser: the link the pointer rests on, the
+  // recent answers (at most 80), the addresses being fetched (at most 4)
+  // and the pictures kept in `images`, oldest first (at most 40).
+  std::optional<LinkHover> link_hover;
+  LinkCardCache link_card_cache;
+  LinkCardFetching link_cards_fetching;
+  LinkImageOrder link_image_order;
+  // Starts the fetch of a card; false when it could not start. Empty: one
+  // of `link_card_workers`. Tests put their own here.
+  std::function<bool(const std::string& url, uint64_t tab)> start_link_card_fetch{};
+  LinkCardWorkers link_card_workers;
+  // Site icons: the fetches of the icons pages declare, the one fetch at a
+  // time of icons the browser's pages lack, and the start-up re-sealing.
+  // Made at start-up; tests without it fetch nothing.
+  std::shared_ptr<IconFetches> icons;
+  bool icon_fetch_running = false;
   bool win11 = false;  // the chrome page's rounded-corner flag; never set here
   Instant update_due{};
 

@@ -91,16 +91,17 @@ void probe_context_image(App& app, const ContextMenuData& request) {
     show_context_menu(app, request);
     return;
   }
-  view->second.view->evaluate(kProbeScript, [proxy = app.proxy, request](std::string answer) {
-    ContextMenuData probed = request;
-    if (std::optional<std::string> image = probed_image(answer)) {
-      auto target = std::make_shared<ContextTarget>(*request.target);
-      target->imageUrl = *image;
-      probed.target = std::move(target);
-      probed.text = std::move(*image);
-    }
-    (void)send_app_event(proxy, AppEvent::ContextMenuProbed{std::move(probed)});
-  });
+  view->second.view->evaluate(kProbeScript, platform::ScriptWorld::Helper,
+                              [proxy = app.proxy, request](std::string answer) {
+                                ContextMenuData probed = request;
+                                if (std::optional<std::string> image = probed_image(answer)) {
+                                  auto target = std::make_shared<ContextTarget>(*request.target);
+                                  target->imageUrl = *image;
+                                  probed.target = std::move(target);
+                                  probed.text = std::move(*image);
+                                }
+                                (void)send_app_event(proxy, AppEvent::ContextMenuProbed{std::move(probed)});
+                              });
 }
 
 void show_context_menu(App& app, const ContextMenuData& request) {

@@ -2,7 +2,6 @@
 
 namespace orvel::win {
 
-void load_tab_thumbnail(App&, uint64_t) {}
 void sync_side_view_visibility(App&) {}
 void place_toolbar_window(App&) {}
 

@@ -9,16 +9,17 @@
 namespace orvel::win {
 
 void post_to_shell(App& app, const json::Value& message) {
-  if (app.win.shell_view) app.win.shell_view->evaluate(ipc::receive_script(message));
+  if (app.win.shell_view) app.win.shell_view->evaluate(ipc::receive_script(message), platform::ScriptWorld::Page);
 }
 
 void post_text_to_shell(App& app, std::string message_json) {
-  if (app.win.shell_view) app.win.shell_view->evaluate(ipc::receive_script_text(std::move(message_json)));
+  if (app.win.shell_view)
+    app.win.shell_view->evaluate(ipc::receive_script_text(std::move(message_json)), platform::ScriptWorld::Page);
 }
 
 void post_to_page(App& app, uint64_t tab, const json::Value& message) {
   if (TabView* view = find_tab(app, tab); view && view->view)
-    view->view->evaluate(ipc::js_call_value("__orvelReceive", message));
+    view->view->evaluate(ipc::js_call_value("__orvelReceive", message), platform::ScriptWorld::Page);
 }
 
 void broadcast_to_internal_pages(App& app, const json::Value& message) {

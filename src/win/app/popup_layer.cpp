@@ -32,7 +32,7 @@ bool size_cached(std::string_view kind) {
 }
 
 void run_in_popup(App& app, const std::string& script) {
-  if (app.win.popup_view) app.win.popup_view->evaluate(script);
+  if (app.win.popup_view) app.win.popup_view->evaluate(script, platform::ScriptWorld::Page);
 }
 
 }  // namespace

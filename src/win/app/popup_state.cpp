@@ -19,7 +19,7 @@ constexpr const char* kLeaveScript = "window.__popupLeave && window.__popupLeave
 constexpr const char* kClearScript = "window.__popupClear && window.__popupClear();";
 
 void run_in_popup(App& app, const char* script) {
-  if (app.win.popup_view) app.win.popup_view->evaluate(script);
+  if (app.win.popup_view) app.win.popup_view->evaluate(script, platform::ScriptWorld::Page);
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ class SharedImages {
   // A link preview's picture, as fetched: its kind is judged from its bytes
   // when it is served.
   void put_link(std::string key, Image image) { put(links_, std::move(key), std::move(image)); }
+  // Drops a link preview's picture; its path answers "not found" from now on.
+  void forget_link(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    links_.erase(key);
+  }
   // Drops the tab's icon and snapshot.
   void forget_tab(uint64_t tab) {
     std::lock_guard lock(mutex_);

@@ -9,6 +9,7 @@
 #include "core/omnibox/internal_pages.h"
 #include "core/tabs/store.h"
 #include "win/app/layout.h"
+#include "win/app/page_feature_config.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/app/ui_views.h"
 #include "win/app/view_background.h"
@@ -20,11 +21,12 @@ namespace {
 constexpr std::string_view kTarget = "orvel_browser::win::app";
 Result<ContentView> build_view(App& app, const tabs::Tab& tab) {
   if (!app.win.window) return fail("the window has no native window");
-  // The page helper script comes with the page features; until then pages
-  // get none.
+  page::PageHelper helper = page_helper_for(page_feature_config(app));
   ContentViewRequest request{
       .profile_key = "orvel-" + tab.profile,
       .url = tab.url.empty() ? omnibox::internal_page_url("newtab") : tab.url,
+      .page_helper = std::move(helper.helper),
+      .page_world_helper = std::move(helper.page_world),
       .download_dir = app.settings.download_dir,
       .frame = content_rect_points(app, false),
       .view_id = tab.id,

@@ -1,21 +1,9 @@
 #include <nlohmann/json.hpp>
 
+#include "win/app/appearance.h"
 #include "win/app/ui_state_parts.h"
 
 namespace orvel::win {
-
-namespace {
-
-bool dark(const App& app) {
-  switch (app.settings.theme) {
-    case Theme::Dark: return true;
-    case Theme::Light: return false;
-    case Theme::System: break;
-  }
-  return app.platform.system_dark();
-}
-
-}  // namespace
 
 json::Value window_json(const App& app) {
   const bool maximized = app.win.window && app.win.window->is(platform::Window::Maximized);
@@ -23,7 +11,7 @@ json::Value window_json(const App& app) {
   out["maximized"] = maximized;
   out["fullscreen"] = app.win.fullscreen || app.win.fullscreen_tab.has_value();
   out["glass"] = "none";
-  out["dark"] = dark(app);
+  out["dark"] = shows_dark(app);
   out["win11"] = app.win11;
   out["float"] = app.settings.tab_layout == TabLayout::Horizontal && app.win.float_chrome;
   out["kind"] = kind_name(app.win.kind.kind);

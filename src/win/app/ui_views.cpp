@@ -27,10 +27,12 @@ bool is_page(std::string_view url, std::string_view page_url) {
   return document == page_url;
 }
 
-std::function<void(std::string, std::string)> ui_message_hook(AppProxy proxy, std::function<AppEvent(std::string)> make,
-                                                              std::optional<std::string> page_url) {
+std::function<void(std::string, std::string, bool)> ui_message_hook(AppProxy proxy,
+                                                                    std::function<AppEvent(std::string)> make,
+                                                                    std::optional<std::string> page_url) {
+  // The browser's own pages post from their page world; the flag says nothing here.
   return [proxy = std::move(proxy), make = std::move(make), page_url = std::move(page_url)](std::string doc_url,
-                                                                                            std::string text) {
+                                                                                            std::string text, bool) {
     if (!tabs::is_internal_origin_url(doc_url)) return;
     if (page_url && !is_page(doc_url, *page_url)) return;
     (void)send_app_event(proxy, make(std::move(text)));
@@ -44,7 +46,7 @@ platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<
   spec.url = std::string(tabs::kInternalOrigin) + "/" + name;
   const std::optional<std::string> own = pages == UiPages::Own ? std::optional(spec.url) : std::nullopt;
   spec.name = std::move(name);
-  spec.start_scripts = {ui_start_script()};
+  spec.start_scripts = {{.text = ui_start_script(), .world = platform::ScriptWorld::Page}};
   spec.store = platform::ViewSpec::Ui;
   spec.frame = frame;
   spec.related = related;

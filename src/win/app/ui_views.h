@@ -27,7 +27,7 @@ bool is_page(std::string_view url, std::string_view page_url);
 // The message hook of such a view: a message whose document is the view's
 // own page (`page_url`; any internal page when none is named) becomes the
 // event `make` gives for its text; any other is dropped.
-std::function<void(std::string doc_url, std::string text)> ui_message_hook(
+std::function<void(std::string doc_url, std::string text, bool from_helper)> ui_message_hook(
     AppProxy proxy, std::function<AppEvent(std::string text)> make, std::optional<std::string> page_url = {});
 
 // Which pages such a view may show: its own page only (the chrome page and

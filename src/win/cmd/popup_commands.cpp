@@ -131,7 +131,8 @@ void handle_command(CommandEnv& env, const ipc::cmd::PopupKey& cmd) {
   static constexpr auto kKeys = std::to_array<std::string_view>({"Enter", "Escape", "ArrowUp", "ArrowDown"});
   if (std::find(kKeys.begin(), kKeys.end(), cmd.key) == kKeys.end()) return;
   win.popup_view->evaluate(fmt::format("window.__popupKey && window.__popupKey({});",
-                                       json::write_text(json::Value(cmd.key), json::Layout::Compact)));
+                                       json::write_text(json::Value(cmd.key), json::Layout::Compact)),
+                           platform::ScriptWorld::Page);
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::PopupReady&) {

@@ -1,9 +1,15 @@
 #include "win/cmd/set_setting.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "core/filters/engine_cache.h"
+#include "core/filters/filter_catalogue.h"
+#include "core/filters/shields.h"
 #include "core/settings/set_setting.h"
+#include "win/app/filter_updates.h"
 #include "win/app/initial_insets.h"
+#include "win/app/page_feature_config.h"
 #include "win/app/space_fixup.h"
 #include "win/app/view_background.h"
 #include "win/app/window_state.h"
@@ -43,6 +49,50 @@ void follow_in_window(CommandEnv& env, const Settings& before) {
   app.win.state_dirty = true;
 }
 
+bool shields_changed(const Settings& before, const Settings& after) {
+  return before.adblock != after.adblock || before.cosmetic_filtering != after.cosmetic_filtering ||
+         before.block_cookie_banners != after.block_cookie_banners ||
+         before.block_third_party_cookies != after.block_third_party_cookies ||
+         before.global_privacy_control != after.global_privacy_control ||
+         before.shield_exceptions != after.shield_exceptions;
+}
+
+// The settings a page helper is configured from; the shields count too.
+bool page_config_changed(const Settings& before, const Settings& after) {
+  return before.youtube_hide_shorts != after.youtube_hide_shorts ||
+         before.youtube_hide_end_cards != after.youtube_hide_end_cards ||
+         before.youtube_quality != after.youtube_quality || before.youtube_theater != after.youtube_theater ||
+         before.youtube_background != after.youtube_background || before.youtube_skip_ads != after.youtube_skip_ads ||
+         before.smooth_scroll != after.smooth_scroll || before.preload != after.preload ||
+         before.link_previews != after.link_previews || before.peek_shift_click != after.peek_shift_click ||
+         shields_changed(before, after);
+}
+
+// Lists were added when the new choice names an id the old one did not;
+// lists only dropped or reordered need no download.
+bool lists_added(const Settings& before, const Settings& after) {
+  const auto& old_ids = before.filter_lists;
+  return std::any_of(after.filter_lists.begin(), after.filter_lists.end(), [&](const std::string& id) {
+    return std::find(old_ids.begin(), old_ids.end(), id) == old_ids.end();
+  });
+}
+
+// What the change means for blocking: the content flags, the shields and,
+// for a new choice of lists or switches, the built-in engine at once and
+// a filter run for the rest.
+void follow_in_content(App& app, const Settings& before) {
+  const Settings& after = app.settings;
+  ContentShared& shared = app.content->shared;
+  if (before.https_only != after.https_only) shared.https_only = after.https_only;
+  shared.ask_download = after.ask_download;
+  if (shields_changed(before, after)) shared.shields = filters::shield_policy(after);
+  if (before.adblock != after.adblock || before.block_cookie_banners != after.block_cookie_banners ||
+      before.filter_lists != after.filter_lists) {
+    shared.engine = filters::build_builtin_engine(filter_seed(after));
+    update_filters_for_change(app, lists_added(before, after));
+  }
+}
+
 }  // namespace
 
 void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
@@ -60,6 +110,16 @@ void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
   // A page may rewrite the whole list of spaces: no tab stays behind in a
   // space that is gone, out of every strip.
   if (key == "spaces") return_tabs_from_lost_spaces(app);
+
+  follow_in_content(app, before);
+
+  // Open pages follow the change at once, each with its own window's
+  // configuration (built once the shields above are in place).
+  if (page_config_changed(before, app.settings)) {
+    for (const uint32_t id : windows)
+      if (switch_to_window(app, id)) send_page_config_to_tabs(app);
+    switch_to_window(app, windows.front());
+  }
 
   env.services.push_settings(app);
   app.win.state_dirty = true;

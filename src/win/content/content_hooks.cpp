@@ -25,12 +25,17 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
   const uint64_t id = state->view_id;
   platform::ViewHooks hooks;
   // The posting document's own address travels with the message: the main
-  // loop judges by it alone whether the text may be a command.
-  hooks.message = [proxy, id](std::string doc_url, std::string text) {
-    if (text == kFocusMessage)
-      (void)send_app_event(proxy, AppEvent::ContentFocused{.tab = id});
-    else
-      (void)send_app_event(proxy, AppEvent::ContentIpc{.url = std::move(doc_url), .text = std::move(text), .tab = id});
+  // loop judges by it alone whether the text may be a command. The focus
+  // signal counts only from the helper's world; a page sending it would
+  // move the keyboard's owner at will.
+  hooks.message = [proxy, id](std::string doc_url, std::string text, bool from_helper) {
+    if (text == kFocusMessage) {
+      if (from_helper) (void)send_app_event(proxy, AppEvent::ContentFocused{.tab = id});
+      return;
+    }
+    (void)send_app_event(
+        proxy, AppEvent::ContentIpc{
+                   .url = std::move(doc_url), .text = std::move(text), .tab = id, .from_helper = from_helper});
   };
   hooks.title = [proxy, id](std::string title) {
     (void)send_app_event(proxy, AppEvent::TitleChanged{.title = std::move(title), .tab = id});

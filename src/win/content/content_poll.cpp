@@ -1,7 +1,13 @@
 #include "win/content/content_registry.h"
 
+#include <nlohmann/json.hpp>
+
+#include "core/json/value.h"
 #include "core/tabs/security.h"
+#include "win/app/icon_fetches.h"
+#include "win/content/page_scripts.h"
 #include "win/content/view_ops.h"
+#include "win/content/view_rules.h"
 
 namespace orvel::win {
 namespace {
@@ -10,9 +16,25 @@ void post(const PolledView& entry, AppEvent event) {
   (void)send_app_event(entry.proxy, std::move(event));
 }
 
-void poll_one(PolledView& entry) {
+// Asks the loaded page which icon it declares and hands the answer on to
+// be fetched for the tab.
+void pick_favicon(PolledView& entry, const std::weak_ptr<IconFetches>& icons, std::string page) {
+  entry.view->evaluate(std::string(kFaviconPickerScript), platform::ScriptWorld::Helper,
+                       [icons, proxy = entry.proxy, id = entry.view_id, page = std::move(page)](std::string result) {
+                         const std::shared_ptr<IconFetches> fetches = icons.lock();
+                         if (!fetches) return;
+                         const json::Value address = json::Value::parse(result, nullptr, false);
+                         if (address.is_string()) fetches->fetch_favicon(id, page, address.get<std::string>(), proxy);
+                       });
+}
+
+void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Instant now) {
+  const ContentShared& shared = registry.shared;
   platform::WebView& view = *entry.view;
-  const std::string url = current_view_url(view);
+  // While one navigation moves between the engine's processes the view can
+  // read as having no address for a moment: the page keeps the last one.
+  std::string url = current_view_url(view);
+  if (url.empty()) url = entry.last_url;
   const bool loading = view.loading();
   const bool can_back = view.can_go(-1);
   const bool can_forward = view.can_go(1);
@@ -23,6 +45,7 @@ void poll_one(PolledView& entry) {
     entry.last_url = url;
     post(entry, AppEvent::SourceChanged{.url = url, .tab = id});
   }
+  align_view_rules(entry, shared, rules_address(entry, url, loading, now));
   if (can_back != entry.can_back || can_forward != entry.can_forward) {
     entry.can_back = can_back;
     entry.can_forward = can_forward;
@@ -31,6 +54,8 @@ void poll_one(PolledView& entry) {
   if (!loading && entry.loading) {
     post(entry, AppEvent::HistoryChanged{.tab = id, .can_back = can_back, .can_forward = can_forward});
     post(entry, AppEvent::NavCompleted{.tab = id});
+    const std::string loaded = current_view_url(view);
+    if (loaded.starts_with("http://") || loaded.starts_with("https://")) pick_favicon(entry, registry.icons, loaded);
   }
   entry.loading = loading;
   if (std::optional<bool> audible = view.playing_audio(); audible && *audible != entry.audible) {
@@ -45,11 +70,11 @@ void poll_one(PolledView& entry) {
 
 }  // namespace
 
-void poll_content_views(ContentRegistry& registry) {
+void poll_content_views(ContentRegistry& registry, platform::Instant now) {
   // A copy: views made or dropped while the pass runs do not disturb it.
   const std::vector<std::shared_ptr<PolledView>> views = registry.views;
   for (const auto& entry : views)
-    if (entry->view) poll_one(*entry);
+    if (entry->view) poll_one(*entry, registry, now);
 }
 
 }  // namespace orvel::win

@@ -17,6 +17,8 @@
 
 namespace orvel::win {
 
+class IconFetches;
+
 struct PolledView {
   AppProxy proxy;
   platform::WebView* view = nullptr;
@@ -29,6 +31,11 @@ struct PolledView {
   // has not posted it yet (after the entry's other events of that pass).
   std::optional<tabs::TlsReport> page_security{};
   bool security_due = false;
+  // Where the page was last sent, until it gets there: the list it wants
+  // holds over the poll's reading of the page still shown, which would
+  // otherwise hand the old site's list back while the new page loads.
+  std::optional<std::string> decided_url{};
+  platform::Instant decided_at{};
 };
 
 struct ContentRegistry {
@@ -39,6 +46,9 @@ struct ContentRegistry {
   bool counters_changed = false;
   uint64_t https_upgrades = 0;
   ContentShared shared;
+  // Where a loaded page's declared icon goes to be fetched; empty (in tests
+  // that build views alone) or gone (at shutdown): nowhere.
+  std::weak_ptr<IconFetches> icons;
 
   // Drops every entry of this view.
   void forget(const platform::WebView* view);
@@ -46,6 +56,6 @@ struct ContentRegistry {
 };
 
 // One pass over every content view: posts what changed since the last.
-void poll_content_views(ContentRegistry& registry);
+void poll_content_views(ContentRegistry& registry, platform::Instant now);
 
 }  // namespace orvel::win

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/adblock/engine.h"
 #include "core/filters/shields.h"
@@ -27,6 +28,10 @@ struct ContentShared {
   filters::ShieldConfig shields;                  // replaced whole
   std::optional<CurrentRuleList> rule_list;
   uint64_t next_rule_list_seq = 1;
+  // Install requests are numbered: a compile or look-up that ends after a
+  // later request was made neither becomes current nor prunes the store.
+  uint64_t rules_requested = 0;
+  std::optional<std::string> requested_key;  // the latest request's key
   bool https_only = true;
   bool ask_download = false;
 };

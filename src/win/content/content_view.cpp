@@ -10,6 +10,7 @@
 
 #include "win/content/content_hooks.h"
 #include "win/content/content_registry.h"
+#include "win/content/view_rules.h"
 
 namespace orvel::win {
 namespace {
@@ -61,8 +62,11 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   spec.name = "tab-" + std::to_string(request.view_id);
   spec.url = request.url;
   spec.user_agent = content_user_agent();
-  if (!request.page_helper.empty()) spec.start_scripts.push_back(request.page_helper);
-  spec.start_scripts.emplace_back(kFocusHookScript);
+  if (!request.page_world_helper.empty())
+    spec.start_scripts.push_back({.text = request.page_world_helper, .world = platform::ScriptWorld::Page});
+  if (!request.page_helper.empty())
+    spec.start_scripts.push_back({.text = request.page_helper, .world = platform::ScriptWorld::Helper});
+  spec.start_scripts.push_back({.text = std::string(kFocusHookScript), .world = platform::ScriptWorld::Helper});
   // A private view's store lives in memory alone; there is no fallback to a
   // store on disk.
   if (request.incognito) {
@@ -74,6 +78,14 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   spec.frame = request.frame;
   spec.dev_extras = request.dev_tools;
   spec.hooks = content_view_hooks(proxy, state, entry, request.origin);
+  // The poll would give a new page its list only after its first requests
+  // left: the list follows the page's site as soon as the load is decided.
+  spec.hooks.navigation_decided = [&platform, weak_registry = std::weak_ptr<ContentRegistry>(registry),
+                                   weak_entry = std::weak_ptr<PolledView>(entry)](std::string url) {
+    auto live = weak_registry.lock();
+    auto polled = weak_entry.lock();
+    if (live && polled) note_decided_navigation(*polled, live->shared, std::move(url), platform.now());
+  };
 
   auto built = platform.create_view(window, std::move(spec));
   if (!built) return built.error();
@@ -83,8 +95,8 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   if (!registry->poll_started) {
     registry->poll_started = true;
     std::weak_ptr<ContentRegistry> weak = registry;
-    platform.every(std::chrono::milliseconds(150), [weak] {
-      if (auto live = weak.lock()) poll_content_views(*live);
+    platform.every(std::chrono::milliseconds(150), [&platform, weak] {
+      if (auto live = weak.lock()) poll_content_views(*live, platform.now());
     });
   }
   set_app_appearance(platform, request.theme);

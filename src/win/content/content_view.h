@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "core/settings/enums.h"
@@ -20,8 +21,9 @@ namespace orvel::win {
 
 struct ContentRegistry;
 
-// Posted by every page on pointer-down and focus, so the browser knows the
-// page has the keyboard; the blur case catches focus moving into a frame.
+// Posted from the helper's world of every page on pointer-down and focus,
+// so the browser knows the page has the keyboard; the blur case catches
+// focus moving into a frame.
 inline constexpr std::string_view kFocusHookScript =
     "(()=>{const s=()=>{try{window.ipc.postMessage('{\"t\":\"__orvelFocus\"}')}catch(e){}};addEventListener("
     "'pointerdown',s,true);addEventListener('focus',s);addEventListener('blur',()=>{if(document.activeElement&&"
@@ -29,9 +31,10 @@ inline constexpr std::string_view kFocusHookScript =
 
 // What the caller asks for.
 struct ContentViewRequest {
-  std::string profile_key{};  // "orvel-<profile id>"; side apps without a profile "orvel-default"
-  std::string url{};          // the first address
-  std::string page_helper{};  // document-start script; may be empty
+  std::string profile_key{};        // "orvel-<profile id>"; side apps without a profile "orvel-default"
+  std::string url{};                // the first address
+  std::string page_helper{};        // document-start script in the helper's world; may be empty
+  std::string page_world_helper{};  // document-start script beside the page's own; may be empty
   std::string download_dir{};
   platform::RectPt frame{};
   uint64_t view_id = 0;  // the tab id, or the side app's view id
@@ -75,6 +78,11 @@ struct ContentView {
   std::shared_ptr<ViewState> state;
   double zoom = 1;
   bool shown = false;
+  // The filter exceptions of the page's last cosmetic answer, which its
+  // later class and id queries leave out.
+  std::vector<std::string> cosmetic_exceptions{};
+  // Refused pop-ups the page has reported since its load began.
+  uint32_t popup_reports = 0;
   PollRegistration registration{};  // declared last: released first
 };
 

@@ -22,15 +22,16 @@ void find_in_page(ContentView& view, const std::string& query, bool backwards, c
   if (!view.view) return;
   const uint64_t id = view.state ? view.state->view_id : 0;
   if (query.empty()) {
-    view.view->evaluate(std::string(kClearSelectionScript));
+    view.view->evaluate(std::string(kClearSelectionScript), platform::ScriptWorld::Page);
     (void)send_app_event(proxy, AppEvent::FindResult{.tab = id, .count = 0});
     return;
   }
   view.view->find(query, backwards);
   const std::string needle = json::to_text(text::unicode_lower(query), json::Layout::Compact);
-  view.view->evaluate(fill_script(kFindCountScript, {needle}), [proxy, id](std::string json) {
-    (void)send_app_event(proxy, AppEvent::FindResult{.tab = id, .count = find_count_from(json)});
-  });
+  view.view->evaluate(fill_script(kFindCountScript, {needle}), platform::ScriptWorld::Page,
+                      [proxy, id](std::string json) {
+                        (void)send_app_event(proxy, AppEvent::FindResult{.tab = id, .count = find_count_from(json)});
+                      });
 }
 
 }  // namespace orvel::win

@@ -27,15 +27,16 @@ std::string number_text(std::optional<double> value) {
 void set_view_muted(ContentView& view, bool muted) {
   if (!view.view || view.view->set_muted(muted)) return;
   // Without the engine's own switch only the media elements there now go quiet.
-  view.view->evaluate(fill_script(kMuteMediaScript, {muted ? "true" : "false"}));
+  evaluate_script(view, fill_script(kMuteMediaScript, {muted ? "true" : "false"}));
 }
 
 void send_media_command(ContentView& view, std::string_view action, std::optional<double> value) {
   if (!view.view) return;
-  if (action == "pip") return view.view->evaluate(std::string(kPipToggleScript));
+  if (action == "pip") return evaluate_script(view, std::string(kPipToggleScript));
   if (std::find(kHelperActions.begin(), kHelperActions.end(), action) == kHelperActions.end()) return;
   const std::string name = json::to_text(std::string(action), json::Layout::Compact);
-  view.view->evaluate(fill_script(kMediaCallScript, {name, number_text(value)}));
+  // The media entry point lives in the page's world, beside the players.
+  evaluate_page_script(view, fill_script(kMediaCallScript, {name, number_text(value)}));
 }
 
 }  // namespace orvel::win

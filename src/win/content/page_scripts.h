@@ -31,6 +31,17 @@ inline constexpr std::string_view kPipToggleScript =
     "{v.webkitSetPresentationMode(v.webkitPresentationMode==='picture-in-picture'?'inline':'picture-in-picture')}}"
     "catch(e){}})()";
 
+// The icon a loaded page declares, as one absolute address: the link
+// elements whose rel holds the word "icon" or is "apple-touch-icon", less
+// SVG ones, the one whose declared size is nearest 32 (none counts as 16;
+// the first of equals); the origin's /favicon.ico when there is none.
+inline constexpr std::string_view kFaviconPickerScript =
+    "(()=>{const l=[];for(const e of document.querySelectorAll('link[rel]')){const r=e.getAttribute('rel');if(!r."
+    "toLowerCase().split(/\\s+/).includes('icon')&&r!=='apple-touch-icon')continue;const h=e.href,t=(e.type||'')."
+    "toLowerCase();if(!h||t.includes('svg')||/\\.svg(\\?|$)/i.test(h))continue;const s=parseInt(((e.getAttribute("
+    "'sizes')||'').trim().split(/\\s+/)[0]||'').split(/x/i)[0],10);l.push({h,s:s>0?s:16})}l.sort((a,b)=>Math.abs(a.s-"
+    "32)-Math.abs(b.s-32));return l.length?l[0].h:location.origin+'/favicon.ico'})()";
+
 // The page helper's media entry point: the action (a JSON string) and a number.
 inline constexpr std::string_view kMediaCallScript = "window.__orvelMedia && window.__orvelMedia({}, {})";
 

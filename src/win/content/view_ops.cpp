@@ -69,7 +69,11 @@ void set_page_zoom(ContentView& view, double zoom, const AppProxy& proxy) {
 }
 
 void evaluate_script(ContentView& view, const std::string& js) {
-  if (view.view) view.view->evaluate(js);
+  if (view.view) view.view->evaluate(js, platform::ScriptWorld::Helper);
+}
+
+void evaluate_page_script(ContentView& view, const std::string& js) {
+  if (view.view) view.view->evaluate(js, platform::ScriptWorld::Page);
 }
 
 void clear_site_storage(ContentView& view) {
@@ -78,8 +82,9 @@ void clear_site_storage(ContentView& view) {
 
 void probe_responsive(ContentView& view, const AppProxy& proxy) {
   if (!view.view) return;
-  view.view->evaluate(
-      "1", [proxy, id = view_id(view)](std::string) { (void)send_app_event(proxy, AppEvent::Responsive{.tab = id}); });
+  view.view->evaluate("1", platform::ScriptWorld::Helper, [proxy, id = view_id(view)](std::string) {
+    (void)send_app_event(proxy, AppEvent::Responsive{.tab = id});
+  });
 }
 
 void print_view(ContentView& view) {

@@ -38,7 +38,11 @@ void set_page_zoom(ContentView& view, double zoom, const AppProxy& proxy);
 
 // --- scripts; results and errors are ignored unless said
 
+// In the helper's isolated world, where the page's scripts cannot see the
+// browser's state nor stand in for what the script calls.
 void evaluate_script(ContentView& view, const std::string& js);
+// Beside the page's own scripts: only for what lives in the page's globals.
+void evaluate_page_script(ContentView& view, const std::string& js);
 // Clears the page origin's local and session storage and expires its cookies.
 void clear_site_storage(ContentView& view);
 // Posts Responsive once the page's script engine answers; a hung page never does.

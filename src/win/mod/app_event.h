@@ -72,8 +72,11 @@ struct AppEvent {
     std::string text{};
   };
   struct ContentIpc {
-    std::string url{}, text{};
+    std::string url{}, text{};  // `url`: the document that posted the text
     uint64_t tab = 0;
+    // Posted by the browser's own helper in its isolated world; no page
+    // script can set this.
+    bool from_helper = false;
   };
   struct NavStarting {
     std::string url{};
@@ -105,6 +108,8 @@ struct AppEvent {
   struct Favicon {
     Bytes image{};
     uint64_t tab = 0;
+    // The page that declared the icon; empty: the tab's page, whatever it is.
+    std::string page{};
   };
   struct Thumbnail {
     Bytes image{};  // PNG

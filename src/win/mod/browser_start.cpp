@@ -8,6 +8,8 @@
 
 #include "core/log/log.h"
 #include "core/paths/paths.h"
+#include "win/app/filter_updates.h"
+#include "win/app/site_icons.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/app/window_state.h"
 #include "win/multiwin/window_build.h"
@@ -80,6 +82,14 @@ void BrowserStartWindow::activate_tab(App& app, uint64_t tab) {
 
 void BrowserStartWindow::open_internal_page(App& app, std::string_view page) {
   win::open_internal_page(app, page);
+}
+
+void BrowserStartServices::update_filters(App& app, bool download, bool force) {
+  win::update_filters(app, download, force);
+}
+
+void BrowserStartServices::migrate_site_icons(App& app) {
+  if (app.icons) app.icons->migrate(site_icons_dir());
 }
 
 }  // namespace orvel::win

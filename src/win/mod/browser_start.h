@@ -28,4 +28,12 @@ class BrowserStartWindow final : public StartWindow {
   Sleep sleep_;
 };
 
+// The background work of start-up as far as the browser has it: the
+// filter update and the re-sealing of old site icons.
+class BrowserStartServices : public StartServices {
+ public:
+  void update_filters(App& app, bool download, bool force) override;
+  void migrate_site_icons(App& app) override;
+};
+
 }  // namespace orvel::win

@@ -3,6 +3,7 @@
 #include "core/ipc/cmd_decode.h"
 #include "core/ipc/content_decode.h"
 #include "core/tabs/security.h"
+#include "win/mod/page_messages.h"
 #include "win/mod/tab_event_services.h"
 #include "win/mod/tab_events.h"
 
@@ -41,7 +42,9 @@ void on_content_ipc(App& app, AppEvent::ContentIpc event, const CommandRunner& r
   if (auto* cmd = std::get_if<ipc::Cmd>(&route)) {
     if (run_command) run_command(app, std::move(*cmd), ipc::IpcSource::page(event.tab));
   } else if (auto* msg = std::get_if<ipc::ContentMsg>(&route)) {
-    handle_page_message(app, event.tab, std::move(*msg));
+    // Page scripts can post too: of theirs only the page-world part's
+    // reports count, everything else must come from the helper's world.
+    if (event.from_helper || page_world_may_send(*msg)) handle_page_message(app, event.tab, event.url, std::move(*msg));
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "core/filters/engine_cache.h"
+#include "core/filters/filter_catalogue.h"
+#include "core/filters/shields.h"
 #include "core/log/log.h"
 #include "core/paths/paths.h"
 #include "core/profiles/profile_file.h"
@@ -9,6 +12,7 @@
 #include "core/settings/store.h"
 #include "core/vault/file_io.h"
 #include "win/app/initial_insets.h"
+#include "win/content/content_view.h"
 #include "win/launch.h"
 #include "win/mod/first_pages.h"
 #include "win/mod/previous_run.h"
@@ -31,6 +35,8 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   platform::Platform& target = loop.target();
   const auto data_dir = paths::data_dir();
   auto app = std::make_unique<App>(target, std::move(proxy));
+  app->icons = std::make_shared<IconFetches>(content_user_agent(), target.image_decoder());
+  app->content->icons = app->icons;
 
   app->settings = load_settings();
   log::info(kTarget, "khởi động: đã đọc cài đặt");
@@ -49,6 +55,13 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   app->profiles = profiles::load_profiles();
   log::info(kTarget, "khởi động: đã đọc hồ sơ");
   app->stats = filters::load_privacy_stats(data_dir / "stats.json", now_ms);
+  // Blocking follows the settings from the first view on: the built-in
+  // rules until the first filter run hands its engine over.
+  ContentShared& shared = app->content->shared;
+  shared.shields = filters::shield_policy(app->settings);
+  shared.engine = filters::build_builtin_engine(filter_seed(app->settings));
+  shared.https_only = app->settings.https_only;
+  shared.ask_download = app->settings.ask_download;
 
   app->win.id = 0;
   app->win.kind = WindowKind{};
@@ -76,7 +89,7 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   open_first_pages(*app, window, pinned_only);
 
   services.update_filters(*app, true, false);
-  services.migrate_site_icons();
+  services.migrate_site_icons(*app);
   if (app->settings.auto_sync && app->settings.sync_source) services.start_import(*app, *app->settings.sync_source, 0);
   return app;
 }

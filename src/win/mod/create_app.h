@@ -43,7 +43,7 @@ class StartServices {
   virtual void load_usage(App&) {}
   virtual void watch_hangs(App&) {}
   virtual void update_filters(App&, bool /*download*/, bool /*force*/) {}
-  virtual void migrate_site_icons() {}
+  virtual void migrate_site_icons(App&) {}
   virtual void start_import(App&, const SyncSource&, uint64_t /*request*/) {}
 };
 

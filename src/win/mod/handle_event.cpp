@@ -14,6 +14,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // Step 5 of every handled event: wake for the earliest window deadline.
 Instant next_wake_up(const App& app) {

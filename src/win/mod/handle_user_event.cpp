@@ -8,6 +8,7 @@
 #include "core/ipc/cmd_decode.h"
 #include "win/cmd/run_command.h"
 #include "win/cmd/ui_message.h"
+#include "win/mod/browser_worker_services.h"
 #include "win/mod/tab_events.h"
 #include "win/mod/user_events.h"
 
@@ -118,7 +119,7 @@ UserEventOutcome run_handler(EventEnv& env, E&& event) {
 }  // namespace
 
 UserEventOutcome handle_user_event(App& app, CommandServices& commands, AppEvent event) {
-  WorkerEventServices workers;
+  BrowserWorkerServices workers;
   DownloadEventServices downloads;
   SystemEventServices system;
   EventServices services{workers, downloads, system};

@@ -20,11 +20,20 @@ bool keeps_site_icon(const tabs::Tab& tab) {
   return !tab.incognito && (tab.url.starts_with("http://") || tab.url.starts_with("https://"));
 }
 
+// The tab went on to another site while its last one's icon was fetched:
+// that icon is neither its page's nor its site's.
+bool left_the_site(const tabs::Tab& tab, std::string_view page) {
+  return !page.empty() && url_host(tab.url) != url_host(page);
+}
+
 }  // namespace
 
 void on_favicon(App& app, AppEvent::Favicon event) {
-  if (const tabs::Tab* tab = find_tab(app, event.tab); tab && keeps_site_icon(*tab))
-    if (std::optional<std::string> host = url_host(tab->url)) store_site_icon(*host, event.image);
+  if (const tabs::Tab* tab = find_tab(app, event.tab)) {
+    if (left_the_site(*tab, event.page)) return;
+    if (keeps_site_icon(*tab) && !event.image.empty())
+      if (std::optional<std::string> host = url_host(tab->url)) store_site_icon(*host, event.image);
+  }
   app.images->put_icon(event.tab, std::make_shared<const Bytes>(std::move(event.image)));
   if (tabs::Tab* tab = find_tab(app, event.tab)) bump_revision(tab->favicon);
   app.win.state_dirty = true;

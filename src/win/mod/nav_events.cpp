@@ -28,18 +28,23 @@ void renew_limit_cover(App& app, uint64_t tab) {
 void on_nav_starting(App& app, AppEvent::NavStarting event) {
   if (tabs::Tab* tab = find_tab(app, event.tab)) {
     tab->https_failed.clear();
-    // The colour a page declared belongs to its site; two addresses without
-    // a host count as the same site.
-    if (url_host(tab->url) != url_host(event.url)) tab->theme.reset();
     tab->loading = true;
-    tab->security = tabs::security_class(event.url);
-    tab->url = std::move(event.url);
+    // A load that does not know its address yet leaves the tab's own: the
+    // tab is still reopened and saved with it.
+    if (!event.url.empty()) {
+      // The colour a page declared belongs to its site; two addresses
+      // without a host count as the same site.
+      if (url_host(tab->url) != url_host(event.url)) tab->theme.reset();
+      tab->security = tabs::security_class(event.url);
+      tab->url = std::move(event.url);
+    }
     tab->crashed = false;
     tab->reader = false;
     tab->reader_open = false;
     tab->media_files.clear();
     tab->popups.clear();
   }
+  if (TabView* view = find_view(app, event.tab)) view->popup_reports = 0;
   on_nav_starting_media(app, event.tab);
   forget_limit_cover(app, event.tab);
   app.page_states.erase(event.tab);

@@ -1,6 +1,7 @@
 // A page asks for a window of its own: it opens as a tab beside the page,
 // unless the filter engine takes it for an advertisement.
 
+#include "core/filters/shields.h"
 #include "core/helpers/helpers.h"
 #include "core/settings/host_lists.h"
 #include "win/mod/user_events.h"
@@ -14,8 +15,11 @@ void handle(EventEnv& env, AppEvent::NewWindow event) {
   const std::string source = event.initiator.value_or("");
   const std::string host = url_host(source).value_or("");
   const bool blank = event.url.empty() || event.url == "about:blank";
+  // Only pages that may open windows without the user's action reach
+  // here without one, and content views never may: every request that
+  // arrives was the user's.
   const bool open = popups_allowed_for_host(app.settings, host) || blank || !app.settings.adblock ||
-                    host_in_shield_exceptions(app.settings, host) ||
+                    !filters::shields_apply_to_host(app.content->shared.shields, host) ||
                     !env.services.workers.engine_blocks_request(app, event.url, source);
   if (!open) {
     env.services.system.notify_popup_blocked(app, event.tab, event.url, "quảng cáo");

@@ -54,9 +54,9 @@ class SystemEventServices {
   virtual void sign_in_requested(App&, const AppEvent::SignInWindow&) {}
   virtual void sign_in_closed(App&, uint64_t /*window*/) {}
 
-  // Shows the preview card of a link, or that it has none, in the link
-  // preview.
-  virtual void show_link_card(App&, const AppEvent::LinkCard&) {}
+  // Keeps the card a fetch brought, or that the link has none, and shows
+  // it while the pointer still rests on that link.
+  virtual void show_link_card(App& app, const AppEvent::LinkCard& event);
 
   // Tells the user that a pop-up of `tab` for `url` was blocked, and why.
   virtual void notify_popup_blocked(App& app, uint64_t tab, std::string_view url, std::string_view reason) {

@@ -1,16 +1,14 @@
 #include "win/mod/tab_event_services.h"
 
-#include "win/app/context_menu_flow.h"
+#include "core/images/site_icon_store.h"
+#include "win/app/site_icons.h"
+
 #include "win/app/overview.h"
 #include "win/app/split_layout.h"
 
 namespace orvel::win {
 
 void on_responsive(App&, uint64_t) {}
-void handle_page_message(App& app, uint64_t tab, ipc::ContentMsg message) {
-  if (std::holds_alternative<ipc::content::Dismiss>(message)) dismiss_context_menu(app, tab);
-}
-
 void on_nav_starting_media(App&, uint64_t) {}
 void on_audio_change(App&, uint64_t, bool) {}
 void on_fullscreen(App&, uint64_t, bool) {}
@@ -23,8 +21,10 @@ void update_history_title(App&, std::string_view, std::string_view, std::string_
 
 void mark_store_item(App&, uint64_t) {}
 
-void store_site_icon(std::string_view, const std::vector<uint8_t>&) {}
-void save_thumbnail(App&, uint64_t, const std::vector<uint8_t>&) {}
+void store_site_icon(std::string_view host, const std::vector<uint8_t>& image) {
+  (void)images::store_site_icon(site_icons_dir(), host,
+                                std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+}
 
 bool is_tab_visible(const App& app, uint64_t tab) {
   return app.win.tabs.active == tab || is_shown_pane(app, tab);

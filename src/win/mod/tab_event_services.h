@@ -12,13 +12,12 @@
 
 #include "core/ipc/content_msg.h"
 #include "win/app/app.h"
+#include "win/app/tab_thumbnails.h"
 
 namespace orvel::win {
 
 // A page that reports anything is responsive again.
 void on_responsive(App& app, uint64_t tab);
-// A message of the scripts injected into a web page.
-void handle_page_message(App& app, uint64_t tab, ipc::ContentMsg message);
 
 void on_nav_starting_media(App& app, uint64_t tab);
 void on_audio_change(App& app, uint64_t tab, bool playing);
@@ -34,9 +33,8 @@ void update_history_title(App& app, std::string_view profile, std::string_view u
 // Tells an extension-store item page that its extension is installed.
 void mark_store_item(App& app, uint64_t tab);
 
+// Keeps a tab's icon on disk as its site's icon; a failure costs only it.
 void store_site_icon(std::string_view host, const std::vector<uint8_t>& image);
-// Decides whether the snapshot is also kept on disk.
-void save_thumbnail(App& app, uint64_t tab, const std::vector<uint8_t>& image);
 
 // Whether the tab's page is on screen in the active window: the active tab,
 // or either of the two panes split view shows.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/log/log.h"
+#include "win/app/filter_updates.h"
 #include "win/app/page_post.h"
 #include "win/mod/user_events.h"
 
@@ -30,7 +31,8 @@ void tell_store_pages(EventEnv& env, std::string_view profile, bool installed) {
   for (const tabs::Tab& tab : env.app.win.tabs.tabs) {
     if (tab.profile != profile || !env.services.workers.store_item_id(tab.url)) continue;
     auto view = env.app.win.views.find(tab.id);
-    if (view != env.app.win.views.end() && view->second.view) view->second.view->evaluate(script);
+    if (view != env.app.win.views.end() && view->second.view)
+      view->second.view->evaluate(script, platform::ScriptWorld::Helper);
   }
 }
 
@@ -47,6 +49,9 @@ void handle(EventEnv& env, AppEvent::IconsFetched) {
 }
 
 void handle(EventEnv& env, AppEvent::ContentRules event) {
+  // A run whose settings changed while it went: the run kept to follow it
+  // brings the rules of the new ones.
+  if (env.app.filter_update_pending) return;
   env.services.workers.install_content_rules(env.app, std::move(event.key), std::move(event.rules));
 }
 
@@ -58,7 +63,9 @@ void handle(EventEnv& env, AppEvent::FilterStatus event) {
 
 void handle(EventEnv& env, AppEvent::FilterEngine event) {
   App& app = env.app;
-  env.services.workers.install_filter_engine(app, std::move(event.engine));
+  // Its engine would replace the one built for settings changed since it
+  // started; the run kept for them follows at once instead.
+  if (!app.filter_update_pending) env.services.workers.install_filter_engine(app, std::move(event.engine));
   app.filter_list_ids = std::move(event.lists);
   // A run that loaded its lists from the cache counts nothing: the last
   // count stays.
@@ -71,6 +78,7 @@ void handle(EventEnv& env, AppEvent::FilterEngine event) {
   }
   broadcast_to_internal_pages(app, filters_message(app, false));
   app.win.state_dirty = true;
+  start_pending_filter_update(app);
 }
 
 void handle(EventEnv& env, AppEvent::ExtPackage event) {

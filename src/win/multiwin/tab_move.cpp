@@ -5,6 +5,7 @@
 #include "core/log/log.h"
 #include "core/tabs/operations.h"
 #include "win/app/keyboard_focus.h"
+#include "win/app/page_feature_config.h"
 #include "win/app/popup_state.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
@@ -76,9 +77,11 @@ void move_tab_to_new_window(App& app, MovingTab moving) {
     }
   }
   tabs::adopt_tab(app.win.tabs, std::move(moving.tab), false, log::epoch_ms_now());
-  // The page helper of a moved page has no window-dependent settings yet,
-  // so the page needs nothing told.
-  if (moving.view) app.win.views.insert_or_assign(id, std::move(*moving.view));
+  // The page learns its new window's inset and settings.
+  if (moving.view) {
+    send_page_config(*moving.view, page_feature_config(app));
+    app.win.views.insert_or_assign(id, std::move(*moving.view));
+  }
   if (moving.security) app.win.security_infos.insert_or_assign(id, std::move(*moving.security));
   activate_tab(app, id);
   focus_content(app);

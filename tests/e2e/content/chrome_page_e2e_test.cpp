@@ -87,7 +87,7 @@ class ChromePageE2E : public orvel::testing::GtkPlatformTest {
   // The value of a script that gives a text, read in the page.
   std::string text_of(platform::WebView& v, const std::string& js) {
     std::optional<std::string> got;
-    v.evaluate(js, [&got](std::string json) { got = std::move(json); });
+    v.evaluate(js, platform::ScriptWorld::Page, [&got](std::string json) { got = std::move(json); });
     if (!run_until([&] {
           answer_held_from_ui();
           return got.has_value();

@@ -72,7 +72,7 @@ class ContentViewE2E : public orvel::testing::GtkPlatformTest {
             std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     return run_until(
         [&] {
-          if (extra_passes) poll_content_views(*registry);
+          if (extra_passes) poll_content_views(*registry, platform_->now());
           for (auto& event : sink.take()) seen.push_back(std::move(event));
           return done();
         },
@@ -162,7 +162,7 @@ TEST_F(ContentViewE2E, AMessageSentWhileAnInternalPageLoadsIsTheSendersOwn) {
   const std::string page = server.url("/p");
   ContentView& view = make(page);
   ASSERT_TRUE(wait_for("NavCompleted 1"));
-  evaluate_script(view, "leave()");
+  evaluate_page_script(view, "leave()");
   ASSERT_TRUE(wait([&] {
     return !held_internal_requests().empty() &&
            std::ranges::count(seen, "ContentIpc 1 " + page + R"( {"cmd":"openSettings"})");

@@ -13,12 +13,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/profiles/profiles.h"
 #include "platform/gtk/gtk_platform.h"
 #include "support/temp_dir.h"
 #include "win/app/app.h"
+#include "win/multiwin/window_build.h"
 
 // Last, as above.
 #include "support/x_display.h"
@@ -57,6 +59,18 @@ class GtkAppTest : public Base {
     app.reset();
     loop.reset();
     platform.reset();
+  }
+
+  // Makes the app's browser window, `width` × `height` at `at` (where the
+  // system puts it when none), holding no tab yet; false, with the test
+  // failed, when it cannot be made.
+  bool make_window(int width, int height, std::optional<platform::PointPx> at = std::nullopt) {
+    auto window = create_browser_window(*platform, at, WindowKind{}, width, height);
+    EXPECT_TRUE(window.ok()) << window.message();
+    if (!window.ok()) return false;
+    app->win.window = std::move(*window);
+    app->win.tabs = tabs::empty_tab_store(0);
+    return true;
   }
 
   // Runs the loop until `done` holds, looking every 100 ms; false after

@@ -48,10 +48,7 @@ TEST_P(MoveTabE2E, TheTabGoesWithItsRunningPageIntoAWindowBesideTheFirst) {
   const int scale = GetParam();
   orvel::testing::LoopbackServer server("", {{"/a", {"Content-Type: text/html\r\n", kMarkedPage}},
                                              {"/b", {"Content-Type: text/html\r\n", "<!doctype html><p>B</p>"}}});
-  auto window = create_browser_window(*platform, platform::PointPx{100, 100}, WindowKind{}, 800, 600);
-  ASSERT_TRUE(window.ok()) << window.message();
-  app->win.window = std::move(*window);
-  app->win.tabs = tabs::empty_tab_store(0);
+  ASSERT_TRUE(make_window(800, 600, platform::PointPx{100, 100}));
   app->win.insets = {6, 96, 6, 6};
   app->next_window_id = 1;
   app->focus_order = {0};
@@ -73,7 +70,7 @@ TEST_P(MoveTabE2E, TheTabGoesWithItsRunningPageIntoAWindowBesideTheFirst) {
             if (shown.size() != 1) return false;
             first = shown.front();
             if (TabView* view = find_tab(*app, a); view && view->view && mark_before.empty())
-              view->view->evaluate("window.__mark || ''", [&](std::string json) {
+              view->view->evaluate("window.__mark || ''", platform::ScriptWorld::Page, [&](std::string json) {
                 if (json.size() > 2) mark_before = json;
               });
             if (mark_before.empty()) return false;
@@ -87,7 +84,7 @@ TEST_P(MoveTabE2E, TheTabGoesWithItsRunningPageIntoAWindowBesideTheFirst) {
               if (w != first) second = w;
             if (!second) return false;
             if (TabView* view = find_tab(*app, a); view && view->view && mark_after.empty())
-              view->view->evaluate("window.__mark || ''", [&](std::string json) {
+              view->view->evaluate("window.__mark || ''", platform::ScriptWorld::Page, [&](std::string json) {
                 if (json.size() > 2) mark_after = json;
               });
             return !mark_after.empty();

@@ -58,10 +58,7 @@ class SplitViewE2E : public GtkAppTest<::testing::Test> {
 TEST_F(SplitViewE2E, EachPageFillsItsPaneOfA1280By820Window) {
   orvel::testing::LoopbackServer server("", {{"/a", {"Content-Type: text/html\r\n", coloured_page("#13579B")}},
                                              {"/b", {"Content-Type: text/html\r\n", coloured_page("#9B5713")}}});
-  auto window = create_browser_window(*platform, std::nullopt, WindowKind{}, 1280, 820);
-  ASSERT_TRUE(window.ok()) << window.message();
-  app->win.window = std::move(*window);
-  app->win.tabs = tabs::empty_tab_store(0);
+  ASSERT_TRUE(make_window(1280, 820));
   // The hole the chrome page reports for its horizontal tab strip.
   app->win.insets = {6, 96, 6, 6};
   app->win.window->show(true);

@@ -60,6 +60,13 @@ def binary():
     return path
 
 
+def offline(env):
+    """`env` with the filter lists asked of a port where nothing listens:
+    no test reaches the internet."""
+    env.setdefault("ORVEL_FILTER_LISTS_FROM", "https://127.0.0.1:9")
+    return env
+
+
 def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))
@@ -100,6 +107,7 @@ class Browser:
         # Without a data directory of its own the launch would go to a
         # browser that is already running.
         env["ORVEL_DATA_DIR"] = self._data_dir
+        offline(env)
         # Without a session bus there is no keyring: no prompt that nobody
         # answers can hold up the start or the saves of the quit.
         env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self._data_dir, "no-bus")
@@ -196,7 +204,8 @@ def _alive(pid):
         with open(f"/proc/{pid}/stat") as f:
             zombie = f.read().rsplit(")", 1)[1].split()[0] == "Z"
         return not zombie or len(os.listdir(f"/proc/{pid}/task")) > 1
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):
+        # Gone between the two reads.
         return False
 
 
@@ -220,11 +229,12 @@ def page(title, body="", script=""):
 
 
 class PageServer:
-    """Serves `pages` ({path: bytes of HTML}) on 127.0.0.1. What pages
-    POST to /report is kept, decoded as JSON when it is, in `reports`;
-    `hits` counts the GET requests of each path."""
+    """Serves `pages` ({path: bytes of HTML}) on `host` (127.0.0.1 unless
+    said). What pages POST to /report is kept, decoded as JSON when it is,
+    in `reports`; `hits` counts the GET requests of each path."""
 
-    def __init__(self, pages=None):
+    def __init__(self, pages=None, host="127.0.0.1"):
+        self.host = host
         self.pages = dict(pages or {})
         self.reports = []
         self.hits = collections.Counter()
@@ -269,7 +279,7 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._server = http.server.ThreadingHTTPServer((self.host, 0), Handler)
         threading.Thread(target=self._server.serve_forever, daemon=True).start()
         return self
 
@@ -283,7 +293,7 @@ class PageServer:
         return self._server.server_address[1]
 
     def url(self, path="/"):
-        return f"http://127.0.0.1:{self.port}{path}"
+        return f"http://{self.host}:{self.port}{path}"
 
     def wait_report(self, path="/report", timeout=10.0):
         """The first report to `path` not yet taken."""
@@ -361,6 +371,41 @@ HOSTILE = [
     "\"><b>",
     "'",
 ]
+
+
+POPUP_URL = "orvel://localhost/popup"
+
+
+class ChromeWindowCase(unittest.TestCase):
+    """One browser session for the test file in its chrome mode: WebDriver
+    drives the chrome and popup pages, xdotool the real window; web pages
+    come from a page server of the test's own."""
+
+    @classmethod
+    def start_session(cls, pages, data_dir=None, height=900):
+        """Starts the server and the browser for the class, both ended with
+        it, and sizes the browser's window to 1280 × `height`."""
+        cls.server = PageServer(pages).__enter__()
+        cls.addClassCleanup(cls.server.__exit__, None, None, None)
+        cls.browser = Browser("--automation", data_dir=data_dir).__enter__()
+        cls.addClassCleanup(cls.browser.__exit__, None, None, None)
+        driver = cls.driver = cls.browser.driver
+        cls.chrome = driver.current_window_handle
+        cls.popup_page = next(h for h in driver.window_handles if cls._url_of(h) == POPUP_URL)
+        driver.switch_to.window(cls.chrome)
+        cls.window = browser_window()
+        xdotool("windowsize", "--sync", cls.window, 1280, height)
+
+    @classmethod
+    def _url_of(cls, handle):
+        cls.driver.switch_to.window(handle)
+        return cls.driver.current_url
+
+    @classmethod
+    def send(cls, command):
+        """A command from the chrome page, as its own controls send them."""
+        cls.driver.switch_to.window(cls.chrome)
+        cls.driver.execute_script("window.ipc.postMessage(JSON.stringify(arguments[0]))", command)
 
 
 class BareViewCase(unittest.TestCase):

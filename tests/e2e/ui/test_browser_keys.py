@@ -15,7 +15,8 @@ import tempfile
 import time
 import unittest
 
-from orvel_ui import Browser, PageServer, binary, browser_window, focus, page, wait_until, windows, xdotool
+from orvel_ui import (Browser, PageServer, binary, browser_window, focus, offline, page, wait_until, windows,
+                      xdotool)
 
 # Every key the page gets is cancelled and reported.
 KEYS_PAGE = page(
@@ -158,8 +159,8 @@ class QuitKey(unittest.TestCase):
     def test_ctrl_q_ends_the_browser_with_status_0_and_a_clean_run_state(self):
         data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
         self.addCleanup(shutil.rmtree, data_dir, True)
-        env = dict(os.environ, ORVEL_DATA_DIR=data_dir,
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(data_dir, "no-bus"))
+        env = offline(dict(os.environ, ORVEL_DATA_DIR=data_dir,
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(data_dir, "no-bus")))
         browser = subprocess.Popen([binary()], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: browser.poll() is None and browser.kill())
         window = browser_window(timeout=60)

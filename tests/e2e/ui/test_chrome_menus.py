@@ -456,7 +456,7 @@ class ChromeMenus(unittest.TestCase):
     def test_restore_panel_opens_700ms_after_the_state_once(self):
         self.js("window.__t0 = performance.now()")
         self.receive(state(crashRestore=2))
-        opened = wait_until(self.restore_popups, timeout=3, what="the restore panel")
+        opened = wait_until(self.restore_popups, what="the restore panel")
         self.assertEqual(len(opened), 1)
         p, at = opened[0]["m"], opened[0]["t"] - self.js("return window.__t0")
         self.assertEqual((p["kind"], p["data"], p["placement"]), ("restore", {"tabs": 2}, "below-end"))

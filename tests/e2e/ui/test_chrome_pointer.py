@@ -148,7 +148,7 @@ class ChromePointer(unittest.TestCase):
         made = {"id": 11, "profile": "default", "name": "", "color": "#8A94A6", "collapsed": False}
         grouped = [dict(t, group=11) if t["id"] in (2, 3) else t for t in STRIP]
         self.feed(state(grouped, [GROUP, made]))
-        opened = wait_until(self.taken, timeout=2, what="the group editor")
+        opened = wait_until(self.taken, what="the group editor")
         self.assertEqual([(c["cmd"], c["kind"], c["placement"]) for c in opened], [("popup", "group", "below")])
         chip = self.rect("#tabsH .chip-group")  # the new group's chip comes first
         self.assertEqual({k: round(v) for k, v in opened[0]["anchor"].items()},

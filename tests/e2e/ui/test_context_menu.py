@@ -12,10 +12,9 @@ import subprocess
 import time
 import unittest
 
-from orvel_ui import Browser, PageServer, browser_window, focus, page, wait_until, windows, xdotool
+from orvel_ui import ChromeWindowCase, focus, page, wait_until, windows, xdotool
 
 POPUP_CLASS = "orvel-popup"
-POPUP_URL = "orvel://localhost/popup"
 
 
 BARE = page("Trang trống", "<p>Không có gì ở đây.</p>")
@@ -51,29 +50,11 @@ def visible_windows():
     return {int(line) for line in result.stdout.split()} - {int(line) for line in root.stdout.split()} - set(windows())
 
 
-class ContextMenu(unittest.TestCase):
+class ContextMenu(ChromeWindowCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = PageServer({"/bare": BARE, "/link": LINK, "/target": TARGET, "/field": FIELD}).__enter__()
-        cls.addClassCleanup(cls.server.__exit__, None, None, None)
-        cls.browser = Browser("--automation").__enter__()
-        cls.addClassCleanup(cls.browser.__exit__, None, None, None)
-        driver = cls.driver = cls.browser.driver
-        cls.chrome = driver.current_window_handle
-        cls.popup_page = next(h for h in driver.window_handles if cls._url_of(h) == POPUP_URL)
-        driver.switch_to.window(cls.chrome)
-        cls.window = browser_window()
-        xdotool("windowsize", "--sync", cls.window, 1280, 900)
+        cls.start_session({"/bare": BARE, "/link": LINK, "/target": TARGET, "/field": FIELD})
         focus(cls.window)
-
-    @classmethod
-    def _url_of(cls, handle):
-        cls.driver.switch_to.window(handle)
-        return cls.driver.current_url
-
-    def send(self, command):
-        self.driver.switch_to.window(self.chrome)
-        self.driver.execute_script("window.ipc.postMessage(JSON.stringify(arguments[0]))", command)
 
     def tab_titles(self):
         self.driver.switch_to.window(self.chrome)

@@ -363,7 +363,7 @@ class PopupPanels(BareViewCase):
         self.assertEqual(self.sent(), [])
         # The picture that does not load becomes the puzzle icon.
         wait_until(lambda: self.js("return document.querySelectorAll('#root img').length") == 0,
-                   timeout=3, what="the broken picture replaced")
+                   what="the broken picture replaced")
         self.assertEqual(self.js("return document.querySelectorAll('#root .mi.ex')[0].querySelectorAll('svg').length"), 2)
 
         self.show("profiles", CASES[[c[0] for c in CASES].index("profiles")][1])

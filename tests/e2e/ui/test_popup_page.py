@@ -107,7 +107,7 @@ return [rendered, older, classes(), performance.now()];
         self.assertEqual([(m["cmd"], m["seq"], m["width"]) for m in sizes], [("popupSize", 1, 316)])
         self.assertGreater(sizes[0]["height"], 0)
 
-        wait_until(lambda: "enter" not in self.classes(), timeout=3, what="the end of the entrance")
+        wait_until(lambda: "enter" not in self.classes(), what="the end of the entrance")
         gone = self.js("const c = window.__classes.filter(([t, c]) => !c.split(' ').includes('enter'));"
                        "return c[c.length - 1][0]")
         self.assertGreaterEqual(gone - start, 540)
@@ -136,7 +136,7 @@ return [rendered, older, classes(), performance.now()];
                 # otherwise reveal the popup by its fallback first.
                 self.js(RENDER + ("window.__popupPlaced(seq);" if placed else ""), seq, "menu", {"items": MENU},
                         "linux", motion, "below")
-                wait_until(lambda: "pre" not in self.classes(), timeout=3, what="the reveal")
+                wait_until(lambda: "pre" not in self.classes(), what="the reveal")
                 # The first classes after `pre` from the record: an entrance
                 # may already be over when a loaded machine looks.
                 revealed, first = self.js("return window.__classes.find(([t, c]) => !c.split(' ').includes('pre')"

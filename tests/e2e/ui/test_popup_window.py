@@ -12,10 +12,9 @@ import subprocess
 import time
 import unittest
 
-from orvel_ui import Browser, PageServer, browser_window, focus, page, wait_until, windows, xdotool
+from orvel_ui import ChromeWindowCase, focus, page, wait_until, windows, xdotool
 
 POPUP_CLASS = "orvel-popup"
-POPUP_URL = "orvel://localhost/popup"
 
 
 def window_info(window):
@@ -40,36 +39,17 @@ def transient_for(window):
     return int(found.group(1), 16) if found else None
 
 
-class PopupWindow(unittest.TestCase):
+class PopupWindow(ChromeWindowCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = PageServer({"/a": page("Trang A"), "/b": page("Trang B")}).__enter__()
-        cls.addClassCleanup(cls.server.__exit__, None, None, None)
-        cls.browser = Browser("--automation").__enter__()
-        cls.addClassCleanup(cls.browser.__exit__, None, None, None)
-        driver = cls.driver = cls.browser.driver
-        cls.chrome = driver.current_window_handle
-        cls.popup_page = next(h for h in driver.window_handles if cls._url_of(h) == POPUP_URL)
-        driver.switch_to.window(cls.chrome)
-        cls.window = browser_window()
         # Tall enough for the main menu below its button: in a lower window
         # it goes up to the window's top edge instead.
-        xdotool("windowsize", "--sync", cls.window, 1280, 1000)
+        cls.start_session({"/a": page("Trang A"), "/b": page("Trang B")}, height=1000)
         # The first tab shows /a, a second /b: pages of the web, as the user has.
         cls.send({"cmd": "navigate", "input": cls.server.url("/a")})
         cls.send({"cmd": "newTab", "url": cls.server.url("/b")})
         wait_until(lambda: cls.tab_titles() == ["Trang A", "Trang B"], timeout=20, what="both pages in the tab strip")
         focus(cls.window)
-
-    @classmethod
-    def _url_of(cls, handle):
-        cls.driver.switch_to.window(handle)
-        return cls.driver.current_url
-
-    @classmethod
-    def send(cls, command):
-        """A command from the chrome page, as its own controls send them."""
-        cls.driver.execute_script("window.ipc.postMessage(JSON.stringify(arguments[0]))", command)
 
     @classmethod
     def tab_titles(cls):
@@ -140,7 +120,7 @@ class PopupWindow(unittest.TestCase):
         xdotool("mousemove", "--window", self.popup_window(), "--sync", x, y, "click", 1)
 
     def wait_hidden(self):
-        wait_until(lambda: not self.popup_shown(), timeout=2, what="the popup window to hide")
+        wait_until(lambda: not self.popup_shown(), what="the popup window to hide")
 
     def wait_log(self, line, since, timeout=5.0):
         wait_until(lambda: self.browser.log().count(line) > since, timeout, step=0.02, what=f"the log line {line!r}")

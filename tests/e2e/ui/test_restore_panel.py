@@ -95,7 +95,7 @@ class RestorePanel(unittest.TestCase):
 
             x, y = buttons["Để sau"]
             xdotool("mousemove", "--window", popup, "--sync", x, y, "click", 1)
-            wait_until(lambda: not windows(classname=POPUP_CLASS), timeout=2, what="the panel to close")
+            wait_until(lambda: not windows(classname=POPUP_CLASS), what="the panel to close")
 
             # The offer stays in the main menu.
             r = driver.execute_script(

@@ -15,7 +15,7 @@ import tempfile
 import time
 import unittest
 
-from orvel_ui import PageServer, binary, page, wait_until, windows
+from orvel_ui import PageServer, binary, offline, page, wait_until, windows
 
 POPUP_CLASS = "orvel-popup"
 FORWARDED = "đã chuyển tham số cho phiên bản đang chạy"
@@ -75,7 +75,7 @@ class SeveralWindows(unittest.TestCase):
     def setUp(self):
         self.data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
         self.addCleanup(shutil.rmtree, self.data_dir, True)
-        self.env = dict(os.environ)
+        self.env = offline(dict(os.environ))
         # Both launches on one data folder: the second finds the first there.
         self.env["ORVEL_DATA_DIR"] = self.data_dir
         # Without a session bus there is no keyring prompt that nobody answers.

@@ -31,7 +31,9 @@ TEST_F(Automation, BrowserViewsFirstTheChromePageThenBareWindowsWithoutMessages)
   const platform::HeadlessView* made = desktop.view("automation");
   ASSERT_EQ(bare, made);
   EXPECT_EQ(made->spec().store, platform::ViewSpec::Ui);
-  EXPECT_EQ(made->spec().start_scripts, std::vector<std::string>{ui_start_script()});
+  ASSERT_EQ(made->spec().start_scripts.size(), 1u);
+  EXPECT_EQ(made->spec().start_scripts[0].text, ui_start_script());
+  EXPECT_EQ(made->spec().start_scripts[0].world, platform::ScriptWorld::Page);
   EXPECT_TRUE(made->spec().url.empty());
   EXPECT_FALSE(made->spec().hooks.message);
   EXPECT_TRUE(made->spec().hooks.scheme);  // the browser's pages still load there

@@ -135,6 +135,11 @@ TEST_F(InternalOriginTest, PagesAndFilesByName) {
            {"/ui/nope.js", ""},
            {"/nope", ""},
            {"/ui/%2e%2e/common.css", ""},
+           // The scripts put into web pages are built in but never served.
+           {"/ui/page/helper.js", ""},
+           {"/ui/page/page_world.js", ""},
+           {"/page/helper.js", ""},
+           {"/page/page_world.js", ""},
        }) {
     const platform::SchemeResponse r = serve(c.path);
     if (c.asset.empty()) {

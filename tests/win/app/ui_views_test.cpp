@@ -73,7 +73,8 @@ TEST_F(UiViews, NavigationStaysOnTheViewsOwnPageAndNoWindowOpens) {
     EXPECT_FALSE(v->request_window("https://example.org/"));
     EXPECT_EQ(v->spec().store, platform::ViewSpec::Ui);
     ASSERT_EQ(v->spec().start_scripts.size(), 1u);
-    EXPECT_EQ(v->spec().start_scripts[0], ui_start_script());
+    EXPECT_EQ(v->spec().start_scripts[0].text, ui_start_script());
+    EXPECT_EQ(v->spec().start_scripts[0].world, platform::ScriptWorld::Page);
   }
 }
 

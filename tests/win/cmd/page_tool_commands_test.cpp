@@ -14,7 +14,7 @@ namespace {
 
 using ipc::IpcSource;
 
-constexpr const char* kUnselect = "evaluate try{window.getSelection().removeAllRanges()}catch(e){}";
+constexpr const char* kUnselect = "evaluate_helper try{window.getSelection().removeAllRanges()}catch(e){}";
 
 class PageToolCommands : public CommandWindow {
  protected:
@@ -192,7 +192,7 @@ TEST_F(PageToolCommands, ClearSiteDataClearsTheNamedTabsPageAndReloadsIt) {
   run(ipc::cmd::ClearSiteData{a});
   const auto cleared = page_ops(a);
   ASSERT_EQ(cleared.size(), 2u);
-  EXPECT_TRUE(cleared[0].starts_with("evaluate try{localStorage.clear();sessionStorage.clear();"));
+  EXPECT_TRUE(cleared[0].starts_with("evaluate_helper try{localStorage.clear();sessionStorage.clear();"));
   EXPECT_EQ(cleared[1], "reload");
   EXPECT_TRUE(page_ops(b).empty());
 

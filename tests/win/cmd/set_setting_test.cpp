@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "command_fixture.h"
+#include "core/filters/filter_catalogue.h"
+#include "core/filters/shields.h"
+#include "win/app/filter_updates.h"
+#include "win/mod/handle_user_event.h"
 
 namespace orvel::win::testing {
 namespace {
@@ -71,6 +75,97 @@ TEST_F(SetSetting, ThemeColoursEveryPageBackground) {
   desktop.clear_journal();
   set("theme", json::Value("dark"));
   EXPECT_EQ(ops("view tab-" + std::to_string(a)), std::vector<std::string>{"set_background 161a1fff"});
+}
+
+}  // namespace
+}  // namespace orvel::win::testing
+
+namespace orvel::win::testing {
+namespace {
+
+// Filter runs started, kept instead of run.
+class FilterSettings : public SetSetting {
+ protected:
+  FilterSettings() {
+    app.settings.filter_lists = {"easylist", "easyprivacy"};
+    app.start_filter_run = [this](filters::FilterUpdateJob job, AppProxy) { jobs.push_back(std::move(job)); };
+  }
+  std::vector<filters::FilterUpdateJob> jobs;
+};
+
+TEST_F(FilterSettings, ANewChoiceOfListsOrSwitchesStartsARunThatDownloadsOnlyForAddedLists) {
+  using Lists = std::vector<std::string>;
+  struct Case {
+    const char* key;
+    json::Value value;
+    std::optional<bool> download;  // none: no run
+    bool adblock = true;           // the shields after the change
+  };
+  const Case cases[] = {
+      {"filterLists", json::Value(Lists{"easylist", "easyprivacy", "abpvn"}), true},
+      {"filterLists", json::Value(Lists{"abpvn", "easylist"}), true},
+      {"filterLists", json::Value(Lists{"easylist"}), false},
+      {"filterLists", json::Value(Lists{"easyprivacy", "easylist"}), false},
+      {"filterLists", json::Value::array(), false},
+      {"adblock", json::Value(false), false, false},
+      {"blockCookieBanners", json::Value(false), false},
+      {"cosmeticFiltering", json::Value(false), std::nullopt},
+      {"shieldExceptions", json::Value(Lists{"a.example"}), std::nullopt},
+      {"theme", json::Value("dark"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + (" " + c.value.dump()));
+    app.settings = Settings{};
+    app.settings.filter_lists = {"easylist", "easyprivacy"};
+    app.content->shared.shields = filters::shield_policy(app.settings);
+    app.filter_update_running = false;
+    jobs.clear();
+
+    set(c.key, c.value);
+
+    ASSERT_EQ(jobs.size(), c.download ? 1u : 0u);
+    EXPECT_EQ(app.content->shared.shields, filters::shield_policy(app.settings));
+    EXPECT_EQ(app.content->shared.shields.adblock, c.adblock);
+    if (!c.download) continue;
+    EXPECT_EQ(jobs[0].download, *c.download);
+    EXPECT_FALSE(jobs[0].force);
+    EXPECT_EQ(jobs[0].seed, filter_seed(app.settings));
+    EXPECT_EQ(jobs[0].folder, dir.path() / "Filters");
+    EXPECT_TRUE(app.filter_update_running);
+  }
+}
+
+TEST_F(FilterSettings, AChangeDuringARunIsKeptForOneRunThatFollowsIt) {
+  update_filters(app, false, false);
+  update_filters(app, true, true);  // a second start while one runs does nothing
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_FALSE(app.filter_update_pending);
+
+  set("filterLists", json::Value(std::vector<std::string>{"easylist", "easyprivacy", "abpvn"}));
+  set("filterLists", json::Value(std::vector<std::string>{"easylist", "abpvn"}));
+  set("blockCookieBanners", json::Value(false));
+  ASSERT_EQ(jobs.size(), 1u);  // nothing starts while the first runs
+  ASSERT_TRUE(app.filter_update_pending);
+  EXPECT_TRUE(app.filter_update_pending->download);  // or-ed over the three
+  const auto built = app.content->shared.engine;
+
+  // The outdated run's results give way to the run kept for the new settings.
+  handle_user_event(app, services, AppEvent::ContentRules{.key = "00000000000000aa", .rules = "[]"});
+  EXPECT_EQ(app.content->shared.rules_requested, 0u);
+  handle_user_event(app, services, AppEvent::FilterEngine{.engine = std::make_shared<const adblock::Engine>()});
+  EXPECT_EQ(app.content->shared.engine, built);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_TRUE(jobs[1].download);
+  EXPECT_EQ(jobs[1].seed, filter_seed(app.settings));
+  EXPECT_TRUE(app.filter_update_running);
+  EXPECT_FALSE(app.filter_update_pending);
+
+  // The kept run's own engine is the one in force.
+  auto fresh = std::make_shared<const adblock::Engine>();
+  handle_user_event(app, services, AppEvent::FilterEngine{.engine = fresh});
+  EXPECT_EQ(app.content->shared.engine, fresh);
+  EXPECT_EQ(jobs.size(), 2u);
+  EXPECT_FALSE(app.filter_update_running);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class ContentTest : public ::testing::Test {
     return static_cast<platform::HeadlessView&>(*view.view);
   }
   std::vector<std::string> poll() {
-    poll_content_views(*registry);
+    poll_content_views(*registry, desktop.now());
     return events.take();
   }
   // The journal's entries of one op, as "target: args".

@@ -21,13 +21,31 @@ TEST_F(ContentTest, PageMessagesCarryThePostingDocumentsAddress) {
   // before that load commits: its own address goes with the message.
   page(view).set_state("orvel://localhost/settings", true, false, false);
   page(view).page_message_from("http://127.0.0.1:8000/", R"({"cmd":"navigate"})");
-  page(view).page_message_from("http://127.0.0.1:8000/", R"({"t":"__orvelFocus"})");
-  page(view).page_message_from("http://127.0.0.1:8000/", R"({"t":"__orvelFocus"} )");
+  page(view).page_message_from("http://127.0.0.1:8000/", R"({"cmd":"navigate"})", true);
   page(view).page_message(R"({"cmd":"ready"})");
-  EXPECT_THAT(events.take(),
-              ElementsAre(R"(ContentIpc 4 http://127.0.0.1:8000/ {"cmd":"navigate"})", "ContentFocused 4",
-                          R"(ContentIpc 4 http://127.0.0.1:8000/ {"t":"__orvelFocus"} )",
-                          R"(ContentIpc 4 orvel://localhost/settings {"cmd":"ready"})"));
+  EXPECT_THAT(events.take(), ElementsAre(R"(ContentIpc 4 http://127.0.0.1:8000/ {"cmd":"navigate"})",
+                                         R"(ContentIpc 4 http://127.0.0.1:8000/ {"cmd":"navigate"} (helper))",
+                                         R"(ContentIpc 4 orvel://localhost/settings {"cmd":"ready"})"));
+}
+
+TEST_F(ContentTest, OnlyTheHelpersFocusSignalCounts) {
+  ContentView view = make({.url = "http://127.0.0.1:8000/", .view_id = 4});
+  struct Case {
+    std::string text;
+    bool from_helper;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {R"({"t":"__orvelFocus"})", true, {"ContentFocused 4"}},
+      // A page posting the signal would hand itself the keyboard: dropped.
+      {R"({"t":"__orvelFocus"})", false, {}},
+      // Any other text is a message, whoever posts it.
+      {R"({"t":"__orvelFocus"} )", false, {R"(ContentIpc 4 http://127.0.0.1:8000/ {"t":"__orvelFocus"} )"}},
+  };
+  for (const Case& c : cases) {
+    page(view).page_message(c.text, c.from_helper);
+    EXPECT_EQ(events.take(), c.events) << c.text << " " << c.from_helper;
+  }
 }
 
 TEST_F(ContentTest, TheViewsCallbacksBecomeEventsOfItsId) {

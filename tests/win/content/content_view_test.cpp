@@ -85,11 +85,20 @@ TEST_F(ContentTest, ANewViewIsHiddenNamedAfterItsIdAndLoadsItsFirstAddressAsGive
   EXPECT_FALSE(page(make({.view_id = 8})).spec().dev_extras);
 }
 
-TEST_F(ContentTest, ThePageHelperRunsBeforeTheFocusHookAndIsLeftOutWhenEmpty) {
-  ContentView with = make({.page_helper = "helper()", .view_id = 1});
-  ContentView without = make({.view_id = 2});
-  EXPECT_THAT(page(with).spec().start_scripts, ElementsAre("helper()", std::string(kFocusHookScript)));
-  EXPECT_THAT(page(without).spec().start_scripts, ElementsAre(std::string(kFocusHookScript)));
+TEST_F(ContentTest, ThePageHelpersRunBeforeTheFocusHookEachInItsWorldAndAreLeftOutWhenEmpty) {
+  ContentView both = make({.page_helper = "helper()", .page_world_helper = "page()", .view_id = 1});
+  ContentView one = make({.page_helper = "helper()", .view_id = 2});
+  ContentView none = make({.view_id = 3});
+  auto scripts = [this](const ContentView& view) {
+    std::vector<std::string> out;
+    for (const auto& s : page(view).spec().start_scripts)
+      out.push_back((s.world == platform::ScriptWorld::Helper ? "helper: " : "page: ") + s.text);
+    return out;
+  };
+  const std::string focus = "helper: " + std::string(kFocusHookScript);
+  EXPECT_THAT(scripts(both), ElementsAre("page: page()", "helper: helper()", focus));
+  EXPECT_THAT(scripts(one), ElementsAre("helper: helper()", focus));
+  EXPECT_THAT(scripts(none), ElementsAre(focus));
   EXPECT_EQ(kFocusHookScript.size(), 256u);
 }
 

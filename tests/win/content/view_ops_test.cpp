@@ -22,11 +22,15 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class ViewOps : public ContentTest {
  protected:
   void SetUp() override { desktop.clear_journal(); }
-  // The scripts the view was given since the last call.
+  // The scripts the view was given since the last call, each after its
+  // world ("page: ", "helper: ").
   std::vector<std::string> scripts() {
-    auto out = calls("evaluate");
+    std::vector<std::string> out;
+    for (const auto& entry : desktop.journal()) {
+      if (entry.op == "evaluate") out.push_back("page: " + entry.args);
+      if (entry.op == "evaluate_helper") out.push_back("helper: " + entry.args);
+    }
     desktop.clear_journal();
-    for (auto& s : out) s.erase(0, std::string("view tab-1: ").size());
     return out;
   }
   ContentView view = make({.url = "http://a.test/", .view_id = 1});
@@ -44,8 +48,10 @@ TEST_F(ViewOps, ZoomIsClampedKeptAndReported) {
 }
 
 TEST_F(ViewOps, MediaCommandsGoToThePageHelperWithANumber) {
-  const std::string pip(kPipToggleScript);
-  auto call = [](std::string args) { return "window.__orvelMedia && window.__orvelMedia(" + args + ")"; };
+  // The media entry point lives in the page's world; picture in picture
+  // needs nothing of the page's.
+  const std::string pip = "helper: " + std::string(kPipToggleScript);
+  auto call = [](std::string args) { return "page: window.__orvelMedia && window.__orvelMedia(" + args + ")"; };
   const std::vector<std::tuple<std::string, std::optional<double>, std::vector<std::string>>> cases = {
       {"seekBy", -10, {call(R"("seekBy", -10)")}},
       {"seekBy", std::nullopt, {call(R"("seekBy", 0)")}},
@@ -78,7 +84,7 @@ TEST_F(ViewOps, MutingUsesTheEnginesSwitch) {
 
 TEST_F(ViewOps, AnEmptyFindClearsTheSelectionAndReportsNoMatchAtOnce) {
   find_in_page(view, "", false, events.proxy());
-  EXPECT_THAT(scripts(), ElementsAre(std::string(kClearSelectionScript)));
+  EXPECT_THAT(scripts(), ElementsAre("page: " + std::string(kClearSelectionScript)));
   EXPECT_THAT(calls("find"), IsEmpty());
   EXPECT_THAT(events.take(), ElementsAre("FindResult 1 0"));
 }
@@ -86,7 +92,7 @@ TEST_F(ViewOps, AnEmptyFindClearsTheSelectionAndReportsNoMatchAtOnce) {
 TEST_F(ViewOps, FindSelectsTheMatchThenCountsTheLowerCasedQuery) {
   find_in_page(view, "Ĩ \"Straße\" İ", true, events.proxy());
   EXPECT_THAT(calls("find"), ElementsAre("view tab-1: Ĩ \"Straße\" İ (backwards)"));
-  EXPECT_THAT(scripts(), ElementsAre("(()=>{const t=((document.body&&document.body.innerText)||'').toLowerCase();"
+  EXPECT_THAT(scripts(), ElementsAre("page: (()=>{const t=((document.body&&document.body.innerText)||'').toLowerCase();"
                                      "const q=\"ĩ \\\"straße\\\" i̇\";let n=0,i=0;while(q&&(i=t.indexOf(q,i))!==-1)"
                                      "{n++;i+=q.length;if(n>=1000)break}return n})()"));
   EXPECT_THAT(events.take(), IsEmpty());
@@ -115,15 +121,16 @@ TEST(FindCount, ReadsTheScriptsAnswerAsACount) {
 
 TEST_F(ViewOps, ScriptsOfThePage) {
   clear_site_storage(view);
-  EXPECT_THAT(scripts(), ElementsAre(std::string(kClearStorageScript)));
+  EXPECT_THAT(scripts(), ElementsAre("helper: " + std::string(kClearStorageScript)));
   EXPECT_EQ(kClearStorageScript.size(), 181u);
   evaluate_script(view, "document.title");
-  EXPECT_THAT(scripts(), ElementsAre("document.title"));
+  evaluate_page_script(view, "window.x");
+  EXPECT_THAT(scripts(), ElementsAre("helper: document.title", "page: window.x"));
 }
 
 TEST_F(ViewOps, AResponsivePageAnswersTheProbeAndAHungOneNever) {
   probe_responsive(view, events.proxy());
-  EXPECT_THAT(scripts(), ElementsAre("1"));
+  EXPECT_THAT(scripts(), ElementsAre("helper: 1"));
   EXPECT_THAT(events.take(), IsEmpty());
   page(view).complete_pending("");
   EXPECT_THAT(events.take(), ElementsAre("Responsive 1"));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/filters/shields.h"
 #include "win/mod/user_event_fixture.h"
 
 namespace orvel::win {
@@ -51,6 +52,8 @@ TEST_F(NewWindowEvents, TheFilterJudgesByTheDocumentThatAsked) {
       // The tab still shows the allowed site; the document that asked is another.
       {.name = "allowed tab, other asker", .popup_allow = {"tab.example"}, .initiator = "https://c.example/"},
       {.name = "shields down", .exceptions = {"a.example"}, .opens = true, .engine_asked = false},
+      {.name = "shields down with www", .exceptions = {"www.a.example"}, .opens = true, .engine_asked = false},
+      {.name = "another site's shields down", .exceptions = {"b.example"}},
       {.name = "blank", .url = "about:blank", .opens = true, .engine_asked = false},
       {.name = "empty", .url = "", .opens = true, .engine_asked = false},
       {.name = "nobody known", .initiator = std::nullopt},
@@ -62,6 +65,7 @@ TEST_F(NewWindowEvents, TheFilterJudgesByTheDocumentThatAsked) {
     app.settings.adblock = c.adblock;
     app.settings.popup_allow = c.popup_allow;
     app.settings.shield_exceptions = c.exceptions;
+    app.content->shared.shields = filters::shield_policy(app.settings);
     fake.engine_blocks = c.engine_blocks;
     fake.calls.clear();
 

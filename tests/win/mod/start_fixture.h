@@ -72,7 +72,7 @@ class RecordingServices final : public StartServices {
   void update_filters(App&, bool download, bool force) override {
     calls.push_back(std::string("filters ") + (download ? "download" : "") + (force ? " force" : ""));
   }
-  void migrate_site_icons() override { calls.push_back("icons"); }
+  void migrate_site_icons(App&) override { calls.push_back("icons"); }
   void start_import(App&, const SyncSource& source, uint64_t request) override {
     calls.push_back("import " + source.browser + " " + std::to_string(request));
   }

@@ -72,6 +72,17 @@ TEST_F(TabEvents, NavStartingResetsThePageStateOfTheTab) {
   EXPECT_TRUE(app.win.state_dirty);
 }
 
+TEST_F(TabEvents, ALoadThatDoesNotKnowItsAddressLeavesTheTabsOwn) {
+  const uint64_t id = add_tab("https://a.example/");
+  edit(id).security = SecurityLevel::Secure;
+
+  on_nav_starting(app, {.url = "", .tab = id});
+
+  EXPECT_EQ(tab(id).url, "https://a.example/");
+  EXPECT_EQ(tab(id).security, SecurityLevel::Secure);
+  EXPECT_TRUE(tab(id).loading);
+}
+
 TEST_F(TabEvents, SourceChangedKeepsACertificateErrorOnlyAgainstSecure) {
   struct Case {
     SecurityLevel before;

@@ -1,0 +1,55 @@
+#include "core/filters/content_rules_prep.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "core/adblock/content_rules.h"
+#include "core/filters/engine_cache.h"
+#include "core/log/log.h"
+#include "core/text/utf8.h"
+#include "core/vault/file_io.h"
+
+namespace orvel::filters {
+
+namespace {
+
+bool marker_exists(const std::filesystem::path& marker) {
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(marker, ec);
+  return !ec && std::filesystem::exists(status);
+}
+
+}  // namespace
+
+std::filesystem::path rule_list_marker_path(const std::filesystem::path& folder, std::string_view key) {
+  return folder / "webkit" / (std::string(key) + ".ok");
+}
+
+ContentRulesPayload prepare_content_rules(const FilterSeed& seed, const std::filesystem::path& folder) {
+  if (!seed.adblock) return {};
+  std::string key = filter_cache_key(folder, seed);
+  if (marker_exists(rule_list_marker_path(folder, key))) return {std::move(key), std::nullopt};
+
+  // Cookie lists and the built-in cookie rules only hide elements, which the
+  // browser does itself; WebKit gets the network rules of the other lists.
+  adblock::FilterSet set(true);
+  set.add_list(kBuiltinEssentials);
+  for (const FilterList& list : filter_catalogue()) {
+    if (list.kind == FilterListKind::Cookies) continue;
+    if (std::find(seed.lists.begin(), seed.lists.end(), list.id) == seed.lists.end()) continue;
+    vault::ReadResult text = vault::read_file(folder / (std::string(list.id) + ".txt"));
+    if (!text.ok() || !text::is_valid_utf8(text.value())) continue;
+    set.add_list(text.value());
+  }
+
+  adblock::SplitRules split = adblock::split_content_rules(adblock::convert_to_content_rules(set));
+  if (split.blocking.empty()) return {};
+  std::vector<adblock::ContentRule> selected = adblock::select_content_rules(std::move(split), kMaxContentRules);
+  std::string json = adblock::content_rules_json(selected);
+  log::info("orvel_browser::win::app", fmt::format("bộ luật chặn cho WebKit: {} luật", selected.size()));
+  return {std::move(key), std::move(json)};
+}
+
+}  // namespace orvel::filters

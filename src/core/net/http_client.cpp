@@ -1,0 +1,156 @@
+#include "core/net/http_client.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace orvel::net {
+
+namespace {
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::optional<std::string> read_whole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return std::move(out).str();
+}
+
+// The trust store of the TLS library's own build: the bundle file curl
+// was built with, read once per client so that an extra CA can sit beside it.
+std::string system_bundle(CURL* curl) {
+  char* path = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &path) != CURLE_OK || path == nullptr) return {};
+  return read_whole(path).value_or(std::string());
+}
+
+struct Transfer {
+  std::string body;
+  uint64_t max_body = 0;
+  bool truncate = false;
+  bool truncated = false;
+  bool too_large = false;
+};
+
+// Receives the decoded body; returning less than it was given stops the
+// transfer, which ends it as soon as the limit is passed.
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t.max_body == 0 || t.body.size() + n <= t.max_body) {
+    t.body.append(data, n);
+    return n;
+  }
+  if (t.truncate) {
+    t.body.append(data, static_cast<size_t>(t.max_body - t.body.size()));
+    t.truncated = true;
+  } else {
+    t.too_large = true;
+  }
+  return 0;
+}
+
+// Called by curl several times a second while a transfer runs, even
+// when no byte moves; a non-zero answer aborts it.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  HttpOptions options;
+  std::mutex mutex;  // one request at a time over the handle
+  CURL* curl = nullptr;
+  std::string ca_blob;  // the system bundle plus the extra CA, when one is given
+  std::string ca_error;
+};
+
+HttpClient::HttpClient(HttpOptions options) : impl_(std::make_unique<Impl>()) {
+  init_curl_once();
+  impl_->options = std::move(options);
+  impl_->curl = curl_easy_init();
+  if (impl_->curl != nullptr && impl_->options.extra_ca) {
+    auto extra = read_whole(*impl_->options.extra_ca);
+    if (!extra) {
+      impl_->ca_error = fmt::format("không đọc được chứng chỉ {}", impl_->options.extra_ca->string());
+    } else {
+      impl_->ca_blob = system_bundle(impl_->curl);
+      if (!impl_->ca_blob.empty() && impl_->ca_blob.back() != '\n') impl_->ca_blob += '\n';
+      impl_->ca_blob += *extra;
+    }
+  }
+}
+
+HttpClient::~HttpClient() {
+  if (impl_->curl != nullptr) curl_easy_cleanup(impl_->curl);
+}
+
+Result<HttpResponse> HttpClient::get(std::string_view url) {
+  std::lock_guard lock(impl_->mutex);
+  CURL* curl = impl_->curl;
+  if (curl == nullptr) return fail("không khởi tạo được phiên HTTP");
+  if (!impl_->ca_error.empty()) return fail(impl_->ca_error);
+  const HttpOptions& o = impl_->options;
+
+  curl_easy_reset(curl);
+  Transfer transfer;
+  transfer.max_body = o.max_body;
+  transfer.truncate = o.truncate_body;
+  char error_text[CURL_ERROR_SIZE] = {};
+  const std::string url_text(url);
+  const char* protocols = o.https_only ? "https" : "http,https";
+
+  curl_easy_setopt(curl, CURLOPT_URL, url_text.c_str());
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.follow_redirects ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(o.max_redirects));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // every encoding this curl decodes
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!o.user_agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, o.user_agent.c_str());
+  if (!impl_->ca_blob.empty()) {
+    curl_blob blob{impl_->ca_blob.data(), impl_->ca_blob.size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  }
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &o.stop);
+
+  if (o.stop.stop_requested()) return fail("yêu cầu đã dừng");
+  const CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_ABORTED_BY_CALLBACK) return fail("yêu cầu đã dừng");
+  if (transfer.too_large) return fail(fmt::format("nội dung lớn hơn {} byte", o.max_body));
+  if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.truncated)) {
+    return fail(error_text[0] != '\0' ? std::string(error_text) : std::string(curl_easy_strerror(code)));
+  }
+
+  HttpResponse response;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  if (response.status >= 400) return fail(fmt::format("HTTP {}", response.status));
+  char* final_url = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &final_url) == CURLE_OK && final_url != nullptr)
+    response.final_url = final_url;
+  char* content_type = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &content_type) == CURLE_OK && content_type != nullptr)
+    response.content_type = content_type;
+  response.body = std::move(transfer.body);
+  response.truncated = transfer.truncated;
+  return response;
+}
+
+}  // namespace orvel::net

@@ -1,0 +1,40 @@
+#include "win/app/filter_updates.h"
+
+#include <utility>
+
+#include "core/filters/filter_catalogue.h"
+
+namespace orvel::win {
+
+void update_filters(App& app, bool download, bool force) {
+  if (app.filter_update_running) return;
+  app.filter_update_running = true;
+  app.win.state_dirty = true;
+  filters::FilterUpdateJob job{.seed = filter_seed(app.settings),
+                               .last_filter_update = app.settings.last_filter_update,
+                               .download = download,
+                               .force = force,
+                               .folder = filters_dir(),
+                               .addresses = filters::catalogue_addresses()};
+  if (app.start_filter_run) {
+    app.start_filter_run(std::move(job), app.proxy);
+    return;
+  }
+  app.filter_worker.start(std::move(job), app.proxy);
+}
+
+void update_filters_for_change(App& app, bool download) {
+  if (!app.filter_update_running) return update_filters(app, download, false);
+  PendingFilterUpdate& next =
+      app.filter_update_pending ? *app.filter_update_pending : app.filter_update_pending.emplace();
+  next.download = next.download || download;
+}
+
+void start_pending_filter_update(App& app) {
+  if (app.filter_update_running || !app.filter_update_pending) return;
+  const bool download = app.filter_update_pending->download;
+  app.filter_update_pending.reset();
+  update_filters(app, download, false);
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,22 @@
+#pragma once
+
+// The filter update worker, one run at a time: started with the selected
+// lists and switches of the settings, it reports through the app's events.
+
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// Starts a run; nothing while one runs.
+void update_filters(App& app, bool download, bool force);
+
+// A filtering setting changed: starts a run, or while one runs keeps one
+// to follow it (the download flags of every such change or-ed together),
+// since the running one works with the settings of before.
+void update_filters_for_change(App& app, bool download);
+
+// Called once the running run's engine is handled: starts the run kept
+// for afterwards, if any.
+void start_pending_filter_update(App& app);
+
+}  // namespace orvel::win

@@ -1,0 +1,170 @@
+#include "win/content/content_rules.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include "core/filters/content_rules_prep.h"
+#include "core/log/log.h"
+#include "core/paths/paths.h"
+#include "core/vault/file_io.h"
+
+namespace orvel::win {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTarget = "orvel_browser::win::content";
+
+// What every completion of one install request works with.
+struct Request {
+  platform::Platform& platform;
+  std::weak_ptr<ContentRegistry> registry;
+  std::shared_ptr<platform::RuleStore> store;
+  fs::path folder;
+  std::string key;
+  uint64_t number = 0;
+};
+
+bool latest(const ContentRegistry& registry, const Request& request) {
+  return registry.shared.rules_requested == request.number;
+}
+
+void write_marker(const fs::path& path) {
+  (void)vault::write_in_place(path, "");
+}
+
+void remove_marker(const fs::path& folder, std::string_view key) {
+  std::error_code ec;
+  fs::remove(filters::rule_list_marker_path(folder, key), ec);
+}
+
+// The key the newest marker names, when any is left: the last list that
+// compiled.
+std::optional<std::string> last_good_key(const fs::path& folder) {
+  std::error_code ec;
+  std::optional<std::string> best;
+  fs::file_time_type best_time{};
+  for (fs::directory_iterator it(folder / "webkit", ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    if (path.extension() != ".ok" || path.stem().empty()) continue;
+    std::error_code time_ec;
+    const fs::file_time_type time = fs::last_write_time(path, time_ec);
+    if (time_ec) continue;
+    if (!best || time > best_time) {
+      best = path.stem().string();
+      best_time = time;
+    }
+  }
+  return best;
+}
+
+void prune_content_rule_lists(const Request& request, std::optional<std::vector<std::string>> ids) {
+  if (!ids) return;
+  for (const std::string& id : *ids) {
+    if (id == request.key) continue;
+    request.store->remove(id, [](std::string) {});
+    remove_marker(request.folder, id);
+  }
+}
+
+void on_rule_list_looked_up(const Request& request, std::shared_ptr<platform::RuleList> list,
+                            const std::string& error) {
+  auto registry = request.registry.lock();
+  if (!list) {
+    log::warn(kTarget, fmt::format("không nạp được bộ luật chặn đã biên dịch: {}", error));
+    remove_marker(request.folder, request.key);
+    return;
+  }
+  if (registry && latest(*registry, request)) set_content_rule_list(*registry, std::move(list), request.platform.now());
+}
+
+void look_up(Request request) {
+  auto store = request.store;
+  const std::string key = request.key;
+  store->lookup(key, [request = std::move(request)](std::shared_ptr<platform::RuleList> list, std::string error) {
+    on_rule_list_looked_up(request, std::move(list), error);
+  });
+}
+
+void on_rule_list_compiled(Request request, platform::Instant started, std::shared_ptr<platform::RuleList> list,
+                           const std::string& error) {
+  auto registry = request.registry.lock();
+  if (!list) {
+    log::warn(kTarget, fmt::format("WebKit không biên dịch được bộ luật chặn: {}", error));
+    // Nothing in force (a fresh start) while a list compiled before is
+    // still stored: that one blocks rather than nothing.
+    if (!registry || !latest(*registry, request) || registry->shared.rule_list) return;
+    if (std::optional<std::string> kept = last_good_key(request.folder); kept && *kept != request.key) {
+      request.key = *kept;
+      look_up(std::move(request));
+    }
+    return;
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(request.platform.now() - started).count();
+  log::info(kTarget, fmt::format("WebKit đã biên dịch bộ luật chặn ({} ms)", ms));
+  if (!registry || !latest(*registry, request)) {
+    // An older request that a later one overtook: its list stays stored
+    // unless the later one wants a list of another key.
+    if (registry && (!registry->shared.requested_key || registry->shared.requested_key == request.key)) {
+      write_marker(filters::rule_list_marker_path(request.folder, request.key));
+    } else {
+      request.store->remove(request.key, [](std::string) {});
+    }
+    return;
+  }
+  write_marker(filters::rule_list_marker_path(request.folder, request.key));
+  set_content_rule_list(*registry, std::move(list), request.platform.now());
+  auto store = request.store;
+  store->identifiers([request = std::move(request)](std::optional<std::vector<std::string>> ids) {
+    auto live = request.registry.lock();
+    if (live && latest(*live, request)) prune_content_rule_lists(request, std::move(ids));
+  });
+}
+
+}  // namespace
+
+void set_content_rule_list(ContentRegistry& registry, std::shared_ptr<platform::RuleList> list, platform::Instant now) {
+  ContentShared& shared = registry.shared;
+  if (list)
+    shared.rule_list = CurrentRuleList{.seq = shared.next_rule_list_seq++, .list = std::move(list)};
+  else
+    shared.rule_list.reset();
+  poll_content_views(registry, now);
+}
+
+void install_content_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
+                           const fs::path& folder, std::optional<std::string> key, std::optional<std::string> rules) {
+  if (!platform.on_main_thread()) return;
+  ContentShared& shared = registry->shared;
+  const uint64_t number = ++shared.rules_requested;
+  shared.requested_key = key;
+  if (!key) {
+    set_content_rule_list(*registry, nullptr, platform.now());
+    return;
+  }
+  (void)paths::make_private_dirs(folder / "webkit");
+  std::shared_ptr<platform::RuleStore> store = platform.open_rule_store((folder / "webkit").string());
+  if (!store) return;
+  Request request{.platform = platform,
+                  .registry = registry,
+                  .store = store,
+                  .folder = folder,
+                  .key = std::move(*key),
+                  .number = number};
+  if (!rules) {
+    look_up(std::move(request));
+    return;
+  }
+  const platform::Instant started = platform.now();
+  const std::string id = request.key;
+  store->compile(id, *rules,
+                 [request = std::move(request), started](std::shared_ptr<platform::RuleList> list, std::string error) {
+                   on_rule_list_compiled(request, started, std::move(list), error);
+                 });
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,29 @@
+#pragma once
+
+// The compiled content-rule list in force: compiled or looked up in the
+// platform's rule store when a filter run hands its rules over, made
+// current, and the store pruned to it. Main thread only.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "win/content/content_registry.h"
+
+namespace orvel::win {
+
+// `folder` is the filter folder; the store and its markers live in its
+// `webkit` folder. No key: no list is in force from now on. A key alone:
+// the stored list of that key. A key with rules: the rules compiled under
+// the key. Completions come later; the latest request decides.
+void install_content_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
+                           const std::filesystem::path& folder, std::optional<std::string> key,
+                           std::optional<std::string> rules);
+
+// Makes `list` (or none) the current list under a new number and brings
+// every view in line at once.
+void set_content_rule_list(ContentRegistry& registry, std::shared_ptr<platform::RuleList> list, platform::Instant now);
+
+}  // namespace orvel::win

@@ -1,0 +1,19 @@
+#pragma once
+
+// The filter results of worker runs as the browser takes them: the engine
+// put in force, the content rules compiled or looked up, and the engine
+// asked about pop-ups; the end of a site-icon job. The other worker results keep their defaults.
+
+#include "win/mod/worker_event_services.h"
+
+namespace orvel::win {
+
+class BrowserWorkerServices : public WorkerEventServices {
+ public:
+  void install_filter_engine(App& app, std::shared_ptr<const adblock::Engine> engine) override;
+  void install_content_rules(App& app, std::optional<std::string> key, std::optional<std::string> rules) override;
+  bool engine_blocks_request(const App& app, std::string_view url, std::string_view source) override;
+  void site_icons_fetched(App& app) override;
+};
+
+}  // namespace orvel::win

@@ -1,0 +1,42 @@
+#include "win/mod/page_message_services.h"
+
+#include "core/filters/shields.h"
+#include "core/helpers/helpers.h"
+#include "win/app/link_cards.h"
+
+namespace orvel::win {
+namespace {
+
+bool blocked_by_filters(const App& app, std::string_view link, std::string_view page) {
+  const auto& shared = app.content->shared;
+  return app.settings.adblock && shared.engine &&
+         filters::shields_apply_to_host(shared.shields, url_host(page).value_or("")) &&
+         filters::engine_blocks_request(*shared.engine, link, page);
+}
+
+}  // namespace
+
+void warm_up_host(App&, std::string_view) {}
+
+void start_link_hover(App& app, uint64_t tab, std::string_view doc_url, const ipc::content::LinkHover& hover) {
+  if (blocked_by_filters(app, hover.url, doc_url)) return;
+  on_link_hover(app, tab, hover.url, hover.x, hover.y, hover.w, hover.h, hover.dpr);
+}
+
+void end_link_hover(App& app, uint64_t tab) {
+  on_link_hover_end(app, tab);
+}
+
+void on_media_report(App&, uint64_t, const ipc::MediaReport&) {}
+void on_media_found(App&, uint64_t, const std::string&, const std::string&, std::optional<double>, const std::string&,
+                    uint32_t, const std::vector<ipc::MediaVariantIn>&) {}
+
+std::optional<json::Value> limit_row_for_url(App&, std::string_view) {
+  return std::nullopt;
+}
+
+bool is_store_extension_page(const App&, uint64_t) {
+  return false;
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,101 @@
+#include "core/filters/content_rules_prep.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/adblock/content_rules.h"
+#include "core/filters/engine_cache.h"
+#include "support/files.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace orvel::filters {
+namespace {
+
+std::string essentials_json() {
+  adblock::FilterSet set(true);
+  set.add_list(kBuiltinEssentials);
+  return adblock::content_rules_json(
+      adblock::select_content_rules(adblock::split_content_rules(adblock::convert_to_content_rules(set)), 140'000));
+}
+
+TEST(PrepareContentRules, NothingWhenAdBlockingIsOff) {
+  testing::TempDir dir;
+  testing::write_bytes(dir / "easylist.txt", "||ad.example^\n");
+  ContentRulesPayload payload = prepare_content_rules(FilterSeed{{"easylist"}, false, true}, dir.path());
+  EXPECT_FALSE(payload.key);
+  EXPECT_FALSE(payload.json);
+}
+
+TEST(PrepareContentRules, BuiltinRulesAloneWithoutAnAdList) {
+  testing::TempDir dir;
+  // Cookie lists only hide elements: their network rules never reach WebKit.
+  testing::write_bytes(dir / "easylist-cookie.txt", "||cookie-net.example^\n##.cookie-x\n");
+  testing::LogCapture log;
+  const FilterSeed seed{{"easylist-cookie", "easylist"}, true, true};
+  ContentRulesPayload payload = prepare_content_rules(seed, dir.path());
+  ASSERT_TRUE(payload.key);
+  ASSERT_TRUE(payload.json);
+  EXPECT_EQ(*payload.key, filter_cache_key(dir.path(), seed));
+  EXPECT_EQ(*payload.json, essentials_json());
+  EXPECT_EQ(payload.json->find("cookie-net"), std::string::npos);
+
+  // Only blocking rules: element hiding and upgrades are the browser's own.
+  nlohmann::json rules = nlohmann::json::parse(*payload.json);
+  ASSERT_EQ(rules.size(), 52u);
+  for (const auto& rule : rules) {
+    EXPECT_EQ(rule["action"]["type"], "block");
+    EXPECT_FALSE(rule["action"].contains("selector"));
+  }
+  bool logged = false;
+  for (const auto& r : log.records())
+    logged |= r.level == log::Level::Info && r.target == "orvel_browser::win::app" &&
+              r.message == "bộ luật chặn cho WebKit: 52 luật";
+  EXPECT_TRUE(logged);
+}
+
+TEST(PrepareContentRules, ListRulesFollowTheBuiltinsAndExceptionsComeLast) {
+  testing::TempDir dir;
+  testing::write_bytes(dir / "easylist.txt", "@@||fine.ad.example^\n||ad.example^\n##.ad\n");
+  testing::write_bytes(dir / "ublock.txt", "||ub.example^\n");
+  testing::write_bytes(dir / "easyprivacy.txt", "||not-enabled.example^\n");
+  ContentRulesPayload payload = prepare_content_rules(FilterSeed{{"easylist", "ublock"}, true, false}, dir.path());
+  ASSERT_TRUE(payload.json);
+  nlohmann::json rules = nlohmann::json::parse(*payload.json);
+  ASSERT_EQ(rules.size(), 52u + 3u);
+  EXPECT_NE(rules[52]["trigger"]["url-filter"].get<std::string>().find("ad"), std::string::npos);
+  EXPECT_NE(rules[53]["trigger"]["url-filter"].get<std::string>().find("ub"), std::string::npos);
+  EXPECT_EQ(rules[54]["action"]["type"], "ignore-previous-rules");
+  EXPECT_EQ(payload.json->find("not-enabled"), std::string::npos);
+}
+
+TEST(PrepareContentRules, MarkerMeansLookUpOnly) {
+  testing::TempDir dir;
+  const FilterSeed seed{{}, true, true};
+  const std::string key = filter_cache_key(dir.path(), seed);
+  EXPECT_EQ(rule_list_marker_path(dir.path(), key), dir / "webkit" / (key + ".ok"));
+  testing::write_bytes(rule_list_marker_path(dir.path(), key), "");
+  ContentRulesPayload payload = prepare_content_rules(seed, dir.path());
+  EXPECT_EQ(payload.key, key);
+  EXPECT_FALSE(payload.json);
+
+  // A marker of another key does not count.
+  ContentRulesPayload other = prepare_content_rules(FilterSeed{{}, true, false}, dir.path());
+  EXPECT_TRUE(other.json);
+}
+
+TEST(PrepareContentRules, ExceptionsAreNeverDroppedByTheCap) {
+  testing::TempDir dir;
+  std::string list;
+  for (size_t i = 0; i < kMaxContentRules; ++i) list += "@@||e" + std::to_string(i) + ".example^\n";
+  testing::write_bytes(dir / "easylist.txt", list);
+  ContentRulesPayload payload = prepare_content_rules(FilterSeed{{"easylist"}, true, true}, dir.path());
+  ASSERT_TRUE(payload.json);
+  nlohmann::json rules = nlohmann::json::parse(*payload.json);
+  ASSERT_EQ(rules.size(), kMaxContentRules);
+  for (const auto& rule : rules) ASSERT_EQ(rule["action"]["type"], "ignore-previous-rules");
+}
+
+}  // namespace
+}  // namespace orvel::filters
