@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "core/ipc/cmd_decode.h"
+#include "core/text/base64.h"
 #include "e2e/gtk_fixture.h"
 #include "e2e/loopback_server.h"
 #include "platform/event_loop.h"
@@ -17,6 +19,7 @@ namespace orvel::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_view_literals;
 
 using testing::GtkPlatformTest;
 
@@ -70,6 +73,43 @@ TEST_F(GtkPlatformTest, WebPagesPostWithTheirOwnAddressAndCannotReachTheHandler)
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].first, server.url("/page"));
   EXPECT_EQ(messages[0].second, "hello blocked");
+}
+
+// The largest message a page of ours sends: the new-tab page's upload of a
+// 12 MiB picture, read as a data URL (16 MiB of base64), crosses the bridge
+// whole and reads as the command it is.
+TEST_F(GtkPlatformTest, TheLargestUploadArrivesWhole) {
+  constexpr std::size_t kPicture = 12u << 20;
+  const std::string page = R"(<!doctype html><script>
+    const bytes = new Uint8Array()" +
+                           std::to_string(kPicture) +
+                           R"();
+    for (let i = 0; i < bytes.length; i++) bytes[i] = i % 251;
+    const reader = new FileReader();
+    reader.onload = () => window.ipc.postMessage(JSON.stringify({cmd: 'newtabUpload', data: reader.result}));
+    reader.readAsDataURL(new File([bytes], 'a.png', {type: 'image/png'}));
+  </script>)";
+  std::vector<std::string> messages;
+  ViewSpec spec{.url = "orvel://localhost/newtab"};
+  spec.hooks.scheme = [&](std::string, std::string, Headers, SchemeReply reply) { reply(html(page)); };
+  spec.hooks.message = [&](std::string, std::string text, bool) { messages.push_back(std::move(text)); };
+  view(std::move(spec));
+  ASSERT_TRUE(run_until([&] { return !messages.empty(); }, std::chrono::seconds(60)));
+  ASSERT_EQ(messages.size(), 1u);
+
+  constexpr std::string_view kHead = "data:image/png;base64,";
+  EXPECT_EQ(messages[0].size(), R"({"cmd":"newtabUpload","data":""})"sv.size() + kHead.size() + kPicture / 3 * 4);
+  Result<ipc::Cmd> cmd = ipc::read_cmd(messages[0]);
+  ASSERT_TRUE(cmd.ok()) << cmd.message();
+  const std::string& data = std::get<ipc::cmd::NewtabUpload>(*cmd).data;
+  ASSERT_TRUE(data.starts_with(kHead));
+  const std::optional<std::string> picture = text::decode_base64(std::string_view(data).substr(kHead.size()));
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->size(), kPicture);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < kPicture; ++i)
+    wrong += static_cast<std::size_t>(static_cast<unsigned char>((*picture)[i])) != i % 251;
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(GtkPlatformTest, DownloadsGoWhereTheBrowserSaysAndReportTheirEnd) {

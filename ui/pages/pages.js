@@ -35,9 +35,10 @@
     return LETTER_COLORS[h % 8];
   }
 
+  // The host of an address without a leading "www.", empty when it has none.
   function hostOf(url) {
     try {
-      return new URL(String(url)).hostname;
+      return new URL(String(url)).hostname.replace(/^www\./, '');
     } catch (e) {
       return '';
     }
@@ -46,7 +47,7 @@
   // A square with the site's first letter, for sites without an icon.
   function tile(url, title, size) {
     size = size || 36;
-    const host = hostOf(url).replace(/^www\./, '');
+    const host = hostOf(url);
     const source = host || String(title || '') || '?';
     const el = document.createElement('span');
     el.className = 'tile';

@@ -17,8 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include "core/bookmarks/bookmark_store.h"
 #include "core/filters/filter_update.h"
 #include "core/filters/privacy_stats.h"
+#include "core/history/history_store.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/settings.h"
 #include "core/tabs/page_security.h"
@@ -29,6 +31,8 @@
 #include "win/app/icon_fetches.h"
 #include "win/app/link_card_state.h"
 #include "win/app/link_card_workers.h"
+#include "win/app/news_state.h"
+#include "win/app/news_worker.h"
 #include "win/app/popup_state.h"
 #include "win/app/shared_images.h"
 #include "win/app/tick_state.h"
@@ -206,6 +210,15 @@ struct App {
   profiles::ProfileStore profiles{};
   filters::PrivacyStats stats{};
   std::vector<ClosedTab> reopen;  // oldest first, at most 25
+  // Each listed profile's history, opened on first use and kept for the
+  // run (history_stores.h); flushed by the tick's rounds and at quit.
+  std::map<std::string, history::HistoryStore, std::less<>> history_stores;
+  // Each listed profile's bookmarks, loaded on first use and kept for the
+  // run; and the trees of profile ids that are not listed, which share a
+  // listed profile's folder once folded to a folder name and so are never
+  // written (bookmark_stores.h).
+  std::map<std::string, bookmarks::BookmarkStore, std::less<>> bookmark_stores;
+  std::map<std::string, bookmarks::Bookmarks, std::less<>> unlisted_bookmarks;
   // The last size the popup page reported for the kinds that open at once
   // with it ("menu", "profiles"), over all windows.
   std::map<std::string, PopupPageSize> popup_sizes;
@@ -250,6 +263,9 @@ struct App {
   // of `link_card_workers`. Tests put their own here.
   std::function<bool(const std::string& url, uint64_t tab)> start_link_card_fetch{};
   LinkCardWorkers link_card_workers;
+  // The new-tab page's news, and the thread of its one refresh at a time.
+  NewsState news{};
+  NewsWorker news_worker;
   // Site icons: the fetches of the icons pages declare, the one fetch at a
   // time of icons the browser's pages lack, and the start-up re-sealing.
   // Made at start-up; tests without it fetch nothing.

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/bookmarks/bookmark_bar.h"
 #include "win/app/field_writers.h"
 #include "win/app/ui_state_parts.h"
 
@@ -12,21 +13,16 @@ namespace {
 
 // The bar is rebuilt with every message, so what it carries stays bounded.
 constexpr size_t kBarEntries = 80;
-constexpr size_t kFolderEntries = 200;
-constexpr int kChildlessDepth = 3;
 
-void write_entries(json::Sink& sink, std::span<const bookmarks::Bookmark> entries, size_t limit, int depth) {
+// Every entry with all it holds: the copies are bounded already. A folder
+// has a null address.
+void write_entries(json::Sink& sink, std::span<const bookmarks::Bookmark> entries) {
   sink.begin_array();
-  for (const auto& entry : entries.first(std::min(entries.size(), limit))) {
+  for (const auto& entry : entries) {
     sink.begin_object();
     put(sink, "added", entry.added);
     sink.key("children");
-    if (depth >= kChildlessDepth) {
-      sink.begin_array();
-      sink.end_array();
-    } else {
-      write_entries(sink, entry.children, kFolderEntries, depth + 1);
-    }
+    write_entries(sink, entry.children);
     put(sink, "id", entry.id);
     put(sink, "title", entry.title);
     put(sink, "url", entry.url);
@@ -35,31 +31,24 @@ void write_entries(json::Sink& sink, std::span<const bookmarks::Bookmark> entrie
   sink.end_array();
 }
 
-size_t count_entries(std::span<const bookmarks::Bookmark> entries, size_t limit, int depth) {
-  size_t count = 0;
-  for (const auto& entry : entries.first(std::min(entries.size(), limit)))
-    count += 1 + (depth >= kChildlessDepth ? 0 : count_entries(entry.children, kFolderEntries, depth + 1));
-  return count;
-}
-
-bool any_has_url(std::span<const bookmarks::Bookmark> entries, std::string_view url) {
-  return std::any_of(entries.begin(), entries.end(), [&](const bookmarks::Bookmark& b) {
-    return (b.url && *b.url == url) || any_has_url(b.children, url);
-  });
-}
-
 }  // namespace
 
-void write_bookmarks_bar(json::Sink& sink, const bookmarks::Bookmarks& store) {
-  write_entries(sink, store.items, kBarEntries, 0);
+std::vector<bookmarks::Bookmark> bookmarks_bar(const bookmarks::Bookmarks& store) {
+  const size_t shown = std::min(store.items.size(), kBarEntries);
+  std::vector<bookmarks::Bookmark> bar;
+  bar.reserve(shown);
+  for (size_t i = 0; i < shown; ++i) bar.push_back(bookmarks::bar_bookmark_copy(store.items[i], 0));
+  return bar;
 }
 
-size_t bookmarks_bar_entries(const bookmarks::Bookmarks& store) {
-  return count_entries(store.items, kBarEntries, 0);
+void write_bookmarks_bar(json::Sink& sink, std::span<const bookmarks::Bookmark> bar) {
+  write_entries(sink, bar);
 }
 
-bool has_bookmark_for(const bookmarks::Bookmarks& store, std::string_view url) {
-  return any_has_url(store.items, url);
+size_t bookmarks_bar_entries(std::span<const bookmarks::Bookmark> bar) {
+  size_t count = 0;
+  for (const auto& entry : bar) count += 1 + bookmarks_bar_entries(entry.children);
+  return count;
 }
 
 }  // namespace orvel::win

@@ -21,17 +21,18 @@ std::string bar_profile(const App& app, const tabs::Tab* active) {
   return app.profiles.profiles.empty() ? std::string("default") : app.profiles.profiles.front().id;
 }
 
-// The bookmarks the bar shows; null when it is hidden or there are none.
-const bookmarks::Bookmarks* bar_store(const App& app, const tabs::Tab* active, BookmarkLookup* bookmarks) {
-  if (!app.settings.show_bookmarks_bar || bookmarks == nullptr) return nullptr;
-  return bookmarks->profile_bookmarks(bar_profile(app, active));
+// What the bar shows; nothing when it is hidden or there are no bookmarks.
+std::vector<bookmarks::Bookmark> bar_entries(const App& app, const tabs::Tab* active, BookmarkLookup* bookmarks) {
+  if (!app.settings.show_bookmarks_bar || bookmarks == nullptr) return {};
+  const bookmarks::Bookmarks* store = bookmarks->profile_bookmarks(bar_profile(app, active));
+  return store != nullptr ? bookmarks_bar(*store) : std::vector<bookmarks::Bookmark>{};
 }
 
 // About how long the text gets, so that a large one is not copied over and
 // over as it grows.
-size_t text_estimate(const tabs::TabStore& store, const bookmarks::Bookmarks* bar) {
+size_t text_estimate(const tabs::TabStore& store, std::span<const bookmarks::Bookmark> bar) {
   constexpr size_t kFixed = 64 * 1024, kPerTab = 1024, kPerBookmark = 192;
-  return kFixed + kPerTab * store.tabs.size() + (bar != nullptr ? kPerBookmark * bookmarks_bar_entries(*bar) : 0);
+  return kFixed + kPerTab * store.tabs.size() + kPerBookmark * bookmarks_bar_entries(bar);
 }
 
 // The records of subsystems that are not part of the browser yet, with
@@ -85,7 +86,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["window"] = window_json(app);
   rest["stats"] = json::to_value(app.stats);
   rest["downloads"] = json::Value::array();
-  rest["bookmarksBar"] = json::Value::array();  // written below when shown
+  rest["bookmarksBar"] = nullptr;  // written below
   rest["overview"] = app.win.overview_open;
   rest["update"] = update_status_json();
   rest["updateSnoozed"] = false;
@@ -97,7 +98,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["media"] = media_sources_json();
   rest["filters"] = filters_json(app);
 
-  const bookmarks::Bookmarks* bar = bar_store(app, active, bookmarks);
+  const std::vector<bookmarks::Bookmark> bar = bar_entries(app, active, bookmarks);
   json::TextSink sink(json::Layout::Compact);
   sink.reserve(text_estimate(store, bar));
   sink.begin_object();
@@ -107,8 +108,8 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
       sink.begin_array();
       for (const tabs::Tab& tab : store.tabs) write_tab(sink, tab);
       sink.end_array();
-    } else if (key == "bookmarksBar" && bar != nullptr) {
-      write_bookmarks_bar(sink, *bar);
+    } else if (key == "bookmarksBar") {
+      write_bookmarks_bar(sink, bar);
     } else {
       sink.value(value);
     }

@@ -11,9 +11,9 @@
 
 namespace orvel::win {
 
-// Where the message finds a profile's bookmarks. Until the bookmark store
-// is part of the browser nothing answers: the bar stays empty and no page
-// counts as bookmarked.
+// Where the message finds a profile's bookmarks (the running browser's
+// stores are in bookmark_stores.h). Without one the bar stays empty and no
+// page counts as bookmarked.
 class BookmarkLookup {
  public:
   virtual ~BookmarkLookup() = default;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/bookmarks/bookmark_edit.h"
 #include "core/helpers/helpers.h"
 #include "core/omnibox/internal_pages.h"
 #include "core/settings/host_lists.h"
@@ -26,7 +27,7 @@ json::Value ambient_json(const App& app, const tabs::Tab& tab) {
 bool bookmarked(const tabs::Tab& tab, BookmarkLookup* bookmarks) {
   if (bookmarks == nullptr) return false;
   const bookmarks::Bookmarks* store = bookmarks->profile_bookmarks(tab.profile);
-  return store != nullptr && has_bookmark_for(*store, tab.url);
+  return store != nullptr && bookmarks::find_bookmark_by_url(store->items, tab.url) != nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 // The parts of the "state" message that need more than one record.
 
+#include <span>
+#include <vector>
+
 #include "core/bookmarks/bookmarks.h"
 #include "core/json/sink.h"
 #include "core/json/value.h"
@@ -26,14 +29,15 @@ json::Value split_json(const App& app);
 // by `scale` (1 when it is not above 0).
 json::Value split_rect_json(const platform::RectPt& rect, double scale);
 
-// Copies of the first 80 top-level entries; each folder keeps its first
-// 200 children, and entries three levels down keep none.
-void write_bookmarks_bar(json::Sink& sink, const bookmarks::Bookmarks& store);
+// What the bar shows of the tree: its first 80 top-level nodes, each as
+// the bar's bounded copy.
+std::vector<bookmarks::Bookmark> bookmarks_bar(const bookmarks::Bookmarks& store);
 
-// How many entries, at every level, the bar copies.
-size_t bookmarks_bar_entries(const bookmarks::Bookmarks& store);
+// The bar's nodes, each object with every key in byte order ("url" null
+// for a folder).
+void write_bookmarks_bar(json::Sink& sink, std::span<const bookmarks::Bookmark> bar);
 
-// Whether some bookmark, at any depth, has exactly this address.
-bool has_bookmark_for(const bookmarks::Bookmarks& store, std::string_view url);
+// How many nodes, at every level, the bar holds.
+size_t bookmarks_bar_entries(std::span<const bookmarks::Bookmark> bar);
 
 }  // namespace orvel::win

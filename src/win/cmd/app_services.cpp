@@ -1,11 +1,13 @@
 #include "win/cmd/app_services.h"
 
+#include "win/app/bookmark_stores.h"
 #include "win/app/overview.h"
 #include "win/app/overview_parts.h"
 #include "win/app/page_capture.h"
 #include "win/app/popup_state.h"
 #include "win/app/split_view.h"
 #include "win/app/view_layout.h"
+#include "win/cmd/omnibox_suggestions.h"
 #include "win/multiwin/window_drag.h"
 #include "win/multiwin/window_merge.h"
 
@@ -77,6 +79,18 @@ void AppCommandServices::drag_tab_out(App& app, uint64_t tab, bool at_cursor) {
 
 void AppCommandServices::merge_window_into(App& app) {
   win::merge_window_into(app);
+}
+
+OmniboxSuggestions AppCommandServices::omnibox_suggestions(App& app, std::string_view text) {
+  return win::omnibox_suggestions(app, text);
+}
+
+bookmarks::Bookmarks* AppCommandServices::profile_bookmarks(App& app, std::string_view profile) {
+  return win::profile_bookmarks(app, profile);
+}
+
+void AppCommandServices::save_bookmarks(App& app, std::string_view profile) {
+  win::save_bookmarks(app, profile);
 }
 
 }  // namespace orvel::win

@@ -29,6 +29,10 @@ class AppCommandServices final : public CommandServices {
   void drag_split_divider(App& app, bool done, double x) override;
   void drag_tab_out(App& app, uint64_t tab, bool at_cursor) override;
   void merge_window_into(App& app) override;
+  OmniboxSuggestions omnibox_suggestions(App& app, std::string_view text) override;
+  // The profiles' bookmark stores of bookmark_stores.h.
+  bookmarks::Bookmarks* profile_bookmarks(App& app, std::string_view profile) override;
+  void save_bookmarks(App& app, std::string_view profile) override;
 };
 
 }  // namespace orvel::win

@@ -9,6 +9,7 @@
 #include "core/settings/set_setting.h"
 #include "win/app/filter_updates.h"
 #include "win/app/initial_insets.h"
+#include "win/app/news_updates.h"
 #include "win/app/page_feature_config.h"
 #include "win/app/space_fixup.h"
 #include "win/app/view_background.h"
@@ -119,6 +120,12 @@ void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
     for (const uint32_t id : windows)
       if (switch_to_window(app, id)) send_page_config_to_tabs(app);
     switch_to_window(app, windows.front());
+  }
+
+  // Other feeds chosen: the kept news no longer fits them.
+  if (before.news_sources != app.settings.news_sources) {
+    app.news.cache.reset();
+    (void)fetch_news(app, true);
   }
 
   env.services.push_settings(app);

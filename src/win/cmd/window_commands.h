@@ -9,6 +9,7 @@
 #include "win/cmd/group_commands.h"
 #include "win/cmd/media_commands.h"
 #include "win/cmd/nav_commands.h"
+#include "win/cmd/news_command.h"
 #include "win/cmd/omnibox_commands.h"
 #include "win/cmd/page_tool_commands.h"
 #include "win/cmd/popup_commands.h"

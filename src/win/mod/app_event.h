@@ -19,7 +19,6 @@ namespace orvel {
 // Records of other modules that events carry whole. They are held by
 // pointer, so this header stands without those modules.
 struct LinkCardData;
-struct NewsItem;
 struct UpdateStatus;
 struct ProcessInfo;
 struct ContextTarget;
@@ -28,6 +27,9 @@ struct HistoryRow;
 struct Bookmarks;
 namespace adblock {
 class Engine;
+}
+namespace news {
+struct NewsItem;
 }
 enum class ShortcutAction : uint8_t;
 
@@ -156,7 +158,7 @@ struct AppEvent {
     std::optional<std::string> initiator{};
   };
   struct News {
-    std::shared_ptr<const std::vector<NewsItem>> items{};
+    std::shared_ptr<const std::vector<news::NewsItem>> items{};
   };
   struct IconsFetched {};
   struct ExtListed {

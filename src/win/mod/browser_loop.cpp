@@ -1,5 +1,7 @@
 #include "win/mod/browser_loop.h"
 
+#include "win/app/bookmark_stores.h"
+#include "win/app/history_stores.h"
 #include "win/app/overview.h"
 #include "win/app/split_divider.h"
 #include "win/mod/handle_user_event.h"
@@ -31,6 +33,14 @@ void BrowserLoop::press_edges(App& app, bool pressed) {
   press_split_divider(app, pressed);
 }
 
+void BrowserLoop::save_bookmarks(App& app) {
+  save_all_bookmarks(app);
+}
+
+void BrowserLoop::flush_history(App& app) {
+  flush_all_history(app);
+}
+
 void BrowserLoop::Upkeep::close_window(App& app) {
   win::close_window(app);
 }
@@ -41,6 +51,10 @@ void BrowserLoop::Upkeep::drop_dragged_window(App& app, uint32_t window) {
 
 void BrowserLoop::Upkeep::finish_overview_open(App& app) {
   win::finish_overview_open(app);
+}
+
+void BrowserLoop::Upkeep::flush_history(App& app) {
+  flush_all_history(app);
 }
 
 }  // namespace orvel::win

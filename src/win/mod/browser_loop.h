@@ -20,6 +20,9 @@ class BrowserLoop final : public LoopServices {
   void hover_edges(App& app, double x, double y) override;
   void cursor_left(App& app) override;
   void press_edges(App& app, bool pressed) override;
+  // Every history store opened in this run.
+  void flush_history(App& app) override;
+  void save_bookmarks(App& app) override;
 
  private:
   // What the tick drives, as far as the browser has it today.
@@ -28,6 +31,7 @@ class BrowserLoop final : public LoopServices {
     void close_window(App& app) override;
     void drop_dragged_window(App& app, uint32_t window) override;
     void finish_overview_open(App& app) override;
+    void flush_history(App& app) override;
   };
 
   AppCommandServices commands_;

@@ -2,6 +2,7 @@
 
 #include "core/filters/filter_catalogue.h"
 #include "core/filters/shields.h"
+#include "win/app/news_updates.h"
 #include "win/app/site_icons.h"
 #include "win/content/content_rules.h"
 
@@ -23,6 +24,10 @@ bool BrowserWorkerServices::engine_blocks_request(const App& app, std::string_vi
 
 void BrowserWorkerServices::site_icons_fetched(App& app) {
   win::site_icons_fetched(app);
+}
+
+void BrowserWorkerServices::news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) {
+  win::news_fetched(app, std::move(items));
 }
 
 }  // namespace orvel::win

@@ -1,8 +1,9 @@
 #pragma once
 
-// The filter results of worker runs as the browser takes them: the engine
-// put in force, the content rules compiled or looked up, and the engine
-// asked about pop-ups; the end of a site-icon job. The other worker results keep their defaults.
+// The results of worker runs as the browser takes them: the engine put in
+// force, the content rules compiled or looked up, and the engine asked
+// about pop-ups; the end of a site-icon job; the news of a refresh. The
+// other worker results keep their defaults.
 
 #include "win/mod/worker_event_services.h"
 
@@ -14,6 +15,7 @@ class BrowserWorkerServices : public WorkerEventServices {
   void install_content_rules(App& app, std::optional<std::string> key, std::optional<std::string> rules) override;
   bool engine_blocks_request(const App& app, std::string_view url, std::string_view source) override;
   void site_icons_fetched(App& app) override;
+  void news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) override;
 };
 
 }  // namespace orvel::win

@@ -6,6 +6,7 @@
 #include "core/filters/filter_catalogue.h"
 #include "core/filters/shields.h"
 #include "core/log/log.h"
+#include "core/news/feed_parse.h"
 #include "core/paths/paths.h"
 #include "core/profiles/profile_file.h"
 #include "core/runstate/run_state.h"
@@ -32,6 +33,8 @@ std::optional<std::string> read_log_text() {
 }  // namespace
 
 Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWindow& window, StartServices& services) {
+  // Before any worker thread can read a feed.
+  news::init_feed_parser();
   platform::Platform& target = loop.target();
   const auto data_dir = paths::data_dir();
   auto app = std::make_unique<App>(target, std::move(proxy));

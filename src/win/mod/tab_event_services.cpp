@@ -1,7 +1,10 @@
 #include "win/mod/tab_event_services.h"
 
+#include "core/history/history_queries.h"
 #include "core/images/site_icon_store.h"
+#include "win/app/history_stores.h"
 #include "win/app/site_icons.h"
+#include "win/content/view_ops.h"
 
 #include "win/app/overview.h"
 #include "win/app/split_layout.h"
@@ -16,8 +19,14 @@ void on_fullscreen(App&, uint64_t, bool) {}
 void forget_limit_cover(App&, uint64_t) {}
 void apply_limit_cover(App&, uint64_t) {}
 
-void record_visit(App&, std::string_view, std::string_view, std::string_view) {}
-void update_history_title(App&, std::string_view, std::string_view, std::string_view) {}
+void record_visit(App& app, std::string_view profile, std::string_view url, std::string_view title) {
+  if (history::HistoryStore* store = open_history_store(app, profile))
+    (void)history::record_visit(*store, url, title, static_cast<int64_t>(now_ms()));
+}
+void update_history_title(App& app, std::string_view profile, std::string_view url, std::string_view title) {
+  if (history::HistoryStore* store = open_history_store(app, profile))
+    (void)history::update_history_title(*store, url, title);
+}
 
 void mark_store_item(App&, uint64_t) {}
 

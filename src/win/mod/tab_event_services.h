@@ -1,7 +1,7 @@
 #pragma once
 
 // What the tab events hand on to other parts of the browser: the overview,
-// and those not built yet: media, time limits, history, the popup layer,
+// the history, and those not built yet: media, time limits, the popup layer,
 // site icons on disk and the extension store. Each of the latter does
 // nothing until its part lands; the event handlers already call them where
 // they belong.
@@ -26,7 +26,9 @@ void on_fullscreen(App& app, uint64_t tab, bool on);
 void forget_limit_cover(App& app, uint64_t tab);
 void apply_limit_cover(App& app, uint64_t tab);
 
-// History of a profile; failures are dropped without a trace.
+// The profile's history, when it opens (the callers leave private tabs
+// out): a visit at the wall clock's time, a page's new title. Failures are
+// dropped without a trace.
 void record_visit(App& app, std::string_view profile, std::string_view url, std::string_view title);
 void update_history_title(App& app, std::string_view profile, std::string_view url, std::string_view title);
 

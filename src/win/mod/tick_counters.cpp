@@ -6,6 +6,7 @@
 
 #include "core/log/log.h"
 #include "core/tabs/store.h"
+#include "win/app/bookmark_stores.h"
 #include "win/app/tick_deadline.h"
 #include "win/app/ui_state.h"
 #include "win/mod/tick_parts.h"
@@ -69,7 +70,8 @@ void push_ui_state(App& app) {
   tick.counters_changed.erase(id);
   tick.last_push[id] = now;
   app.win.state_dirty = false;
-  send_ui_state(app);
+  AppBookmarkLookup bookmarks(app);
+  send_ui_state(app, &bookmarks);
 }
 
 }  // namespace orvel::win

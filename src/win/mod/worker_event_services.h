@@ -1,7 +1,7 @@
 #pragma once
 
 // What the results of worker threads hand on to parts of the browser that
-// are not built yet: the news cache, site icons, the filter engine,
+// are not built yet: site icons, the filter engine,
 // extensions, updates and the import into bookmarks and history. Every
 // operation does nothing (or finds nothing) until its part lands.
 
@@ -23,7 +23,7 @@ class WorkerEventServices {
 
   // Keeps a news fetch (an empty one never replaces news already kept)
   // and sends the kept news to the internal pages.
-  virtual void news_fetched(App&, std::shared_ptr<const std::vector<NewsItem>>) {}
+  virtual void news_fetched(App&, std::shared_ptr<const std::vector<news::NewsItem>>) {}
   // The site-icon worker finished.
   virtual void site_icons_fetched(App&) {}
 

@@ -36,7 +36,9 @@ class RecordingEventServices final : public WorkerEventServices,
   }
 
   // --- workers
-  void news_fetched(App&, std::shared_ptr<const std::vector<NewsItem>>) override { calls.push_back("news_fetched"); }
+  void news_fetched(App&, std::shared_ptr<const std::vector<news::NewsItem>>) override {
+    calls.push_back("news_fetched");
+  }
   void site_icons_fetched(App&) override { calls.push_back("site_icons_fetched"); }
   void install_content_rules(App&, std::optional<std::string> key, std::optional<std::string>) override {
     calls.push_back("install_content_rules " + key.value_or("none"));

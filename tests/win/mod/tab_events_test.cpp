@@ -6,7 +6,10 @@
 #include <functional>
 #include <limits>
 
+#include "core/history/history_queries.h"
+#include "win/app/history_stores.h"
 #include "win/app/tab_fixture.h"
+#include "win/content/view_ops.h"
 
 namespace orvel::win {
 namespace {
@@ -186,6 +189,26 @@ TEST_F(TabEvents, LoadedActiveTabIsCapturedSoon) {
   ASSERT_TRUE(app.win.capture_due.contains(active));
   EXPECT_EQ(app.win.capture_due[active], desktop.now() + std::chrono::milliseconds(900));
   EXPECT_LE(app.win.deadline, app.win.capture_due[active]);
+}
+
+TEST_F(TabEvents, LoadsAndTitlesGoIntoTheProfilesHistoryExceptForPrivateTabs) {
+  const uint64_t normal = add_tab("https://a.example/");
+  const uint64_t secret = add_tab("https://b.example/", "default", true);
+  edit(normal).title = "Trang A";
+  const auto before = static_cast<int64_t>(now_ms());
+  on_nav_completed(app, {.tab = normal});
+  on_nav_completed(app, {.tab = secret});
+  on_title_changed(app, {.title = "Trang B", .tab = secret});
+  on_title_changed(app, {.title = "Trang A mới", .tab = normal});
+
+  history::HistoryStore* store = open_history_store(app, "default");
+  ASSERT_NE(store, nullptr);
+  const auto rows = history::history_page(*store, "", 0).value();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].url, "https://a.example/");
+  EXPECT_EQ(rows[0].title, "Trang A mới");
+  EXPECT_EQ(rows[0].visit_count, 1);
+  EXPECT_GE(rows[0].last_visit, before);
 }
 
 TEST_F(TabEvents, FindResultReachesTheChromeOnlyForTheActiveTab) {

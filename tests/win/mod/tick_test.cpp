@@ -13,6 +13,7 @@
 
 #include "core/runstate/run_state.h"
 #include "core/tabs/operations.h"
+#include "support/data_key.h"
 #include "support/files.h"
 #include "win/app/popup_layer.h"
 #include "win/app/popup_state.h"
@@ -271,6 +272,25 @@ TEST_F(Tick, NoSnapshotBeforeReadyAndCounterChangesPushAtMostOnceASecond) {
   EXPECT_EQ(snapshots(), 3u);
 }
 
+TEST_F(Tick, TheSnapshotShowsTheBookmarksOfTheActiveTabsProfile) {
+  orvel::testing::use_data_key(std::nullopt);
+  orvel::testing::write_bytes(dir / "Profiles" / "default" / "bookmarks.json",
+                              R"({"items":[{"id":1,"title":"A","url":"https://a.vn/"}],"nextId":2})");
+  app.settings.show_bookmarks_bar = true;
+  open_with_view("https://a.vn/");
+  desktop.clear_journal();
+  app.win.state_dirty = true;
+  run_due();
+  const std::vector<std::string> sent = ops("view shell");
+  ASSERT_EQ(snapshots(), 1u);
+  const auto state = std::find_if(sent.begin(), sent.end(), [](const std::string& op) {
+    return op.find(R"("type":"state")") != std::string::npos;
+  });
+  EXPECT_NE(state->find(R"("bookmarked":true)"), std::string::npos);
+  EXPECT_NE(state->find(R"("bookmarksBar":[{"added":0,"children":[],"id":1,"title":"A","url":"https://a.vn/"}])"),
+            std::string::npos);
+}
+
 TEST_F(Tick, EveryWindowGetsItsSnapshotAndItsPendingClose) {
   app.windows.push_back(make_window(1, WindowKind::Normal));
   app.windows.back().deadline = desktop.now() + 1h;  // its own duties are not due
@@ -470,6 +490,24 @@ TEST_F(Tick, RunStateMarksExpireAndTheUncleanCountResetsAfterAMinute) {
   desktop.advance(1ns);
   run_due();
   EXPECT_EQ(runstate::read_run_state(file).unclean, 0u);
+}
+
+TEST_F(Tick, HistoryRoundsComeOnlyAfterMoreThanTwentySeconds) {
+  size_t rounds = 0;
+  services.on_flush = [&] { ++rounds; };
+  desktop.advance(20s);
+  run_due();
+  EXPECT_EQ(rounds, 0u);
+  desktop.advance(1ns);
+  run_due();
+  EXPECT_EQ(rounds, 1u);
+  // The next round counts from this one.
+  desktop.advance(20s);
+  run_due();
+  EXPECT_EQ(rounds, 1u);
+  desktop.advance(1ms);
+  run_due();
+  EXPECT_EQ(rounds, 2u);
 }
 
 TEST_F(Tick, ASlowPassIsReported) {

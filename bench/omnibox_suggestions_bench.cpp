@@ -1,0 +1,105 @@
+// The address bar's answer to every keystroke of "vne", "tin" and "htt"
+// in a profile with a long past: 100,000 visited addresses over 3,000
+// hosts, 200 bookmarks and 30 open tabs. The answer is made on the main
+// thread for each keystroke, so it should take under 5 ms.
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/log/log.h"
+#include "core/profiles/profiles.h"
+#include "core/tabs/operations.h"
+#include "history_fixture.h"
+#include "platform/headless/headless_platform.h"
+#include "support/temp_dir.h"
+#include "win/app/bookmark_stores.h"
+#include "win/app/history_stores.h"
+#include "win/cmd/omnibox_suggestions.h"
+
+namespace {
+
+using namespace orvel;
+
+// One window of the default profile, its history and bookmarks in a data
+// folder of its own. Made once: filling the history takes seconds.
+struct Browser {
+  testing::TempDir dir;
+  testing::ScopedEnv data_dir{"ORVEL_DATA_DIR", dir.path().string()};
+  platform::HeadlessPlatform desktop;
+  win::AppLoop loop{desktop};
+  win::App app{desktop, loop.proxy()};
+  bool ready = false;
+
+  Browser() {
+    app.profiles = profiles::default_profiles();
+    app.win.tabs = tabs::empty_tab_store(0);
+    history::HistoryStore* store = win::open_history_store(app, "default");
+    if (!store) return;
+    bench::fill_history(*store, 100'000, 3'000, 20240601);
+
+    bookmarks::Bookmarks& marks = *win::profile_bookmarks(app, "default");
+    for (uint64_t folder = 0; folder < 10; ++folder) {
+      bookmarks::Bookmark group;
+      group.id = ++marks.next_id;
+      group.title = fmt::format("Thư mục {}", folder);
+      for (uint64_t i = 0; i < 20; ++i) {
+        const uint64_t n = folder * 20 + i;
+        group.children.push_back({.id = ++marks.next_id,
+                                  .title = fmt::format("Trang tin số {}", n),
+                                  .url = fmt::format("https://tin-{}.example.vn/bai/{}", n % 37, n),
+                                  .children = {},
+                                  .added = 1'700'000'000'000 + n});
+      }
+      marks.items.push_back(std::move(group));
+    }
+
+    for (int i = 0; i < 30; ++i) {
+      const uint64_t id = tabs::insert_new_tab(app.win.tabs, "default", i % 10 == 9,
+                                               fmt::format("https://vnexpress.net/bai-viet-{}.html", i), std::nullopt,
+                                               false, log::epoch_ms_now());
+      tabs::tab_by_id(app.win.tabs, id)->title = fmt::format("Tin tức trong ngày số {}", i);
+    }
+    ready = true;
+  }
+};
+
+Browser& browser() {
+  static Browser made;
+  return made;
+}
+
+void BM_Keystroke(benchmark::State& state, const std::string& text) {
+  Browser& b = browser();
+  if (!b.ready) {
+    state.SkipWithError("the history did not open");
+    return;
+  }
+  size_t rows = 0;
+  for (auto _ : state) {
+    win::OmniboxSuggestions found = win::omnibox_suggestions(b.app, text);
+    rows = found.items.size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+// Each keystroke of each word is a benchmark of its own; the median of
+// five runs is what counts.
+const bool registered = [] {
+  for (const std::string_view word : {"vne", "tin", "htt"}) {
+    for (size_t typed = 1; typed <= word.size(); ++typed) {
+      const std::string text(word.substr(0, typed));
+      benchmark::RegisterBenchmark(fmt::format("BM_Keystroke/{}", text).c_str(), BM_Keystroke, text)
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
+    }
+  }
+  return true;
+}();
+
+}  // namespace

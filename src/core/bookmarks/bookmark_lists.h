@@ -1,0 +1,43 @@
+#pragma once
+
+// The bookmarks of a tree as one flat list, for the address bar and the
+// new-tab page.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bookmarks/bookmarks.h"
+#include "core/json/value.h"
+
+namespace orvel::bookmarks {
+
+// One bookmark of a flat list; `folder` is the title of the folder that
+// directly holds it, empty at the top level.
+struct FlatBookmark {
+  uint64_t id = 0;
+  std::string title;
+  std::string url;
+  std::string folder;
+
+  bool operator==(const FlatBookmark&) const = default;
+};
+
+// Appends every bookmark below `nodes` in tree order, each folder walked
+// under its own title. The children of a bookmark are not visited.
+void flatten_bookmarks(std::span<const Bookmark> nodes, std::string_view folder, std::vector<FlatBookmark>& out);
+
+// Every bookmark of the tree.
+std::vector<FlatBookmark> all_bookmarks(const Bookmarks& store);
+
+// At most `limit` bookmarks, in tree order, whose title or address holds
+// the text, trimmed, whatever the case; none for a blank text.
+std::vector<FlatBookmark> search_bookmarks(const Bookmarks& store, std::string_view text, size_t limit);
+
+// {"id", "title", "url", "folder"}.
+json::Value flat_bookmark_json(const FlatBookmark& entry);
+
+}  // namespace orvel::bookmarks

@@ -1,0 +1,59 @@
+#pragma once
+
+// One profile's browsing history: an SQLite database held wholly in memory
+// while the browser runs, saved as one sealed image, history.orvel, in the
+// profile's folder. The image is written lazily: changes set `dirty`, and a
+// flush (every 20 seconds at most, and at quit) writes the whole image.
+// Main thread only.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "core/history/sqlite_connection.h"
+#include "core/history/suggest_index.h"
+#include "core/result.h"
+
+namespace orvel::history {
+
+inline constexpr std::string_view kHistoryTarget = "orvel_browser::core::history";
+
+// The table and its indexes. The NOCASE index lets SQLite serve the
+// address bar's prefix search (`url LIKE 'x%'`) from the index; images
+// saved before it existed get it when they open.
+inline constexpr std::string_view kHistorySchema =
+    "CREATE TABLE IF NOT EXISTS urls ("
+    " url TEXT PRIMARY KEY,"
+    " title TEXT NOT NULL DEFAULT '',"
+    " visit_count INTEGER NOT NULL DEFAULT 0,"
+    " last_visit INTEGER NOT NULL DEFAULT 0"
+    ");"
+    "CREATE INDEX IF NOT EXISTS urls_last_visit ON urls(last_visit DESC);"
+    "CREATE INDEX IF NOT EXISTS urls_url_nocase ON urls(url COLLATE NOCASE);";
+
+struct HistoryStore {
+  std::filesystem::path path;  // the image
+  Connection conn;             // the private in-memory database
+  bool dirty = false;          // the database holds changes the image lacks
+  // The address bar's copy of the table, made on its first use; SQLite's
+  // update hook of `conn` points into it.
+  std::unique_ptr<SuggestIndex> suggest_index{};
+};
+
+// The file names in a profile's folder.
+std::filesystem::path history_image_path(const std::filesystem::path& profile_folder);
+std::filesystem::path legacy_history_path(const std::filesystem::path& profile_folder);
+
+// Opens the history kept in `profile_folder` (created when missing): the
+// image when it opens; else, once, the plain history.sqlite of earlier
+// versions, which is written as the image at once and deleted when that
+// worked; else an empty history. An image that exists but cannot be opened
+// while the run has its data key is set aside as history.bad first, so the
+// next flush does not destroy it. The error is SQLite's text.
+Result<HistoryStore> open_history(const std::filesystem::path& profile_folder);
+
+// Writes the image when the store is dirty. True when the store is clean
+// afterwards; a failure is logged and leaves it dirty for the next try.
+bool flush_history(HistoryStore& store);
+
+}  // namespace orvel::history

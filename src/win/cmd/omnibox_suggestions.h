@@ -1,0 +1,19 @@
+#pragma once
+
+// The address bar's suggestions in the active window: from the profile of
+// its active tab, that profile's history and bookmarks, and its tabs.
+
+#include <string_view>
+
+#include "win/app/app.h"
+#include "win/cmd/command_env.h"
+
+namespace orvel::win {
+
+// The rows and the in-place completion for `text` as typed. The profile is
+// the active tab's, else the first listed one; its history and bookmark
+// stores are opened on first use. A store that does not open, or a query
+// that fails, only leaves its rows out.
+OmniboxSuggestions omnibox_suggestions(App& app, std::string_view text);
+
+}  // namespace orvel::win

@@ -1,0 +1,238 @@
+#include "core/history/history_store.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/history/store_fixture.h"
+#include "core/vault/sealed.h"
+#include "support/child_process.h"
+#include "support/data_key.h"
+#include "support/files.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace orvel::history {
+namespace {
+
+namespace fs = std::filesystem;
+using orvel::testing::read_bytes;
+using orvel::testing::test_key;
+using orvel::testing::use_data_key;
+using testing::all_rows;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using testing::open_store;
+using testing::urls_of;
+
+constexpr std::string_view kMigrated = "lịch sử đã chuyển sang dạng mã hoá";
+constexpr std::string_view kTable =
+    "CREATE TABLE urls (url TEXT PRIMARY KEY, title TEXT NOT NULL DEFAULT '', "
+    "visit_count INTEGER NOT NULL DEFAULT 0, last_visit INTEGER NOT NULL DEFAULT 0);";
+
+// Runs the sqlite3 program on a database file, quietly: `args` are its
+// options followed by the SQL. True when it succeeded.
+bool sqlite3_cli(const fs::path& db, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"-cmd", ".output /dev/null"};
+  all.insert(all.end(), args.begin(), args.end() - 1);
+  all.push_back(db.string());
+  all.push_back(args.back());
+  return orvel::testing::ChildProcess("/usr/bin/sqlite3", all).wait() == 0;
+}
+
+class HistoryStoreFiles : public ::testing::Test {
+ protected:
+  orvel::testing::TempDir dir;
+  orvel::testing::LogCapture logs;
+  fs::path folder = dir / "Profiles" / "default";
+  fs::path image = folder / "history.orvel";
+  fs::path legacy = folder / "history.sqlite";
+
+  HistoryStoreFiles() { use_data_key(test_key()); }
+  ~HistoryStoreFiles() override { use_data_key(std::nullopt); }
+
+  // An earlier version's plain database in write-ahead-log mode whose rows
+  // lie only in its -wal file: the closing program does not fold it in.
+  void write_legacy_with_rows_in_wal() {
+    fs::create_directories(folder);
+    ASSERT_TRUE(sqlite3_cli(legacy, {fmt::format("PRAGMA journal_mode=WAL; {}", kTable)}));
+    ASSERT_TRUE(sqlite3_cli(legacy, {"-cmd", ".dbconfig no_ckpt_on_close on",
+                                     "INSERT INTO urls VALUES ('https://a.vn/', 'A', 3, 1000);"
+                                     "INSERT INTO urls VALUES ('https://b.vn/', 'B', 1, 2000);"}));
+    ASSERT_GT(fs::file_size(legacy.string() + "-wal"), 0u);
+  }
+  bool legacy_files_exist() const {
+    return fs::exists(legacy) || fs::exists(legacy.string() + "-wal") || fs::exists(legacy.string() + "-shm");
+  }
+  size_t migrated_lines() const {
+    const auto infos = logs.messages(log::Level::Info);
+    return static_cast<size_t>(std::count(infos.begin(), infos.end(), kMigrated));
+  }
+  // A directory in the place of the sealed writer's temporary file keeps
+  // every image write from succeeding.
+  void block_image_writes() { fs::create_directories(image.string() + ".tmp"); }
+  void unblock_image_writes() { fs::remove_all(image.string() + ".tmp"); }
+};
+
+TEST_F(HistoryStoreFiles, ANewProfileOpensEmptyAndHasNoImageUntilAChangeIsFlushed) {
+  HistoryStore store = open_store(folder);
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_THAT(all_rows(store), IsEmpty());
+  EXPECT_FALSE(store.dirty);
+  EXPECT_EQ(store.path, image);
+
+  EXPECT_TRUE(flush_history(store));
+  EXPECT_FALSE(fs::exists(image));
+
+  ASSERT_TRUE(record_visit(store, "https://a.vn/", "A", 1000).ok());
+  EXPECT_TRUE(store.dirty);
+  EXPECT_TRUE(flush_history(store));
+  EXPECT_FALSE(store.dirty);
+  EXPECT_TRUE(fs::exists(image));
+}
+
+TEST_F(HistoryStoreFiles, TheImageRoundTripsSealedWithTheKeyAndPlainWithout) {
+  struct Case {
+    const char* name;
+    std::optional<vault::DataKey> key;
+    std::string_view starts;
+  };
+  const Case cases[] = {
+      {"with the key", test_key(), vault::seal_magic},
+      {"without a key", std::nullopt, std::string_view("SQLite format 3\0", 16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    use_data_key(c.key);
+    {
+      HistoryStore store = open_store(folder);
+      ASSERT_TRUE(record_visit(store, "https://a.vn/", "Tin tức", 1000).ok());
+      ASSERT_TRUE(record_visit(store, "https://b.vn/", "", 2000).ok());
+      ASSERT_TRUE(flush_history(store));
+    }
+    EXPECT_TRUE(read_bytes(image).starts_with(c.starts));
+    HistoryStore again = open_store(folder);
+    EXPECT_THAT(all_rows(again),
+                ElementsAre(HistoryRow{"https://a.vn/", "Tin tức", 1, 1000}, HistoryRow{"https://b.vn/", "", 1, 2000}));
+    EXPECT_FALSE(again.dirty);
+  }
+}
+
+TEST_F(HistoryStoreFiles, ALegacyDatabaseMigratesWithTheRowsOfItsLogOnce) {
+  write_legacy_with_rows_in_wal();
+  {
+    HistoryStore store = open_store(folder);
+    EXPECT_THAT(urls_of(all_rows(store)), ElementsAre("https://a.vn/", "https://b.vn/"));
+    EXPECT_FALSE(store.dirty);
+  }
+  EXPECT_TRUE(read_bytes(image).starts_with(vault::seal_magic));
+  EXPECT_FALSE(legacy_files_exist());
+  EXPECT_EQ(migrated_lines(), 1u);
+
+  HistoryStore again = open_store(folder);
+  EXPECT_THAT(urls_of(all_rows(again)), ElementsAre("https://a.vn/", "https://b.vn/"));
+  EXPECT_EQ(migrated_lines(), 1u);
+}
+
+TEST_F(HistoryStoreFiles, AFailedImageWriteKeepsTheLegacyFileUntilTheImageIsFoundAtTheNextStart) {
+  write_legacy_with_rows_in_wal();
+  block_image_writes();
+  {
+    HistoryStore store = open_store(folder);
+    EXPECT_THAT(urls_of(all_rows(store)), ElementsAre("https://a.vn/", "https://b.vn/"));
+    EXPECT_TRUE(store.dirty);
+    EXPECT_TRUE(fs::exists(legacy));
+    EXPECT_EQ(migrated_lines(), 0u);
+    EXPECT_THAT(logs.messages(log::Level::Warn), ElementsAre(::testing::StartsWith("không lưu được lịch sử: ")));
+
+    // Only the opening deletes the legacy file.
+    unblock_image_writes();
+    ASSERT_TRUE(record_visit(store, "https://c.vn/", "C", 3000).ok());
+    EXPECT_TRUE(flush_history(store));
+    EXPECT_TRUE(fs::exists(legacy));
+  }
+  HistoryStore next_start = open_store(folder);
+  EXPECT_THAT(urls_of(all_rows(next_start)), ElementsAre("https://a.vn/", "https://b.vn/", "https://c.vn/"));
+  EXPECT_FALSE(next_start.dirty);
+  EXPECT_TRUE(fs::exists(legacy));
+  EXPECT_EQ(migrated_lines(), 0u);
+}
+
+TEST_F(HistoryStoreFiles, AnImageThatOpensToNothingIsLikeAMissingOne) {
+  write_legacy_with_rows_in_wal();
+  ASSERT_TRUE(vault::write_sealed_file(image, "").ok());
+  HistoryStore store = open_store(folder);
+  EXPECT_THAT(urls_of(all_rows(store)), ElementsAre("https://a.vn/", "https://b.vn/"));
+  EXPECT_FALSE(legacy_files_exist());
+}
+
+TEST_F(HistoryStoreFiles, ALegacyFileThatIsNoDatabaseGivesNoStoreAndStays) {
+  orvel::testing::write_bytes(legacy, "không phải cơ sở dữ liệu, chỉ là chữ thường cho đủ dài");
+  Result<HistoryStore> store = open_history(folder);
+  ASSERT_FALSE(store.ok());
+  EXPECT_EQ(store.message(), "file is not a database");
+  EXPECT_TRUE(fs::exists(legacy));
+  EXPECT_FALSE(fs::exists(image));
+}
+
+TEST_F(HistoryStoreFiles, AnImageSavedBeforeTheCaseFreeIndexGetsItWhenItOpens) {
+  fs::create_directories(folder);
+  ASSERT_TRUE(sqlite3_cli(image, {fmt::format("{}INSERT INTO urls VALUES ('https://a.vn/', 'A', 1, 5);", kTable)}));
+  HistoryStore store = open_store(folder);
+  EXPECT_THAT(urls_of(all_rows(store)), ElementsAre("https://a.vn/"));
+  Result<CachedStatement> index =
+      store.conn.prepare_cached("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'urls_url_nocase'");
+  ASSERT_TRUE(index.ok());
+  EXPECT_EQ((*index)->step().value_or(false), true);
+}
+
+// A run with the key would write its new image over one it cannot open; a
+// run without the key cannot write over a sealed image at all.
+TEST_F(HistoryStoreFiles, AnImageThatDoesNotOpenIsSetAsideOnlyWhenTheRunHasAKey) {
+  struct Case {
+    const char* name;
+    std::optional<vault::DataKey> key;
+    bool set_aside;
+    bool flushed;
+  };
+  const Case cases[] = {
+      {"another key", test_key(0x77), true, true},
+      {"no key", std::nullopt, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    use_data_key(test_key());
+    {
+      HistoryStore first = open_store(folder);
+      ASSERT_TRUE(record_visit(first, "https://a.vn/", "A", 1000).ok());
+      ASSERT_TRUE(flush_history(first));
+    }
+    const std::string sealed = read_bytes(image);
+
+    use_data_key(c.key);
+    HistoryStore store = open_store(folder);
+    EXPECT_THAT(all_rows(store), IsEmpty());
+    const fs::path bad = folder / "history.bad";
+    EXPECT_EQ(fs::exists(bad), c.set_aside);
+    if (c.set_aside) {
+      EXPECT_EQ(read_bytes(bad), sealed);
+      EXPECT_THAT(logs.messages(log::Level::Warn), Contains(HasSubstr("history.bad")));
+    }
+
+    ASSERT_TRUE(record_visit(store, "https://b.vn/", "B", 2000).ok());
+    EXPECT_EQ(flush_history(store), c.flushed);
+    EXPECT_EQ(read_bytes(image) == sealed, !c.flushed);
+  }
+}
+
+}  // namespace
+}  // namespace orvel::history

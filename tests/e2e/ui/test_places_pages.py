@@ -1,0 +1,384 @@
+"""The history and bookmarks pages: what they send, which answers they take,
+how they draw rows, days, folders and counts, and that titles and
+addresses from outside show as text.
+
+A bare view of each page whose message channel is a stub that keeps what
+the page posts (with the moment it posted); the browser's answers are
+played by calling the page's entry point `__orvelReceive`."""
+
+import datetime
+import time
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from orvel_ui import HOSTILE, BareViewCase, wait_until
+
+# Without motion: an element still fading in counts as hidden to the driver.
+STUB = """
+document.documentElement.classList.add('no-motion');
+window.__sent = [];
+window.ipc = {postMessage: (m) => window.__sent.push([performance.now(), JSON.parse(m)])};
+"""
+
+# A title put in as markup would run its alert, which stops the session.
+HOSTILE_TITLES = ["<img src=x onerror=alert(1)>"] + HOSTILE
+
+
+def now_ms():
+    return int(time.time() * 1000)
+
+
+def yesterday_noon_ms():
+    day = datetime.date.today() - datetime.timedelta(days=1)
+    return int(datetime.datetime.combine(day, datetime.time(12)).timestamp() * 1000)
+
+
+def visit(url, title="", visits=1, at=None):
+    return {"url": url, "title": title, "visitCount": visits, "lastVisit": now_ms() if at is None else at}
+
+
+def bookmark(id, title, url):
+    return {"id": id, "title": title, "url": url, "added": 0}
+
+
+def folder(id, title, children):
+    node = {"id": id, "title": title, "added": 0}
+    if children:
+        node["children"] = children
+    return node
+
+
+# A folder holding a sub-folder of two bookmarks and one bookmark of its
+# own, next to a bookmark at the top.
+TREE = [
+    folder(1, "Tin tức", [
+        folder(2, "Thể thao", [
+            bookmark(3, "Bóng đá", "https://bongda.example/"),
+            bookmark(4, "Quần vợt", "https://tennis.example/"),
+        ]),
+        bookmark(5, "Báo Mới", "https://baomoi.example/"),
+    ]),
+    folder(6, "", []),
+    bookmark(7, "Trang chủ", "https://www.home.example/a"),
+]
+
+
+class PlacesPages(BareViewCase):
+    def open(self, name):
+        self.driver.get("orvel://localhost/" + name)
+        wait_until(lambda: self.js("return document.readyState === 'complete' && !!window.Orvel"),
+                   what=f"the {name} page")
+        self.js(STUB)
+
+    def receive(self, message):
+        self.js("window.__orvelReceive(arguments[0])", message)
+
+    def sent(self):
+        return [m for _, m in self.js("return window.__sent.splice(0)")]
+
+    def toasts(self):
+        return self.js("return Array.from(document.querySelectorAll('.toast')).map(t => t.textContent)")
+
+    def hover_click(self, row, button):
+        """Clicks a button that shows only while its row is hovered."""
+        ActionChains(self.driver).move_to_element(row).pause(0.1).click(button).perform()
+
+    # --- the history page
+
+    def history(self, query, items, offset=0, done=True, **more):
+        self.receive({"type": "history", "query": query, "offset": offset, "items": items, "done": done, **more})
+
+    def history_rows(self):
+        return self.js("return Array.from(document.querySelectorAll('#list .row'))"
+                       ".map(r => [r.querySelector('.title').textContent, r.querySelector('.sub').textContent])")
+
+    def history_list_text(self):
+        return self.js("return document.getElementById('list').textContent")
+
+    def type_query(self, text):
+        """Puts `text` in the search box at once and waits for the query it
+        sends."""
+        self.js("const box = document.getElementById('q'); box.value = arguments[0];"
+                "box.dispatchEvent(new Event('input', {bubbles: true}))", text)
+        return wait_until(self.sent, what="the history query")
+
+    def test_history_quick_keystrokes_send_one_query_after_the_last(self):
+        self.open("history")
+        self.js("""
+const box = document.getElementById('q');
+window.__typed = [];
+const type = (text) => {
+  box.value = text;
+  box.dispatchEvent(new Event('input', {bubbles: true}));
+  window.__typed.push(performance.now());
+};
+type('a');
+setTimeout(() => { type('ab'); setTimeout(() => type('abc'), 60); }, 60);
+""")
+        wait_until(lambda: self.js("return window.__sent.length > 0"), what="the history query")
+        time.sleep(0.4)  # room for a second query, which must not come
+        sent = self.js("return window.__sent")
+        typed = self.js("return window.__typed")
+        gaps = [b - a for a, b in zip(typed, typed[1:])]
+        self.assertTrue(all(g < 150 for g in gaps), f"keystrokes too far apart to test: {gaps}")
+        self.assertEqual([m for _, m in sent], [{"cmd": "historyQuery", "query": "abc", "offset": 0}])
+        self.assertGreaterEqual(sent[0][0] - typed[-1], 149.5)
+        self.assertLess(sent[0][0] - typed[-1], 2000)  # a late timer on a loaded machine, not a lost one
+
+    def test_history_answers_of_other_queries_are_ignored_and_pages_append(self):
+        self.open("history")
+        self.history("", [visit("https://start.example/", "Đầu")])
+        self.assertEqual(self.type_query("ab"), [{"cmd": "historyQuery", "query": "ab", "offset": 0}])
+        more = self.driver.find_element(By.ID, "more")
+
+        self.history("ab", [visit("https://ab.example/", "AB 1")], done=False)
+        self.assertEqual(self.history_rows(), [["AB 1", "ab.example"]])
+        self.assertTrue(more.is_displayed())
+        for late in ["a", "", "ab "]:
+            with self.subTest(late=late):
+                self.history(late, [visit("https://late.example/", "Muộn")])
+                self.assertEqual(self.history_rows(), [["AB 1", "ab.example"]])
+                self.assertTrue(more.is_displayed())
+
+        more.click()
+        self.assertEqual(self.sent(), [{"cmd": "historyQuery", "query": "ab", "offset": 1}])
+        self.history("ab", [visit("https://ab2.example/", "AB 2")], offset=1, done=True)
+        self.assertEqual([t for t, _ in self.history_rows()], ["AB 1", "AB 2"])
+        self.assertFalse(more.is_displayed())
+
+        self.history("ab", [], offset=0)
+        self.assertEqual(self.history_list_text(), "Không tìm thấy kết quả")
+
+    def test_history_rows_days_and_visit_counts(self):
+        self.open("history")
+        self.assertEqual(self.history_list_text(), "Lịch sử trống")
+        self.history("", [
+            visit("https://www.once.example/a", "Một lần", 1),
+            visit("https://thrice.example/b", "Ba lần", 3),
+            visit("https://notitle.example/c?x=1", "", 2),
+            visit("https://old.example/", "Hôm trước", 1, at=yesterday_noon_ms()),
+        ])
+        self.assertEqual(self.history_rows(), [
+            ["Một lần", "once.example"],
+            ["Ba lần", "thrice.example · 3 lần"],
+            ["https://notitle.example/c?x=1", "notitle.example · 2 lần"],
+            ["Hôm trước", "old.example"],
+        ])
+        days = self.js("return Array.from(document.querySelectorAll('#list .card'))"
+                       ".map(c => [c.querySelector('.day-title').textContent, c.querySelectorAll('.row').length])")
+        self.assertEqual(days, [["HÔM NAY", 3], ["HÔM QUA", 1]])
+
+    def test_history_delete_removes_every_row_of_the_address(self):
+        self.open("history")
+        self.history("", [
+            visit("https://same.example/", "Lần đầu"),
+            visit("https://other.example/", "Khác"),
+            visit("https://same.example/", "Lần sau"),
+        ])
+        row = self.driver.find_elements(By.CSS_SELECTOR, "#list .row")[0]
+        delete = row.find_element(By.CSS_SELECTOR, ".del")
+        self.assertEqual(delete.get_attribute("title"), "Xoá khỏi lịch sử")
+        self.hover_click(row, delete)
+        self.assertEqual(self.sent(), [{"cmd": "historyDelete", "url": "https://same.example/"}])
+        self.assertEqual(self.history_rows(), [["Khác", "other.example"]])
+
+        row = self.driver.find_element(By.CSS_SELECTOR, "#list .row")
+        ActionChains(self.driver).key_down(Keys.CONTROL).click(row).key_up(Keys.CONTROL).perform()
+        row.click()
+        self.assertEqual(self.sent(), [
+            {"cmd": "openUrl", "url": "https://other.example/", "newTab": True},
+            {"cmd": "openUrl", "url": "https://other.example/", "newTab": False},
+        ])
+
+    def choose_clear(self, label):
+        self.driver.find_element(By.ID, "clear").click()
+        menu = self.driver.find_element(By.ID, "clear-menu")
+        self.assertTrue(menu.is_displayed())
+        menu.find_element(By.XPATH, f".//button[text()='{label}']").click()
+        self.assertFalse(menu.is_displayed())
+        return self.sent()
+
+    def test_history_clear_reports_only_what_the_answer_says(self):
+        rows = [visit("https://kept.example/", "Còn đây")]
+        # (choice, span, search text in the box, answer, toast, rows afterwards)
+        cases = [
+            ("Giờ qua", 3600000, "", {}, "Đã xoá lịch sử", []),
+            ("Toàn bộ thời gian", None, "", {"error": "hỏng"}, "Không xoá được lịch sử", ["Còn đây"]),
+            ("7 ngày qua", 604800000, "kept", {}, "Đã xoá lịch sử", ["Còn đây"]),
+        ]
+        for choice, span, search, answer, toast, after in cases:
+            with self.subTest(choice=choice, answer=answer, search=search):
+                self.open("history")
+                if search:
+                    self.type_query(search)
+                self.history(search, rows)
+                before = now_ms()
+                sent = self.choose_clear(choice)
+                self.assertEqual([m["cmd"] for m in sent], ["historyClear"])
+                if span is None:
+                    self.assertEqual(sent[0]["since"], 0)
+                else:
+                    self.assertLessEqual(before - span, sent[0]["since"])
+                    self.assertLessEqual(sent[0]["since"], now_ms() - span)
+                self.assertEqual(self.toasts(), [])
+                self.assertEqual([t for t, _ in self.history_rows()], ["Còn đây"])
+
+                self.history("", [], **answer)
+                self.assertEqual(self.toasts(), [toast])
+                self.assertEqual([t for t, _ in self.history_rows()], after)
+
+    def test_history_clear_menu_closes_on_a_click_elsewhere(self):
+        self.open("history")
+        self.driver.find_element(By.ID, "clear").click()
+        menu = self.driver.find_element(By.ID, "clear-menu")
+        self.assertTrue(menu.is_displayed())
+        self.driver.find_element(By.TAG_NAME, "h1").click()
+        self.assertFalse(menu.is_displayed())
+        self.assertEqual(self.sent(), [])
+
+    # --- the bookmarks page
+
+    def bookmark_rows(self):
+        """The titles of the bookmark rows on screen."""
+        return self.js("return Array.from(document.querySelectorAll('#tree .bm .title'))"
+                       ".filter(e => e.getClientRects().length).map(e => e.textContent)")
+
+    def tree_text(self):
+        return self.js("return document.getElementById('tree').textContent")
+
+    def search(self, text):
+        box = self.driver.find_element(By.ID, "q")
+        box.clear()
+        if text:
+            box.send_keys(text)
+
+    def test_bookmarks_search_finds_bookmarks_only(self):
+        self.open("bookmarks")
+        self.receive({"type": "bookmarks", "items": TREE})
+        cases = [
+            ("tin tức", None),
+            ("thể thao", None),
+            ("  BÓNG ", ["Bóng đá"]),
+            ("tennis", ["Quần vợt"]),
+            ("home.example", ["Trang chủ"]),
+            (".example", ["Bóng đá", "Quần vợt", "Báo Mới", "Trang chủ"]),
+        ]
+        for text, found in cases:
+            with self.subTest(text=text):
+                self.search(text)
+                if found is None:
+                    self.assertEqual(self.tree_text(), "Không tìm thấy")
+                else:
+                    self.assertEqual(self.bookmark_rows(), found)
+                    self.assertEqual(self.js("return document.querySelectorAll('#tree .folder').length"), 0)
+
+    def test_bookmarks_folders_count_their_bookmarks_and_open_on_click(self):
+        self.open("bookmarks")
+        self.assertEqual(self.tree_text(), "Chưa có dấu trang. Bấm ☆ trên thanh địa chỉ (Ctrl+D) hoặc nhập từ "
+                                           "trình duyệt khác trong Cài đặt.")
+        self.receive({"type": "bookmarks", "items": TREE})
+        folders = self.js("return Array.from(document.querySelectorAll('#tree .folder-head'))"
+                          ".map(h => [h.querySelector('.name').textContent, h.querySelector('.count').textContent])")
+        self.assertEqual(folders, [["Tin tức", "3"], ["Thể thao", "2"], ["Thư mục", "0"]])
+        self.assertEqual(self.bookmark_rows(), ["Trang chủ"])
+
+        heads = self.driver.find_elements(By.CSS_SELECTOR, "#tree .folder-head")
+        heads[0].click()
+        self.assertEqual(self.bookmark_rows(), ["Báo Mới", "Trang chủ"])
+        heads[1].click()
+        self.assertEqual(self.bookmark_rows(), ["Bóng đá", "Quần vợt", "Báo Mới", "Trang chủ"])
+        heads[0].click()
+        self.assertEqual(self.bookmark_rows(), ["Trang chủ"])
+        subtitles = self.js("return Array.from(document.querySelectorAll('#tree .bm .sub'))"
+                            ".filter(e => e.getClientRects().length).map(e => e.textContent)")
+        self.assertEqual(subtitles, ["home.example"])
+
+        self.receive({"type": "bookmarks"})
+        self.assertTrue(self.tree_text().startswith("Chưa có dấu trang."))
+
+    def test_bookmarks_rename_sends_only_a_new_name(self):
+        self.open("bookmarks")
+        self.receive({"type": "bookmarks", "items": TREE})
+        self.js("window.__asked = []; window.__answers = [];"
+                "window.prompt = (q, v) => { window.__asked.push([q, v]); return window.__answers.shift(); };")
+        # (answer, command sent, title shown afterwards)
+        cases = [
+            ("   ", None, "Trang chủ"),
+            ("Trang chủ", None, "Trang chủ"),
+            (" Trang chủ  ", None, "Trang chủ"),
+            (None, None, "Trang chủ"),
+            ("  Nhà  ", {"cmd": "bookmarkRename", "id": 7, "title": "Nhà"}, "Nhà"),
+        ]
+        for answer, command, shown in cases:
+            with self.subTest(answer=answer):
+                before = self.bookmark_rows()[0]
+                self.js("window.__answers.push(arguments[0])", answer)
+                row = self.driver.find_element(By.CSS_SELECTOR, "#tree > .card > .bm")
+                rename = row.find_element(By.CSS_SELECTOR, ".rename")
+                self.assertEqual(rename.get_attribute("title"), "Đổi tên")
+                self.hover_click(row, rename)
+                self.assertEqual(self.js("return window.__asked.splice(0)"), [["Tên mới cho dấu trang:", before]])
+                self.assertEqual(self.sent(), [command] if command else [])
+                self.assertEqual(self.bookmark_rows(), [shown])
+        # The new name holds when the page draws again, as in a search.
+        self.search("nhà")
+        self.assertEqual(self.bookmark_rows(), ["Nhà"])
+
+    def test_bookmarks_commands(self):
+        self.open("bookmarks")
+        self.receive({"type": "bookmarks", "items": [bookmark(9, "", "https://www.empty.example/p")]})
+        self.assertEqual(self.bookmark_rows(), ["https://www.empty.example/p"])
+        row = self.driver.find_element(By.CSS_SELECTOR, "#tree .bm")
+        remove = row.find_element(By.CSS_SELECTOR, ".remove")
+        self.assertEqual(remove.get_attribute("title"), "Xoá")
+        self.hover_click(row, remove)
+        ActionChains(self.driver).key_down(Keys.CONTROL).click(row).key_up(Keys.CONTROL).perform()
+        self.assertEqual(self.sent(), [
+            {"cmd": "bookmarkRemove", "id": 9},
+            {"cmd": "openUrl", "url": "https://www.empty.example/p", "newTab": True},
+        ])
+
+        title = self.driver.find_element(By.ID, "add-title")
+        url = self.driver.find_element(By.ID, "add-url")
+        title.send_keys("Không địa chỉ")
+        url.send_keys("   " + Keys.ENTER)
+        self.assertEqual(self.sent(), [])
+        title.clear()
+        title.send_keys("  Tên  ")
+        url.clear()
+        url.send_keys("  example.vn ")
+        self.driver.find_element(By.ID, "add-btn").click()
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkAdd", "title": "Tên", "url": "example.vn"}])
+        self.assertEqual([title.get_attribute("value"), url.get_attribute("value")], ["", ""])
+
+        self.receive({"type": "bookmarksChanged"})
+        self.assertEqual(self.sent(), [{"cmd": "pageReady", "page": "bookmarks"}])
+
+    # --- outside text
+
+    def assert_no_markup(self, root):
+        self.assertEqual(self.js(f"return document.querySelectorAll('{root} img, {root} b').length"), 0)
+        self.assertIsNone(self.js("return window.__pwned"))
+
+    def test_outside_text_shows_as_text(self):
+        self.open("history")
+        self.history("", [visit("https://x.example/" + str(i), t) for i, t in enumerate(HOSTILE_TITLES)])
+        self.assertEqual([t for t, _ in self.history_rows()], HOSTILE_TITLES)
+        self.assert_no_markup("#list")
+
+        self.open("bookmarks")
+        items = [bookmark(i + 1, t, "https://x.example/" + str(i)) for i, t in enumerate(HOSTILE_TITLES)]
+        self.receive({"type": "bookmarks", "items": [folder(100, HOSTILE_TITLES[0], items[:1])] + items[1:]})
+        self.assertEqual(self.js("return document.querySelector('#tree .folder-head .name').textContent"),
+                         HOSTILE_TITLES[0])
+        self.assertEqual(self.bookmark_rows(), HOSTILE_TITLES[1:])
+        self.search("x.example")
+        self.assertEqual(self.bookmark_rows(), HOSTILE_TITLES)
+        self.assert_no_markup("#tree")
+
+
+if __name__ == "__main__":
+    unittest.main()
