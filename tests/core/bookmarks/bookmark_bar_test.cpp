@@ -1,5 +1,6 @@
 #include "core/bookmarks/bookmark_bar.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,15 +11,15 @@ namespace {
 
 Bookmark mark(uint64_t id) {
   return Bookmark{.id = id,
-                  .title = "b" + std::to_string(id),
-                  .url = "https://a.example/" + std::to_string(id),
+                  .title = fmt::format("b{}", id),
+                  .url = fmt::format("https://a.example/{}", id),
                   .children = {},
                   .added = id * 10};
 }
 
 Bookmark folder(uint64_t id, std::vector<Bookmark> children) {
   return Bookmark{.id = id,
-                  .title = "f" + std::to_string(id),
+                  .title = fmt::format("f{}", id),
                   .url = std::nullopt,
                   .children = std::move(children),
                   .added = id * 10};

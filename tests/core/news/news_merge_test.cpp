@@ -1,5 +1,6 @@
 #include "core/news/news_merge.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(SortFeed, NewestFirstEqualTimesInFeedOrderUndatedLast) {
 TEST(MergeFeeds, TakesOneItemOfEachFeedPerRoundUpTo24) {
   std::vector<std::vector<NewsItem>> feeds(5);
   for (int f = 0; f < 5; ++f)
-    for (int i = 0; i < 10; ++i) feeds[f].push_back(item("f" + std::to_string(f + 1) + "-" + std::to_string(i + 1)));
+    for (int i = 0; i < 10; ++i) feeds[f].push_back(item(fmt::format("f{}-{}", f + 1, i + 1)));
   const auto merged = merge_feeds(feeds);
   ASSERT_EQ(merged.size(), 24u);
   const auto order = links(merged);
