@@ -67,8 +67,13 @@ class Blocking(unittest.TestCase):
     # --- helpers
 
     def start(self):
-        """A start on the shared folder, waiting until the filter run's
-        engine is in force (its content rules come just before it)."""
+        """A start on the shared folder with every shield up, waiting until
+        the filter run's engine is in force (its content rules come just
+        before it)."""
+        settings = self.settings()
+        settings["shieldExceptions"] = []
+        with open(os.path.join(self.data_dir, "settings.json"), "w", encoding="utf-8") as f:
+            json.dump(settings, f)
         browser = Browser("--automation", data_dir=self.data_dir).__enter__()
         self.addCleanup(browser.__exit__, None, None, None)
         self.browser = browser
@@ -107,9 +112,15 @@ class Blocking(unittest.TestCase):
     def hits(self, *paths):
         return [self.server.hits[p] for p in paths]
 
+    def fresh(self):
+        """Forgets the requests and reports so far: a report taken next
+        comes from a load that follows."""
+        self.server.hits.clear()
+        self.server.reports.clear()
+
     def load_ads(self, url):
         """Opens the ads page at `url` and waits for its report."""
-        self.server.hits.clear()
+        self.fresh()
         self.open(url)
         report = self.server.wait_report(timeout=60)
         wait_until(lambda: self.server.hits["/img/logo.png"] == 1, timeout=10, what="the unlisted image")
@@ -128,15 +139,17 @@ class Blocking(unittest.TestCase):
         self.load_ads(self.server.url("/ads"))
         self.assertEqual(self.hits("/adengine.js", "/pixel.gif", "/img/logo.png"), [0, 0, 1])
 
-        # The site's shield down: the tab reloads and both requests arrive.
-        self.server.hits.clear()
+        # The site's shield down: the tab reloads and both requests arrive
+        # (a loaded engine may ask for an image twice).
+        self.fresh()
         self.send({"cmd": "toggleShield", "host": "127.0.0.1"})
         self.server.wait_report(timeout=60)
-        wait_until(lambda: self.hits("/adengine.js", "/pixel.gif") == [1, 1], timeout=10, what="the ad requests")
+        wait_until(lambda: all(n >= 1 for n in self.hits("/adengine.js", "/pixel.gif")), timeout=30,
+                   what="the ad requests")
         wait_until(lambda: "127.0.0.1" in self.settings().get("shieldExceptions", []), timeout=20,
                    what="the saved exception")
         # And up again: blocked again.
-        self.server.hits.clear()
+        self.fresh()
         self.send({"cmd": "toggleShield", "host": "127.0.0.1"})
         self.server.wait_report(timeout=60)
         self.assertEqual(self.hits("/adengine.js", "/pixel.gif"), [0, 0])
