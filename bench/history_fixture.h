@@ -55,7 +55,7 @@ inline void fill_history(history::HistoryStore& store, std::size_t rows, std::si
     batch.push_back({std::move(url), std::move(title), visits, kHistoryNowMs - age});
   }
   if (Result<std::size_t> written = history::import_history_rows(store, batch); !written)
-    throw std::runtime_error("the history was not filled: " + written.message());
+    throw std::runtime_error(fmt::format("the history was not filled: {}", written.message()));
 }
 
 }  // namespace orvel::bench

@@ -56,15 +56,16 @@ double completion_score(int64_t visit_count, int64_t last_visit, int64_t now_ms)
   return static_cast<double>(visit_count) / (days / 7 + 1);
 }
 
-Result<std::vector<CompletionCandidate>> completion_candidates(HistoryStore& store, std::string_view escaped_rest,
-                                                               int64_t now_ms) {
+Result<std::vector<CompletionCandidate>> completion_statement_candidates(HistoryStore& store, std::string_view rest,
+                                                                         int64_t now_ms) {
+  const std::string escaped = escape_like(rest);
   Result<CachedStatement> query = store.conn.prepare_cached(sql::kPrefixCandidates);
   if (!query) return query.error();
   Statement& statement = **query;
-  ORVEL_TRY(statement.bind(1, fmt::format("https://{}%", escaped_rest)));
-  ORVEL_TRY(statement.bind(2, fmt::format("http://{}%", escaped_rest)));
-  ORVEL_TRY(statement.bind(3, fmt::format("https://www.{}%", escaped_rest)));
-  ORVEL_TRY(statement.bind(4, fmt::format("http://www.{}%", escaped_rest)));
+  ORVEL_TRY(statement.bind(1, fmt::format("https://{}%", escaped)));
+  ORVEL_TRY(statement.bind(2, fmt::format("http://{}%", escaped)));
+  ORVEL_TRY(statement.bind(3, fmt::format("https://www.{}%", escaped)));
+  ORVEL_TRY(statement.bind(4, fmt::format("http://www.{}%", escaped)));
   ORVEL_TRY(statement.bind(5, kCompletionRows));
   std::vector<CompletionCandidate> out;
   for (;;) {
@@ -75,6 +76,22 @@ Result<std::vector<CompletionCandidate>> completion_candidates(HistoryStore& sto
     if (!candidate) return candidate.error();
     out.push_back(std::move(*candidate));
   }
+}
+
+Result<std::vector<CompletionCandidate>> completion_candidates(HistoryStore& store, std::string_view rest,
+                                                               int64_t now_ms) {
+  if (!store.suggest_index) store.suggest_index = std::make_unique<SuggestIndex>();
+  if (std::optional<std::vector<int64_t>> rowids =
+          store.suggest_index->prefix_candidates(store.conn, rest, static_cast<std::size_t>(kCompletionRows))) {
+    if (Result<std::vector<HistoryRow>> rows = rows_by_id(store, *rowids); rows.ok()) {
+      std::vector<CompletionCandidate> out;
+      out.reserve(rows->size());
+      for (HistoryRow& row : *rows)
+        out.push_back({std::move(row.url), completion_score(row.visit_count, row.last_visit, now_ms)});
+      return out;
+    }
+  }
+  return completion_statement_candidates(store, rest, now_ms);
 }
 
 Result<std::vector<HistoryRow>> suggestion_statement_rows(HistoryStore& store, std::string_view trimmed_text,

@@ -27,10 +27,16 @@ inline constexpr int64_t kSuggestionRows = 6;
 double completion_score(int64_t visit_count, int64_t last_visit, int64_t now_ms);
 
 // The 60 most visited addresses that begin with "https://", "http://",
-// "https://www." or "http://www." followed by `escaped_rest` (already
-// escaped with escape_like), each with its score.
-Result<std::vector<CompletionCandidate>> completion_candidates(HistoryStore& store, std::string_view escaped_rest,
+// "https://www." or "http://www." followed by `rest` (ASCII letters in
+// either case), each with its score, most visits first and then the latest
+// visit. The store's suggestion index answers where it can stand in for the
+// prefix statement; the statement answers the rest.
+Result<std::vector<CompletionCandidate>> completion_candidates(HistoryStore& store, std::string_view rest,
                                                                int64_t now_ms);
+
+// The prefix statement itself, through the case-free index of addresses.
+Result<std::vector<CompletionCandidate>> completion_statement_candidates(HistoryStore& store, std::string_view rest,
+                                                                         int64_t now_ms);
 
 // At most 6 rows whose address or title contains the trimmed text: first
 // those whose address has it right after "://" (or after "://www."), then

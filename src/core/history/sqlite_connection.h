@@ -35,7 +35,7 @@ class Connection {
     void operator()(sqlite3* db) const;
   };
 
-  Connection(sqlite3* db) : db_(db) {}
+  explicit Connection(sqlite3* db) : db_(db) {}
 
   // Declared first, closed last: the cache's statements go before it.
   std::unique_ptr<sqlite3, Closer> db_;

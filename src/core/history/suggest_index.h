@@ -5,7 +5,9 @@
 // its counts and its rowid. It answers the history-suggestion statement
 // (containment in address or title, ordered by a prefix group and visits
 // weighed by age) without SQLite's scan of every row and LIKE on each, in
-// exactly the statement's rows and order, or says it cannot.
+// exactly the statement's rows and order, or says it cannot; and the
+// completion's prefix statement without sorting every row a short prefix
+// finds.
 //
 // SQLite's update hook lists the rows that change; before each answer the
 // copy reads those rows again. When the hook's count disagrees with the
@@ -20,7 +22,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/history/lead.h"
 #include "core/history/sqlite_connection.h"
+#include "core/history/substring_search.h"
 
 namespace orvel::history {
 
@@ -36,6 +40,11 @@ struct SuggestQuery {
 // two characters it reads as U+FFFD.
 bool reads_as_bytes(std::string_view text);
 
+// The byte length of a LIKE pattern made of the escaped text and `wrapping`
+// bytes around it: a pattern longer than SQLite's limit fails its
+// statement.
+std::size_t like_pattern_size(std::string_view text, std::size_t wrapping);
+
 class SuggestIndex {
  public:
   SuggestIndex() = default;
@@ -49,30 +58,61 @@ class SuggestIndex {
   // SQLite's limit, a column of another type) or a failed read.
   std::optional<std::vector<int64_t>> rank(Connection& conn, const SuggestQuery& query);
 
+  // The rowids of the prefix-candidate statement's rows: addresses that
+  // begin with "https://", "http://", "https://www." or "http://www." and
+  // then `rest` (letters in either case), most visits first, then the
+  // latest visit, then by rowid, at most `limit`. Nothing when the copy
+  // cannot stand in for the statement, as for `rank`.
+  std::optional<std::vector<int64_t>> prefix_candidates(Connection& conn, std::string_view rest, std::size_t limit);
+
  private:
+  // One row. Its texts lie in the arena: the address, a NUL, the title and
+  // a NUL, ASCII letters lowered, each cut at its first NUL as LIKE reads
+  // it. A row that changes gets a new entry at the end and leaves its old
+  // one dead until the next compaction, so entries stay in arena order and
+  // a scan reads memory front to back.
   struct Entry {
     int64_t rowid = 0;
     int64_t visit_count = 0;
     int64_t last_visit = 0;
-    std::string text;  // address, a NUL, title; ASCII letters lowered
+    std::size_t offset = 0;  // of the address in the arena
     uint32_t url_size = 0;
-    uint32_t scheme_end = 0;       // where the first "://" of the address begins
+    uint32_t title_size = 0;
+    uint32_t scheme_end = 0;  // where the first "://" of the address begins
+    // The first 16 bytes of the address from there, NULs after its end, so
+    // that most rows are ranked without reading the arena.
+    Lead lead{};
     bool more_separators = false;  // "://" comes again later in the address
-    bool irregular = false;
+    bool web = false;              // the address begins "http://" or "https://"
+    bool irregular = false;        // LIKE would read it otherwise than bytes
+    bool dead = false;
   };
 
-  static Entry entry_of(sqlite3_stmt* row, int first, int64_t rowid);
   static void on_update(void* self, int op, const char* db, const char* table, long long rowid);
 
   bool sync(Connection& conn);
   bool rebuild(Connection& conn);
   bool refresh(Connection& conn, int64_t rowid);
-  void put(Entry entry);
-  void erase(int64_t rowid);
 
+  // The row in the statement's current result, with url, title,
+  // visit_count and last_visit from column `first` on.
+  void put(sqlite3_stmt* row, int first, int64_t rowid);
+  void erase(int64_t rowid);
+  void compact();
+  void clear();
+
+  std::string_view url(const Entry& e) const { return {arena_.data() + e.offset, e.url_size}; }
+  // Where the next entry begins.
+  static std::size_t end_of(const Entry& e) { return e.offset + e.url_size + 1 + e.title_size + 1; }
+
+  std::string arena_;
+  // How often each byte occurs in the arena (dead entries included): a
+  // search looks for the needle's rarest bytes.
+  ByteCounts byte_counts_{};
   std::vector<Entry> entries_;
-  std::unordered_map<int64_t, std::size_t> slots_;  // rowid → index in entries_
-  std::size_t irregular_ = 0;
+  std::unordered_map<int64_t, std::size_t> slots_;  // rowid → index of its live entry
+  std::size_t irregular_ = 0;                       // live entries
+  std::size_t dead_ = 0;
 
   bool built_ = false;
   long long changes_seen_ = 0;  // the connection's change count at the last sync

@@ -41,21 +41,13 @@ std::optional<double> score_of(int64_t visit_count, int64_t last_visit, int64_t 
   return static_cast<double>(visit_count) * 1.0 / divisor;
 }
 
-// The byte length of "%", the escaped text and "%" and so on: a pattern
-// longer than SQLite's limit fails the statement.
-std::size_t pattern_size(std::string_view text, std::size_t wrapping) {
-  return text.size() + wrapping + static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-           return c == '\\' || c == '%' || c == '_';
-         }));
-}
-
 }  // namespace
 
 std::optional<std::vector<int64_t>> SuggestIndex::rank(Connection& conn, const SuggestQuery& query) {
   const auto longest = static_cast<std::size_t>(sqlite3_limit(conn.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
   if (!reads_as_bytes(query.text) || query.text.find('\0') != std::string_view::npos ||
-      pattern_size(query.text, 2) > longest || pattern_size(query.after_www, 5) > longest ||
-      pattern_size(query.text, 9) > longest)
+      like_pattern_size(query.text, 2) > longest || like_pattern_size(query.after_www, 5) > longest ||
+      like_pattern_size(query.text, 9) > longest)
     return std::nullopt;
   if (!sync(conn) || irregular_ > 0) return std::nullopt;
   if (query.limit == 0) return std::vector<int64_t>{};
@@ -63,23 +55,40 @@ std::optional<std::vector<int64_t>> SuggestIndex::rank(Connection& conn, const S
   const std::string needle = text::ascii_lower(query.text);
   const std::string leading = fmt::format("://{}", text::ascii_lower(query.after_www));
   const std::string leading_www = fmt::format("://www.{}", needle);
+  const LeadTest plain(leading);
+  const LeadTest with_www(leading_www);
+  auto begins = [&](const Entry& e, const LeadTest& test) { return test.begins(e.lead, url(e).substr(e.scheme_end)); };
   auto in_group = [&](const Entry& e) {
-    const std::string_view url(e.text.data(), e.url_size);
-    const std::string_view from = url.substr(e.scheme_end);
-    if (from.starts_with(leading) || from.starts_with(leading_www)) return true;
-    return e.more_separators && (url.find(leading, e.scheme_end + 1) != std::string_view::npos ||
-                                 url.find(leading_www, e.scheme_end + 1) != std::string_view::npos);
+    if (begins(e, plain) || begins(e, with_www)) return true;
+    return e.more_separators && (url(e).find(leading, e.scheme_end + 1) != std::string_view::npos ||
+                                 url(e).find(leading_www, e.scheme_end + 1) != std::string_view::npos);
   };
 
+  // Rows are visited in arena order and their scores checked first, so a
+  // row that could not make the list costs no search. The search runs over
+  // the arena and remembers its match: every row before the match is known
+  // to lack the text (a match cannot run past its row's closing NUL), so a
+  // rare text is found in one pass and a common one is searched for only in
+  // the rows that could still make the list.
   std::vector<Key> top;  // the best so far, in order
+  const SubstringSearch search(arena_, needle, byte_counts_);
+  std::size_t searched_from = 0;
+  std::size_t match = search.find(0);  // the first at or after searched_from
   for (const Entry& e : entries_) {
+    const std::size_t end = end_of(e);
+    const bool known = searched_from <= e.offset && match >= e.offset;
+    if (e.dead || (known && match >= end)) continue;
     Key key{true, score_of(e.visit_count, e.last_visit, query.now_ms), e.rowid};
     const bool full = top.size() >= query.limit;
     // Even in the leading group it would not make the list.
     if (full && !before(key, top.back())) continue;
     key.group = in_group(e);
     if (full && !before(key, top.back())) continue;
-    if (std::string_view(e.text).find(needle) == std::string_view::npos) continue;
+    if (!known) {
+      searched_from = e.offset;
+      match = search.find(e.offset);
+      if (match >= end) continue;
+    }
     top.insert(std::upper_bound(top.begin(), top.end(), key, before), key);
     if (top.size() > query.limit) top.pop_back();
   }

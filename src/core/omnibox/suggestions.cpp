@@ -75,7 +75,7 @@ std::string completion_history_key(std::string_view trimmed) {
     }
   }
   if (rest.starts_with("www.")) rest.remove_prefix(4);
-  return history::escape_like(rest);
+  return std::string(rest);
 }
 
 Suggestions suggest(std::string_view text, const SuggestionSources& sources) {

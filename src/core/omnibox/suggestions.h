@@ -59,8 +59,8 @@ struct Suggestions {
 // completion's candidates are only worth finding when it holds.
 bool completes_inline(std::string_view text);
 
-// The escaped remainder of the trimmed text the history prefix statement
-// looks for: lower-cased, without "https://" or "http://" and then without
+// The remainder of the trimmed text the history's completion candidates
+// begin with: lower-cased, without "https://" or "http://" and then without
 // "www.".
 std::string completion_history_key(std::string_view trimmed);
 

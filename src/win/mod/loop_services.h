@@ -3,9 +3,8 @@
 // What the event loop's handler hands on: application events to their
 // dispatcher, the batch-end notice to the periodic tick, and the parts of
 // window events and of the quit sequence that belong to other parts of the
-// browser. The parts not built yet (side panel, floating
-// toolbar, mini player, history, bookmarks, downloads, time limits, task
-// watchdog) do nothing here.
+// browser. Here they do nothing: the running browser's loop overrides
+// those it has.
 
 #include <cstddef>
 

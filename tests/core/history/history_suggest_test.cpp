@@ -25,8 +25,8 @@ class HistorySuggest : public ::testing::Test {
   HistoryStore store = testing::open_store(dir.path());
 
   void add(std::vector<HistoryRow> rows) { ASSERT_TRUE(import_history_rows(store, rows).ok()); }
-  std::vector<std::string> candidate_urls(std::string_view escaped_rest) {
-    const std::vector<CompletionCandidate> candidates = completion_candidates(store, escaped_rest, kNow).value();
+  std::vector<std::string> candidate_urls(std::string_view rest) {
+    const std::vector<CompletionCandidate> candidates = completion_candidates(store, rest, kNow).value();
     std::vector<std::string> out;
     for (const CompletionCandidate& c : candidates) out.push_back(c.url);
     return out;
@@ -67,10 +67,11 @@ TEST_F(HistorySuggest, CandidatesBeginWithTheRestAfterSchemeOrWwwMostVisitedFirs
       {"https://xab.vn/", "", 9, 1},
       {"https://cd.vn/?q=ab", "", 9, 1},
       {"https://a_b.vn/", "", 9, 1},
+      {"https://azb.vn/", "", 9, 1},  // "_" is no wildcard
   });
   EXPECT_THAT(candidate_urls("ab"),
               ElementsAre("http://ab.vn/x", "https://www.ab.vn/", "https://AB.VN/big", "https://ab.vn/small"));
-  EXPECT_THAT(candidate_urls("a\\_b"), ElementsAre("https://a_b.vn/"));
+  EXPECT_THAT(candidate_urls("a_b"), ElementsAre("https://a_b.vn/"));
 
   std::vector<HistoryRow> many;
   for (int i = 0; i < 70; ++i) many.push_back({fmt::format("https://many{}.vn/", i), "", 1, i});

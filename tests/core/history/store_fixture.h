@@ -2,6 +2,7 @@
 
 // A history store over a profile folder of a test, and what its table holds.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace orvel::history::testing {
 
 inline HistoryStore open_store(const std::filesystem::path& folder) {
   Result<HistoryStore> store = open_history(folder);
-  if (!store) throw std::runtime_error("history did not open: " + store.message());
+  if (!store) throw std::runtime_error(fmt::format("history did not open: {}", store.message()));
   return std::move(*store);
 }
 

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,8 +42,9 @@ class SuggestIndexMatchesTheStatement : public ::testing::Test {
   std::string address() {
     std::string url = pick(3) == 0 ? "http://" : "https://";
     if (pick(3) == 0) url += pick(2) == 0 ? "www." : "WWW.";
-    url += pieces(2) + ".vn/" + pieces(2);
-    if (pick(5) == 0) url += "?u=https://" + pieces(2);  // "://" again after the scheme
+    const std::string host = pieces(2);
+    url += fmt::format("{}.vn/{}", host, pieces(2));
+    if (pick(5) == 0) url += fmt::format("?u=https://{}", pieces(2));  // "://" again after the scheme
     return url;
   }
   // Few counts and times, so that rows tie; times ahead of now give
@@ -62,7 +65,7 @@ class SuggestIndexMatchesTheStatement : public ::testing::Test {
   }
   std::string typed() {
     std::string text = pieces(2);
-    if (pick(4) == 0) text = "www." + text;
+    if (pick(4) == 0) text = fmt::format("www.{}", text);
     return text;
   }
 
@@ -119,6 +122,41 @@ class SuggestIndexMatchesTheStatement : public ::testing::Test {
     for (const HistoryRow& row : *plain) expected.push_back(rowid_of(row.url));
     EXPECT_EQ(store.suggest_index->rank(store.conn, query), std::optional(expected)) << text;
   }
+
+  // The completion's candidates equal the prefix statement's: the same
+  // visits and last visits in the same order, and the same rows wherever
+  // that order decides (SQLite leaves the order of rows that tie open, so
+  // among the last ones to make the list either may come).
+  void expect_same_candidates(const std::string& rest) {
+    ASSERT_TRUE(store.suggest_index->prefix_candidates(store.conn, rest, kCompletionRows).has_value()) << rest;
+    Result<std::vector<CompletionCandidate>> fast = completion_candidates(store, rest, kNow);
+    Result<std::vector<CompletionCandidate>> plain = completion_statement_candidates(store, rest, kNow);
+    ASSERT_TRUE(fast.ok() && plain.ok()) << rest;
+    std::map<std::string, std::pair<int64_t, int64_t>> counts;
+    for (const HistoryRow& row : testing::all_rows(store)) counts[row.url] = {row.visit_count, row.last_visit};
+    auto keyed = [&](const std::vector<CompletionCandidate>& list) {
+      std::vector<std::pair<std::pair<int64_t, int64_t>, std::string>> out;
+      for (const CompletionCandidate& c : list) out.push_back({counts.at(c.url), c.url});
+      return out;
+    };
+    auto a = keyed(*fast);
+    auto b = keyed(*plain);
+    ASSERT_EQ(a.size(), b.size()) << rest;
+    if (a.empty()) return;
+    const auto last = a.back().first;
+    auto settled = [&](auto list) {
+      std::erase_if(list, [&](const auto& k) { return k.first == last; });
+      std::sort(list.begin(), list.end());
+      return list;
+    };
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].first, b[i].first) << rest << " at " << i;
+    EXPECT_EQ(settled(a), settled(b)) << rest;
+    if (a.size() < static_cast<std::size_t>(kCompletionRows)) {
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      EXPECT_EQ(a, b) << rest;
+    }
+  }
 };
 
 TEST_F(SuggestIndexMatchesTheStatement, OverRandomRowsAndTextsAsTheTableChanges) {
@@ -127,6 +165,7 @@ TEST_F(SuggestIndexMatchesTheStatement, OverRandomRowsAndTextsAsTheTableChanges)
   ASSERT_TRUE(import_history_rows(store, rows).ok());
   for (int round = 0; round < 40; ++round) {
     for (int i = 0; i < 15; ++i) expect_same_rows(typed());
+    for (int i = 0; i < 5; ++i) expect_same_candidates(pieces(2));
     for (std::size_t n = 1 + pick(4); n > 0; --n) change_something();
   }
 }
@@ -183,6 +222,9 @@ TEST_F(SuggestIndexMatchesTheStatement, WhereLikeReadsCharactersOtherwiseTheStat
     SuggestIndex index;
     const SuggestQuery query{t.text, t.text, kNow, 6};
     EXPECT_EQ(index.rank(store.conn, query).has_value(), t.answered) << t.text.substr(0, 10);
+    EXPECT_EQ(index.prefix_candidates(store.conn, t.text, 60).has_value(), t.answered) << t.text.substr(0, 10);
+    EXPECT_EQ(completion_candidates(store, t.text, kNow).ok(),
+              completion_statement_candidates(store, t.text, kNow).ok());
     EXPECT_EQ(history_suggestion_rows(store, t.text, kNow).ok(), suggestion_statement_rows(store, t.text, kNow).ok());
   }
 }
