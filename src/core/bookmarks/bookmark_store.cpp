@@ -29,8 +29,13 @@ BookmarkStore load_bookmarks(const std::filesystem::path& path) {
 }
 
 void save_bookmarks(const BookmarkStore& store) {
-  const Status saved = paths::save_json(store.path, store.tree);
+  (void)write_bookmarks(store);
+}
+
+Status write_bookmarks(const BookmarkStore& store) {
+  Status saved = paths::save_json(store.path, store.tree);
   if (!saved.ok()) log::error(kTarget, fmt::format("lưu bookmarks thất bại: {}", saved.message()));
+  return saved;
 }
 
 }  // namespace orvel::bookmarks

@@ -22,5 +22,7 @@ BookmarkStore load_bookmarks(const std::filesystem::path& path);
 // Writes the tree to its file. A failure is logged and leaves the tree as
 // it is, for the next save to try again.
 void save_bookmarks(const BookmarkStore& store);
+// The same, giving the failure to a caller that reports it.
+Status write_bookmarks(const BookmarkStore& store);
 
 }  // namespace orvel::bookmarks

@@ -27,11 +27,15 @@ std::string password_database_home() {
   return found->pw_dir != nullptr ? found->pw_dir : "";
 }
 
+}  // namespace
+
 std::string home_dir() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') return home;
   return password_database_home();
 }
+
+namespace {
 
 fs::path temp_dir() {
   std::error_code ignored;

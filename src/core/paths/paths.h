@@ -14,6 +14,10 @@ namespace orvel::paths {
 // is no home. Read afresh on every call.
 std::filesystem::path data_dir();
 
+// HOME when it is set and not empty, else the user database's home folder;
+// empty when neither gives one.
+std::string home_dir();
+
 // A profile id with every character dropped but A-Z, a-z, 0-9, "_" and "-",
 // so that no id can name a folder outside Profiles/.
 std::string profile_folder_name(std::string_view profile_id);

@@ -29,6 +29,7 @@
 #include "platform/platform.h"
 #include "win/app/filter_worker.h"
 #include "win/app/icon_fetches.h"
+#include "win/app/import_job.h"
 #include "win/app/link_card_state.h"
 #include "win/app/link_card_workers.h"
 #include "win/app/news_state.h"
@@ -266,6 +267,12 @@ struct App {
   // The new-tab page's news, and the thread of its one refresh at a time.
   NewsState news{};
   NewsWorker news_worker;
+  // Imports from other browsers, any number at a time. Starts the reading
+  // of a job off the main thread, its result posted through the proxy;
+  // false when it could not start. Empty: one of `import_workers`. Tests
+  // put their own here.
+  std::function<bool(ImportJob)> start_import_run{};
+  WorkerThreads import_workers;
   // Site icons: the fetches of the icons pages declare, the one fetch at a
   // time of icons the browser's pages lack, and the start-up re-sealing.
   // Made at start-up; tests without it fetch nothing.

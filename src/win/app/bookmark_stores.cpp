@@ -21,6 +21,12 @@ void save_bookmarks(App& app, std::string_view profile) {
     bookmarks::save_bookmarks(it->second);
 }
 
+Status write_profile_bookmarks(App& app, std::string_view profile) {
+  if (auto it = app.bookmark_stores.find(profile); it != app.bookmark_stores.end())
+    return bookmarks::write_bookmarks(it->second);
+  return {};
+}
+
 void save_all_bookmarks(App& app) {
   for (const auto& [profile, store] : app.bookmark_stores) bookmarks::save_bookmarks(store);
 }

@@ -21,6 +21,8 @@ bookmarks::Bookmarks* profile_bookmarks(App& app, std::string_view profile);
 // Writes the profile's tree when it is loaded and listed; a failure is
 // logged.
 void save_bookmarks(App& app, std::string_view profile);
+// The same, giving the failure; nothing to write is no failure.
+Status write_profile_bookmarks(App& app, std::string_view profile);
 
 // Writes every loaded tree, as quitting does.
 void save_all_bookmarks(App& app);

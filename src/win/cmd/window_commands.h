@@ -1,12 +1,13 @@
 #pragma once
 
 // The handlers of the tab, window, navigation, popup, preview, address
-// bar, media, side panel and page-tool commands: one overload of
+// bar, media, side panel, import and page-tool commands: one overload of
 // `handle_command` for each of them.
 
 #include "win/cmd/context_commands.h"
 #include "win/cmd/downloads_command.h"
 #include "win/cmd/group_commands.h"
+#include "win/cmd/import_commands.h"
 #include "win/cmd/media_commands.h"
 #include "win/cmd/nav_commands.h"
 #include "win/cmd/news_command.h"

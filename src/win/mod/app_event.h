@@ -23,8 +23,12 @@ struct UpdateStatus;
 struct ProcessInfo;
 struct ContextTarget;
 struct EngineMenuEntry;
+namespace bookmarks {
+struct Bookmark;
+}
+namespace history {
 struct HistoryRow;
-struct Bookmarks;
+}
 namespace adblock {
 class Engine;
 }
@@ -269,12 +273,14 @@ struct AppEvent {
   struct FilterStatus {
     std::string status{};
   };
+  // An import read: the page that asked, the profile to merge into, the
+  // label of the run's folders ("Từ …") and what was read.
   struct ImportFinished {
     std::optional<uint64_t> page{};
     std::string profile{}, folder{};
     std::vector<std::string> errors{};
-    std::shared_ptr<Bookmarks> bookmarks{};              // none: no bookmarks
-    std::shared_ptr<std::vector<HistoryRow>> history{};  // none: no history
+    std::shared_ptr<std::vector<bookmarks::Bookmark>> bookmarks{};  // none: no bookmarks
+    std::shared_ptr<std::vector<history::HistoryRow>> history{};    // none: no history
   };
 
   // In this order: the index is the variant's number.

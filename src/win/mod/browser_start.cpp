@@ -9,6 +9,7 @@
 #include "core/log/log.h"
 #include "core/paths/paths.h"
 #include "win/app/filter_updates.h"
+#include "win/app/import_start.h"
 #include "win/app/site_icons.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/app/window_state.h"
@@ -90,6 +91,16 @@ void BrowserStartServices::update_filters(App& app, bool download, bool force) {
 
 void BrowserStartServices::migrate_site_icons(App& app) {
   if (app.icons) app.icons->migrate(site_icons_dir());
+}
+
+void BrowserStartServices::start_import(App& app, const SyncSource& source, uint64_t) {
+  if (!is_import_source(source.browser, source.profile_path)) {
+    log::warn(kTarget, fmt::format("nhập dữ liệu: bỏ qua nguồn đã nhớ không còn thấy ({} — {})", source.browser,
+                                   source.profile_path));
+    return;
+  }
+  win::start_import(app, make_import_job(source.browser, source.profile_path, source.bookmarks, source.history,
+                                         source.target_profile, std::nullopt));
 }
 
 }  // namespace orvel::win

@@ -29,11 +29,14 @@ class BrowserStartWindow final : public StartWindow {
 };
 
 // The background work of start-up as far as the browser has it: the
-// filter update and the re-sealing of old site icons.
+// filter update, the re-sealing of old site icons and the import of the
+// remembered source.
 class BrowserStartServices : public StartServices {
  public:
   void update_filters(App& app, bool download, bool force) override;
   void migrate_site_icons(App& app) override;
+  // Skipped, logged, when the source is no longer one the scan finds.
+  void start_import(App& app, const SyncSource& source, uint64_t request) override;
 };
 
 }  // namespace orvel::win

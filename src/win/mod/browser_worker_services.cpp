@@ -1,7 +1,12 @@
 #include "win/mod/browser_worker_services.h"
 
+#include "core/bookmarks/bookmark_merge.h"
 #include "core/filters/filter_catalogue.h"
 #include "core/filters/shields.h"
+#include "core/history/history_queries.h"
+#include "core/log/log.h"
+#include "win/app/bookmark_stores.h"
+#include "win/app/history_stores.h"
 #include "win/app/news_updates.h"
 #include "win/app/site_icons.h"
 #include "win/content/content_rules.h"
@@ -28,6 +33,27 @@ void BrowserWorkerServices::site_icons_fetched(App& app) {
 
 void BrowserWorkerServices::news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) {
   win::news_fetched(app, std::move(items));
+}
+
+BookmarksImported BrowserWorkerServices::import_bookmarks(App& app, std::string_view profile, std::string_view folder,
+                                                          std::shared_ptr<std::vector<bookmarks::Bookmark>> imported) {
+  bookmarks::Bookmarks& store = *profile_bookmarks(app, profile);
+  // A run replaces what the same source brought before.
+  bookmarks::drop_import_folders(store, folder);
+  BookmarksImported merged;
+  merged.added = bookmarks::merge_imported_bookmarks(store, std::move(*imported),
+                                                     static_cast<uint64_t>(std::max<int64_t>(0, log::epoch_ms_now())));
+  merged.saved = write_profile_bookmarks(app, profile);
+  return merged;
+}
+
+std::optional<Result<uint64_t>> BrowserWorkerServices::import_history(
+    App& app, std::string_view profile, std::shared_ptr<std::vector<history::HistoryRow>> rows) {
+  history::HistoryStore* store = open_history_store(app, profile);
+  if (store == nullptr) return std::nullopt;
+  Result<std::size_t> added = history::import_history_rows(*store, *rows);
+  if (!added) return Result<uint64_t>(added.error());
+  return Result<uint64_t>(static_cast<uint64_t>(*added));
 }
 
 }  // namespace orvel::win

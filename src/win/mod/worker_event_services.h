@@ -17,6 +17,13 @@
 
 namespace orvel::win {
 
+// Bookmarks merged by an import: how many were added, and whether the
+// profile's file took them (the merge stays in memory either way).
+struct BookmarksImported {
+  uint64_t added = 0;
+  Status saved{};
+};
+
 class WorkerEventServices {
  public:
   virtual ~WorkerEventServices() = default;
@@ -52,15 +59,15 @@ class WorkerEventServices {
 
   // Import: replaces the profile's earlier import folders of this title
   // with the imported tree, saves, and gives the number of bookmarks
-  // added; the history rows go into the profile's history store and give
-  // their count, or the store's failure; none when the profile has no
-  // history store.
-  virtual uint64_t import_bookmarks(App&, std::string_view /*profile*/, std::string_view /*folder*/,
-                                    std::shared_ptr<Bookmarks>) {
-    return 0;
+  // added with the outcome of the save; the history rows go into the
+  // profile's history store and give their count, or the store's failure;
+  // none when the profile's history store does not open.
+  virtual BookmarksImported import_bookmarks(App&, std::string_view /*profile*/, std::string_view /*folder*/,
+                                             std::shared_ptr<std::vector<bookmarks::Bookmark>>) {
+    return {};
   }
   virtual std::optional<Result<uint64_t>> import_history(App&, std::string_view /*profile*/,
-                                                         std::shared_ptr<std::vector<HistoryRow>>) {
+                                                         std::shared_ptr<std::vector<history::HistoryRow>>) {
     return std::nullopt;
   }
 };

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/log/log.h"
+#include "core/profiles/profiles.h"
 #include "win/app/filter_updates.h"
+#include "win/app/import_start.h"
 #include "win/app/page_post.h"
 #include "win/mod/user_events.h"
 
@@ -117,25 +119,30 @@ void handle(EventEnv& env, AppEvent::ImportFinished event) {
   WorkerEventServices& workers = env.services.workers;
   uint64_t bookmarks = 0, history = 0;
   std::vector<std::string> errors = std::move(event.errors);
-  if (event.bookmarks) {
-    bookmarks = workers.import_bookmarks(app, event.profile, event.folder, std::move(event.bookmarks));
-    log::info(kTarget, fmt::format("dấu trang {}: thêm {} mục", event.folder, bookmarks));
-  }
-  if (event.history) {
-    // Without a history store nothing is imported, and nothing is said.
-    if (auto rows = workers.import_history(app, event.profile, std::move(event.history))) {
-      if (rows->ok())
+  // The target may have been deleted while the run read: its stores would
+  // be made anew for an id no profile has.
+  if (profiles::find_profile(app.profiles, event.profile) == nullptr) {
+    errors.push_back(fmt::format("Không tìm thấy hồ sơ {}", event.profile));
+  } else {
+    if (event.bookmarks) {
+      BookmarksImported merged = workers.import_bookmarks(app, event.profile, event.folder, std::move(event.bookmarks));
+      bookmarks = merged.added;
+      if (!merged.saved) errors.push_back(fmt::format("Dấu trang: {}", merged.saved.message()));
+      log::info(kTarget, fmt::format("dấu trang {}: thêm {} mục", event.folder, bookmarks));
+    }
+    if (event.history) {
+      auto rows = workers.import_history(app, event.profile, std::move(event.history));
+      if (!rows)
+        errors.push_back("Lịch sử: không mở được lịch sử");
+      else if (rows->ok())
         history = **rows;
       else
-        errors.push_back("Lịch sử: " + rows->message());
+        errors.push_back(fmt::format("Lịch sử: {}", rows->message()));
     }
   }
   log::info(kTarget, fmt::format("nhập dữ liệu: {} dấu trang, {} lịch sử, {} lỗi", bookmarks, history, errors.size()));
   broadcast_to_internal_pages(app, {{"type", "bookmarksChanged"}});
-  if (event.page) {
-    const json::Value result = {{"bookmarks", bookmarks}, {"history", history}, {"errors", errors}};
-    post_to_page(app, *event.page, {{"type", "importDone"}, {"result", result}});
-  }
+  if (event.page) post_to_page(app, *event.page, import_done_message(bookmarks, history, errors));
   app.win.state_dirty = true;
 }
 

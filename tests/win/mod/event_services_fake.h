@@ -23,6 +23,7 @@ class RecordingEventServices final : public WorkerEventServices,
   std::optional<std::string> store_prefix;  // addresses under it are store item pages
   Result<std::string> installed = fail("broken package");
   uint64_t bookmarks_added = 0;
+  Status bookmarks_saved{};
   std::optional<Result<uint64_t>> history_rows;
   std::optional<ShortcutCode> menu_code;
 
@@ -67,13 +68,13 @@ class RecordingEventServices final : public WorkerEventServices,
   }
   void on_ext_listed(App&, AppEvent::ExtListed e) override { calls.push_back("on_ext_listed " + e.profile); }
   void on_ext_added(App&, AppEvent::ExtAdded e) override { calls.push_back("on_ext_added " + e.profile); }
-  uint64_t import_bookmarks(App&, std::string_view profile, std::string_view folder,
-                            std::shared_ptr<Bookmarks>) override {
+  BookmarksImported import_bookmarks(App&, std::string_view profile, std::string_view folder,
+                                     std::shared_ptr<std::vector<bookmarks::Bookmark>>) override {
     calls.push_back(fmt::format("import_bookmarks {} {}", profile, folder));
-    return bookmarks_added;
+    return {bookmarks_added, bookmarks_saved};
   }
   std::optional<Result<uint64_t>> import_history(App&, std::string_view profile,
-                                                 std::shared_ptr<std::vector<HistoryRow>>) override {
+                                                 std::shared_ptr<std::vector<history::HistoryRow>>) override {
     calls.push_back(fmt::format("import_history {}", profile));
     return history_rows;
   }

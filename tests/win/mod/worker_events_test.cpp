@@ -119,11 +119,14 @@ TEST_F(WorkerEvents, AnExtensionPackageTellsThePagesAndTheStorePagesOfItsProfile
 
 TEST_F(WorkerEvents, AnImportReportsWhatItAddedAndWhatFailed) {
   const std::string bookmarks_line = "dấu trang Đã nhập: thêm 7 mục";
+  app.profiles.profiles = {{.id = "default", .name = "", .color = "#5291DE", .created = 0}};
   struct Case {
     std::string name;
     bool bookmarks, history;
     std::optional<Result<uint64_t>> rows;
     std::string result, summary;
+    std::string profile = "default";
+    Status saved = {};
   };
   const Case cases[] = {
       {"both", true, true, Result<uint64_t>(uint64_t{30}), R"({"bookmarks":7,"errors":["Chrome: x"],"history":30})",
@@ -131,35 +134,47 @@ TEST_F(WorkerEvents, AnImportReportsWhatItAddedAndWhatFailed) {
       {"history fails", false, true, Result<uint64_t>(fail("đĩa đầy")),
        R"({"bookmarks":0,"errors":["Chrome: x","Lịch sử: đĩa đầy"],"history":0})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi"},
-      {"no history store", false, true, std::nullopt, R"({"bookmarks":0,"errors":["Chrome: x"],"history":0})",
-       "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 1 lỗi"},
+      // A store that does not open is a failure, not an empty success.
+      {"no history store", false, true, std::nullopt,
+       R"({"bookmarks":0,"errors":["Chrome: x","Lịch sử: không mở được lịch sử"],"history":0})",
+       "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi"},
       {"nothing read", false, false, std::nullopt, R"({"bookmarks":0,"errors":["Chrome: x"],"history":0})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 1 lỗi"},
+      // The merge counts, and the page learns its file was not written.
+      {"bookmarks not saved", true, false, std::nullopt,
+       R"({"bookmarks":7,"errors":["Chrome: x","Dấu trang: đĩa đầy"],"history":0})",
+       "nhập dữ liệu: 7 dấu trang, 0 lịch sử, 2 lỗi", "default", fail("đĩa đầy")},
+      // A target deleted while the run read takes nothing.
+      {"target gone", true, true, Result<uint64_t>(uint64_t{30}),
+       R"({"bookmarks":0,"errors":["Chrome: x","Không tìm thấy hồ sơ p9"],"history":0})",
+       "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi", "p9"},
   };
   fake.bookmarks_added = 7;
   for (const auto& c : cases) {
     desktop.clear_journal();
     fake.calls.clear();
     fake.history_rows = c.rows;
+    fake.bookmarks_saved = c.saved;
     const size_t logged = logs.records().size();
 
     dispatch(AppEvent::ImportFinished{
         .page = settings_page,
-        .profile = "default",
+        .profile = c.profile,
         .folder = "Đã nhập",
         .errors = {"Chrome: x"},
-        .bookmarks = c.bookmarks ? present<Bookmarks>() : nullptr,
-        .history = c.history ? present<std::vector<HistoryRow>>() : nullptr,
+        .bookmarks = c.bookmarks ? present<std::vector<bookmarks::Bookmark>>() : nullptr,
+        .history = c.history ? present<std::vector<history::HistoryRow>>() : nullptr,
     });
 
+    const bool merged = c.profile == "default";
     EXPECT_EQ(page_messages(settings_page, R"({"result":)" + c.result + R"(,"type":"importDone"})"), 1u) << c.name;
     EXPECT_EQ(page_messages(settings_page, R"({"type":"bookmarksChanged"})"), 1u) << c.name;
     std::vector<std::string> expected_logs;
-    if (c.bookmarks) expected_logs.push_back(bookmarks_line);
+    if (c.bookmarks && merged) expected_logs.push_back(bookmarks_line);
     expected_logs.push_back(c.summary);
     EXPECT_EQ(app_infos_since(logged), expected_logs) << c.name;
-    EXPECT_EQ(fake.named("import_bookmarks").size(), c.bookmarks ? 1u : 0u) << c.name;
-    EXPECT_EQ(fake.named("import_history").size(), c.history ? 1u : 0u) << c.name;
+    EXPECT_EQ(fake.named("import_bookmarks").size(), c.bookmarks && merged ? 1u : 0u) << c.name;
+    EXPECT_EQ(fake.named("import_history").size(), c.history && merged ? 1u : 0u) << c.name;
   }
 
   // Without the page that asked, the import still counts and tells the pages.
