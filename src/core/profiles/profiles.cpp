@@ -10,8 +10,6 @@
 namespace orvel::profiles {
 namespace {
 
-constexpr std::array<const char*, 8> palette = {"#5291DE", "#4DA6A1", "#5BAA6F", "#D47A4F",
-                                                "#D8746D", "#E3A008", "#E8668F", "#5B6675"};
 constexpr std::size_t name_limit = 40;
 
 bool acceptable_color(const std::optional<std::string>& color) {
@@ -31,7 +29,7 @@ std::uint64_t now_ms() {
 }  // namespace
 
 ProfileStore default_profiles() {
-  return {{{"default", "Cá nhân", palette[0], 0}}, 1};
+  return {{{"default", "Cá nhân", std::string(kProfilePalette[0]), 0}}, 1};
 }
 
 Profile create_profile(ProfileStore& store, std::string_view name, const std::optional<std::string>& color) {
@@ -39,7 +37,7 @@ Profile create_profile(ProfileStore& store, std::string_view name, const std::op
   Profile profile;
   profile.id = 'p' + std::to_string(store.next_id);
   ++store.next_id;
-  profile.color = acceptable_color(color) ? *color : palette[before % palette.size()];
+  profile.color = acceptable_color(color) ? *color : std::string(kProfilePalette[before % kProfilePalette.size()]);
   profile.name = clean_name(name);
   if (profile.name.empty()) profile.name = "Hồ sơ " + std::to_string(before + 1);
   profile.created = now_ms();

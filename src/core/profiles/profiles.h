@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ struct ProfileStore {
 
   bool operator==(const ProfileStore&) const = default;
 };
+
+// The colours a new profile takes in turn when none is chosen, and the
+// settings page offers.
+inline constexpr std::array<std::string_view, 8> kProfilePalette{"#5291DE", "#4DA6A1", "#5BAA6F", "#D47A4F",
+                                                                 "#D8746D", "#E3A008", "#E8668F", "#5B6675"};
 
 // One profile "default" named "Cá nhân" in #5291DE, and next id 1.
 ProfileStore default_profiles();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,11 @@ struct SideAppPreset {
   std::string_view id;
   std::string_view name;
   std::string_view url;
+  std::string_view category;  // "chat", "music", "social" or "work"
 };
+
+// Every preset, in the order the settings page offers them.
+std::span<const SideAppPreset> side_app_presets();
 
 // The preset with exactly this id (case-sensitive), if any.
 std::optional<SideAppPreset> side_app_preset(std::string_view id);

@@ -5,9 +5,11 @@
 #include "win/app/overview_parts.h"
 #include "win/app/page_capture.h"
 #include "win/app/popup_state.h"
+#include "win/app/site_icons.h"
 #include "win/app/split_view.h"
 #include "win/app/view_layout.h"
 #include "win/cmd/omnibox_suggestions.h"
+#include "win/cmd/push_settings.h"
 #include "win/multiwin/window_drag.h"
 #include "win/multiwin/window_merge.h"
 
@@ -85,12 +87,20 @@ OmniboxSuggestions AppCommandServices::omnibox_suggestions(App& app, std::string
   return win::omnibox_suggestions(app, text);
 }
 
+void AppCommandServices::fetch_site_icons(App& app, const std::vector<std::string>& hosts) {
+  win::fetch_site_icons(app, hosts);
+}
+
 bookmarks::Bookmarks* AppCommandServices::profile_bookmarks(App& app, std::string_view profile) {
   return win::profile_bookmarks(app, profile);
 }
 
 void AppCommandServices::save_bookmarks(App& app, std::string_view profile) {
   win::save_bookmarks(app, profile);
+}
+
+void AppCommandServices::push_settings(App& app) {
+  win::push_settings(app);
 }
 
 }  // namespace orvel::win

@@ -30,9 +30,11 @@ class AppCommandServices final : public CommandServices {
   void drag_tab_out(App& app, uint64_t tab, bool at_cursor) override;
   void merge_window_into(App& app) override;
   OmniboxSuggestions omnibox_suggestions(App& app, std::string_view text) override;
+  void fetch_site_icons(App& app, const std::vector<std::string>& hosts) override;
   // The profiles' bookmark stores of bookmark_stores.h.
   bookmarks::Bookmarks* profile_bookmarks(App& app, std::string_view profile) override;
   void save_bookmarks(App& app, std::string_view profile) override;
+  void push_settings(App& app) override;
 };
 
 }  // namespace orvel::win

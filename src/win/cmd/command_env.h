@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bookmarks/bookmarks.h"
 #include "core/ipc/ipc_source.h"
@@ -27,9 +28,9 @@ struct OmniboxSuggestions {
 // Operations on the active window that live with other parts of the
 // browser. Layout and the fullscreen switch always exist; the popup layer,
 // the tab overview, split view, moving tabs out to windows of their own,
-// page captures, address-bar suggestions, bookmark stores, media, the side
-// panel and the settings push do nothing (or answer nothing) until those
-// parts are provided.
+// page captures, address-bar suggestions, site icons, bookmark stores,
+// media, the side panel and the settings push do nothing (or answer
+// nothing) until those parts are provided.
 class CommandServices {
  public:
   virtual ~CommandServices() = default;
@@ -74,6 +75,8 @@ class CommandServices {
   // bookmarks feed it), and the name lookup of a host started ahead.
   virtual OmniboxSuggestions omnibox_suggestions(App&, std::string_view /*text*/) { return {}; }
   virtual void warm_up_host(App&, std::string_view /*host*/) {}
+  // The site icons of hosts a page shows, fetched when missing.
+  virtual void fetch_site_icons(App&, const std::vector<std::string>& /*hosts*/) {}
 
   // The profile's bookmark store, loaded on first use; null while the
   // browser keeps no stores. Saving writes the profile's bookmarks file.

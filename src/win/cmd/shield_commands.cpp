@@ -5,6 +5,7 @@
 
 #include "core/filters/shields.h"
 #include "core/settings/sanitize.h"
+#include "win/app/filter_updates.h"
 #include "win/content/view_ops.h"
 
 namespace orvel::win {
@@ -38,6 +39,10 @@ void handle_command(CommandEnv& env, const ipc::cmd::ToggleShield& cmd) {
   }
   env.services.push_settings(app);
   app.win.state_dirty = true;
+}
+
+void handle_command(CommandEnv& env, const ipc::cmd::UpdateFilters&) {
+  update_filters(env.app, true, true);
 }
 
 }  // namespace orvel::win

@@ -1,6 +1,7 @@
 #pragma once
 
-// The per-site shield switch: blocking off (or back on) for one site.
+// The per-site shield switch: blocking off (or back on) for one site; and
+// the user's request for fresh filter lists.
 
 #include <string>
 #include <string_view>
@@ -17,5 +18,8 @@ std::string shield_key(std::string_view host);
 // Adds the site to the shield exceptions or takes it out, puts the new
 // shields in force and reloads the active tab.
 void handle_command(CommandEnv& env, const ipc::cmd::ToggleShield& cmd);
+
+// Downloads every chosen list again, fresh or not.
+void handle_command(CommandEnv& env, const ipc::cmd::UpdateFilters& cmd);
 
 }  // namespace orvel::win

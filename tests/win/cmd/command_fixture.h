@@ -58,6 +58,11 @@ class RecordingServices final : public CommandServices {
     return suggestions;
   }
   void warm_up_host(App&, std::string_view host) override { calls.push_back(fmt::format("warm_up_host {}", host)); }
+  void fetch_site_icons(App&, const std::vector<std::string>& hosts) override {
+    std::string call = "fetch_site_icons";
+    for (const std::string& host : hosts) call += " " + host;
+    calls.push_back(call);
+  }
 
   // Each profile's store, made empty on first use.
   std::map<std::string, bookmarks::Bookmarks, std::less<>> bookmark_stores;

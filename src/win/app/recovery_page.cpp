@@ -1,0 +1,61 @@
+#include "win/app/recovery_page.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/omnibox/internal_pages.h"
+#include "core/paths/paths.h"
+#include "core/tabs/session_file.h"
+#include "core/vault/sealed.h"
+
+namespace orvel::win {
+namespace {
+
+uint64_t restorable_in(std::span<const tabs::SavedTab> tabs) {
+  uint64_t count = 0;
+  for (const tabs::SavedTab& tab : tabs)
+    if (tab.url.starts_with("http") && !omnibox::is_internal_page_url(tab.url)) ++count;
+  return count;
+}
+
+// Read without side effects: a damaged file is left for the restore to
+// set aside.
+uint64_t crashed_session_tabs() {
+  vault::ReadResult opened = vault::read_sealed_file(paths::data_dir() / "session.crashed.json");
+  if (!opened.ok()) return 0;
+  auto read = tabs::read_session_text(opened.value(), "session.crashed.json");
+  return read ? restorable_tabs(read->session) : 0;
+}
+
+}  // namespace
+
+uint64_t restorable_tabs(const tabs::SavedSession& session) {
+  uint64_t count = restorable_in(session.tabs);
+  for (const tabs::SavedWindow& window : session.windows) count += restorable_in(window.tabs);
+  return count;
+}
+
+json::Value recovery_page_data(const App& app) {
+  const bool crashed = app.recovery.has_value();
+  json::Value disabled = json::Value::array();
+  json::Value report = nullptr;
+  if (crashed) {
+    for (const std::string& name : app.recovery->disabled) disabled.push_back(name);
+    if (app.recovery->report) report = *app.recovery->report;
+  }
+  const Settings& s = app.settings;
+  return {{"type", "recovery"},
+          {"version", ORVEL_VERSION},
+          {"crashed", crashed},
+          {"safeMode", app.safe_mode},
+          {"disabled", std::move(disabled)},
+          {"report", std::move(report)},
+          {"restorable", crashed_session_tabs()},
+          {"features",
+           {{"tabPreviews", s.tab_previews},
+            {"thumbnails", s.thumbnails},
+            {"tabMemory", s.tab_memory},
+            {"pageFrames", s.frames_off_runtime.empty()}}},
+          {"logDir", paths::logs_dir().string()}};
+}
+
+}  // namespace orvel::win

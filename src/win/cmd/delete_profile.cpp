@@ -1,0 +1,72 @@
+#include "win/cmd/delete_profile.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/paths/paths.h"
+#include "core/profiles/profile_file.h"
+#include "core/profiles/profiles.h"
+#include "core/thumbs/thumbnail_files.h"
+#include "core/thumbs/thumbnail_names.h"
+#include "win/app/tab_lifecycle.h"
+#include "win/cmd/page_lists.h"
+#include "win/content/content_view.h"
+#include "win/multiwin/window_list.h"
+
+namespace orvel::win {
+namespace {
+
+// Closes the profile's tabs in the active window; the window stays, with a
+// new tab when none is left.
+void close_profile_tabs(App& app, const std::string& profile) {
+  for (const uint64_t tab : profile_tab_ids(app.win.tabs, profile)) close_tab(app, tab);
+  app.close_pending = false;
+  if (app.win.tabs.tabs.empty())
+    open_tab(app, std::nullopt, profiles::default_profile_id(app.profiles), false, std::nullopt, true);
+  app.win.state_dirty = true;
+}
+
+}  // namespace
+
+void delete_profile(CommandEnv& env, std::string_view profile) {
+  App& app = env.app;
+  if (app.profiles.profiles.size() < 2 || profiles::find_profile(app.profiles, profile) == nullptr) return;
+  const std::string id(profile);
+  const std::string store_key = fmt::format("orvel-{}", id);
+
+  // The record goes first, so that every tab opened on the way lands in a
+  // profile that stays.
+  drop_profile_records(app.profiles.profiles, id);
+
+  std::vector<uint32_t> windows{app.win.id};
+  for (const WindowRecord& w : app.windows) windows.push_back(w.id);
+  for (const uint32_t window : windows)
+    if (switch_to_window(app, window)) close_profile_tabs(app, id);
+  switch_to_window(app, windows.front());
+  // Its closed pages are part of what it owned.
+  std::erase_if(app.reopen, [&](const ClosedTab& closed) { return closed.profile == id; });
+
+  delete_profile_data_store(app.platform, profile_store_id(store_key), store_key);
+
+  profiles::save_profiles(app.profiles);
+  drop_profile_records(app.settings.spaces, id);
+  app.settings_dirty = true;
+
+  // Unsaved changes of its stores are lost with their files below.
+  app.history_stores.erase(id);
+  app.bookmark_stores.erase(id);
+
+  thumbs::delete_profile_thumbnails(thumbs::thumbnails_dir(), id);
+  std::error_code ignored;
+  std::filesystem::remove_all(paths::profile_dir(id), ignored);
+
+  if (app.win.tabs.tabs.empty()) open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
+  env.services.push_settings(app);
+  app.win.state_dirty = true;
+  app.session_dirty = true;
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,59 @@
+#include "win/cmd/history_commands.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "win/app/history_stores.h"
+#include "win/app/page_post.h"
+#include "win/cmd/command_profile.h"
+
+namespace orvel::win {
+
+json::Value history_message(std::span<const history::HistoryRow> rows, std::string_view query, uint64_t offset) {
+  json::Value items = json::Value::array();
+  for (const history::HistoryRow& row : rows) items.push_back(history::history_row_json(row));
+  return {{"type", "history"},
+          {"items", std::move(items)},
+          {"query", std::string(query)},
+          {"offset", offset},
+          {"done", rows.size() < history::kHistoryPageRows}};
+}
+
+void handle_command(CommandEnv& env, const ipc::cmd::HistoryQuery& cmd) {
+  const std::optional<PageTab> page = page_tab_profile(env.app.win.tabs, env.source);
+  if (!page) return;
+  std::vector<history::HistoryRow> rows;
+  if (history::HistoryStore* store = open_history_store(env.app, page->profile)) {
+    if (auto found = history::query_history_page(cmd.query, cmd.offset, *store)) rows = std::move(*found);
+  }
+  post_to_page(env.app, page->tab, history_message(rows, cmd.query, cmd.offset));
+}
+
+void handle_command(CommandEnv& env, const ipc::cmd::HistoryDelete& cmd) {
+  const std::optional<PageTab> page = page_tab_profile(env.app.win.tabs, env.source);
+  if (!page) return;
+  if (history::HistoryStore* store = open_history_store(env.app, page->profile))
+    (void)history::delete_history_url(*store, cmd.url);
+}
+
+void handle_command(CommandEnv& env, const ipc::cmd::HistoryClear& cmd) {
+  const std::optional<PageTab> page = page_tab_profile(env.app.win.tabs, env.source);
+  if (!page) return;
+  std::optional<std::string> error;
+  if (history::HistoryStore* store = open_history_store(env.app, page->profile); store == nullptr) {
+    error = "không mở được lịch sử";
+  } else if (Status cleared = history::clear_history_since(*store, std::max<int64_t>(cmd.since, 0)); !cleared) {
+    error = cleared.message();
+  } else if (!history::flush_history(*store)) {
+    error = "không lưu được lịch sử";
+  }
+  json::Value message = history_message({}, "", 0);
+  if (error) message["error"] = *error;
+  post_to_page(env.app, page->tab, message);
+}
+
+}  // namespace orvel::win

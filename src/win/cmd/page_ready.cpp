@@ -1,0 +1,60 @@
+#include "win/cmd/page_ready.h"
+
+#include <chrono>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/tabs/store.h"
+#include "win/app/page_post.h"
+#include "win/app/recovery_page.h"
+#include "win/cmd/page_data.h"
+#include "win/cmd/page_feeds.h"
+
+namespace orvel::win {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Task figures younger than this are shown as they are.
+constexpr auto kTaskFiguresAge = 300ms;
+
+}  // namespace
+
+void page_ready(CommandEnv& env, uint64_t tab_id, std::string_view page) {
+  App& app = env.app;
+  const tabs::Tab* found = tabs::tab_by_id(app.win.tabs, tab_id);
+  if (found == nullptr) return;
+  const tabs::Tab tab = *found;
+  post_to_page(app, tab_id, {{"type", "ui"}, {"motion", app.settings.motion}});
+
+  if (page == "newtab") {
+    NewTabData data = new_tab_data(env, tab);
+    post_to_page(app, tab_id, data.message);
+    if (!tab.incognito) env.services.fetch_site_icons(app, data.icon_hosts);
+  } else if (page == "settings" || page == "privacy") {
+    post_to_page(app, tab_id, settings_data_message(app, tab));
+    if (!tab.incognito) post_to_page(app, tab_id, extensions_json(app, tab.profile));
+  } else if (page == "history") {
+    post_to_page(app, tab_id, history_page_message(app, tab.profile));
+  } else if (page == "bookmarks") {
+    post_to_page(app, tab_id, bookmarks_page_message(env, tab.profile));
+  } else if (page == "downloads") {
+    post_to_page(app, tab_id, downloads_page_json(app));
+  } else if (page == "tasks") {
+    post_to_page(app, tab_id, tasks_json(app));
+    env.services.request_measurement(app, kTaskFiguresAge);
+  } else if (page == "about") {
+    post_to_page(app, tab_id, about_message(app));
+  } else if (page == "whatsnew") {
+    post_to_page(app, tab_id, whats_new_message(app));
+  } else if (page == "recovery") {
+    post_to_page(app, tab_id, recovery_page_data(app));
+  }
+}
+
+void handle_command(CommandEnv& env, const ipc::cmd::PageReady& cmd) {
+  if (env.source.kind == ipc::IpcSource::Kind::Page) page_ready(env, env.source.tab, cmd.page);
+}
+
+}  // namespace orvel::win
