@@ -6,6 +6,7 @@
 #include "core/paths/paths.h"
 #include "core/tabs/session_file.h"
 #include "core/vault/sealed.h"
+#include "win/app/page_post.h"
 
 namespace orvel::win {
 namespace {
@@ -56,6 +57,10 @@ json::Value recovery_page_data(const App& app) {
             {"tabMemory", s.tab_memory},
             {"pageFrames", s.frames_off_runtime.empty()}}},
           {"logDir", paths::logs_dir().string()}};
+}
+
+void reenable_feature(App& app) {
+  broadcast_to_internal_pages(app, recovery_page_data(app));
 }
 
 }  // namespace orvel::win

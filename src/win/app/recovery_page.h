@@ -22,4 +22,8 @@ uint64_t restorable_tabs(const tabs::SavedSession& session);
 // cannot be read.
 json::Value recovery_page_data(const App& app);
 
+// Sends the recovery page data anew to every open page of the browser's
+// own, after something it shows changed.
+void reenable_feature(App& app);
+
 }  // namespace orvel::win

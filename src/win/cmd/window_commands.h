@@ -6,6 +6,7 @@
 // each of them.
 
 #include "win/cmd/bookmark_commands.h"
+#include "win/cmd/clear_browsing_data.h"
 #include "win/cmd/context_commands.h"
 #include "win/cmd/downloads_command.h"
 #include "win/cmd/group_commands.h"
@@ -21,6 +22,7 @@
 #include "win/cmd/preview_commands.h"
 #include "win/cmd/profile_commands.h"
 #include "win/cmd/reader_commands.h"
+#include "win/cmd/recovery_commands.h"
 #include "win/cmd/setting_commands.h"
 #include "win/cmd/shell_commands.h"
 #include "win/cmd/shield_commands.h"

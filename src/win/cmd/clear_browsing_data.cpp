@@ -1,0 +1,137 @@
+#include "win/cmd/clear_browsing_data.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/history/history_queries.h"
+#include "core/history/history_store.h"
+#include "core/log/log.h"
+#include "core/paths/paths.h"
+#include "core/profiles/profiles.h"
+#include "core/tabs/restore.h"
+#include "core/tabs/session_file.h"
+#include "core/tabs/session_prune.h"
+#include "core/tabs/store.h"
+#include "core/thumbs/thumbnail_files.h"
+#include "core/thumbs/thumbnail_names.h"
+#include "core/vault/sealed.h"
+#include "win/app/history_stores.h"
+#include "win/app/page_post.h"
+#include "win/app/site_icons.h"
+#include "win/content/view_ops.h"
+
+namespace orvel::win {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTarget = "orvel_browser::win::commands";
+
+std::string target_profile(const App& app, const CommandEnv& env, const ipc::cmd::ClearBrowsingData& cmd) {
+  if (cmd.profile) return *cmd.profile;
+  if (env.source.kind == ipc::IpcSource::Kind::Page)
+    if (const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, env.source.tab)) return tab->profile;
+  return profiles::default_profile_id(app.profiles);
+}
+
+// The live view of the profile's first normal tab, the active window's
+// tabs first: the profile's website data store is reached through it.
+TabView* first_profile_tab(App& app, const std::string& profile) {
+  std::vector<WindowRecord*> windows{&app.win};
+  for (WindowRecord& window : app.windows) windows.push_back(&window);
+  for (WindowRecord* window : windows) {
+    for (const tabs::Tab& tab : window->tabs.tabs) {
+      if (tab.incognito || tab.profile != profile) continue;
+      auto view = window->views.find(tab.id);
+      return view == window->views.end() ? nullptr : &view->second;
+    }
+  }
+  return nullptr;
+}
+
+// False when the history could not be opened, cleared or written.
+bool clear_profile_history(App& app, const std::string& profile) {
+  history::HistoryStore* store = open_history_store(app, profile);
+  return store != nullptr && history::clear_history_since(*store, 0) && history::flush_history(*store);
+}
+
+void clear_site_icons() {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(site_icons_dir(), error)) {
+    std::error_code ignored;
+    fs::remove(entry.path(), ignored);
+  }
+}
+
+void clear_link_previews(App& app) {
+  app.link_card_cache.clear();
+  for (const std::string& key : app.link_image_order) app.images->forget_link(key);
+  app.link_image_order.clear();
+}
+
+// The crashed run's tabs of this profile leave the recovery offer; the
+// file goes when nothing is left, or with the only profile. A file this run
+// cannot read is left alone unless it goes whole.
+void clear_crashed_session(App& app, const std::string& profile, bool only_profile) {
+  const fs::path file = paths::data_dir() / "session.crashed.json";
+  std::error_code ignored;
+  if (only_profile) {
+    fs::remove(file, ignored);
+    app.crash_restore_tabs = 0;
+    return;
+  }
+  vault::ReadResult opened = vault::read_sealed_file(file);
+  if (!opened.ok()) return;
+  auto read = tabs::read_session_text(opened.value(), "session.crashed.json");
+  if (!read) return;
+  tabs::SavedSession session = std::move(read->session);
+  tabs::drop_profile_tabs(session, profile);
+  if (tabs::session_is_empty(session)) {
+    fs::remove(file, ignored);
+    app.crash_restore_tabs = 0;
+  } else if (tabs::save_session_file(file, session)) {
+    app.crash_restore_tabs = tabs::count_web_tabs(session);
+  }
+}
+
+}  // namespace
+
+void handle_command(CommandEnv& env, const ipc::cmd::ClearBrowsingData& cmd) {
+  App& app = env.app;
+  const std::string profile = target_profile(app, env, cmd);
+  // An id outside the list would name another profile's folder once made a
+  // folder name ("../default", "def.ault").
+  if (profiles::find_profile(app.profiles, profile) == nullptr) {
+    log::warn(kTarget, fmt::format("không xoá dữ liệu của hồ sơ không có: {}", log::escape_log_text(profile)));
+    return;
+  }
+  const bool only_profile = app.profiles.profiles.size() == 1;
+
+  bool website_cleared = false;
+  if (TabView* view = first_profile_tab(app, profile)) {
+    clear_view_browsing_data(*view);
+    website_cleared = true;
+  }
+  const bool history_cleared = clear_profile_history(app, profile);
+  thumbs::delete_profile_thumbnails(thumbs::thumbnails_dir(), profile);
+  std::erase_if(app.reopen, [&](const ClosedTab& closed) { return closed.profile == profile; });
+
+  clear_site_icons();
+  clear_link_previews(app);
+  clear_crashed_session(app, profile, only_profile);
+  if (only_profile) log::clear_logs(paths::logs_dir());
+  app.win.state_dirty = true;
+
+  if (env.source.kind != ipc::IpcSource::Kind::Page) return;
+  std::string text = !history_cleared ? "Không xoá được lịch sử của hồ sơ này."
+                     : website_cleared
+                         ? "Đã xoá dữ liệu duyệt web"
+                         : "Đã xoá lịch sử. Cookie và bộ nhớ đệm của hồ sơ này sẽ xoá được khi mở một tab của hồ sơ "
+                           "rồi xoá lại.";
+  post_to_page(app, env.source.tab, json::Value{{"type", "toast"}, {"text", std::move(text)}});
+}
+
+}  // namespace orvel::win
