@@ -483,6 +483,7 @@
     toast: toast,
     mountUpdate: mountUpdate,
     icon: icon,
+    iconEl: iconEl,
     dropdownOpen: () => openList !== null,
     on: on,
     ready: ready,

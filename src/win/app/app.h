@@ -21,6 +21,8 @@
 #include "core/filters/filter_update.h"
 #include "core/filters/privacy_stats.h"
 #include "core/history/history_store.h"
+#include "core/net/host_warm_marks.h"
+#include "core/net/resolver.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/settings.h"
 #include "core/tabs/page_security.h"
@@ -278,6 +280,12 @@ struct App {
   // Made at start-up; tests without it fetch nothing.
   std::shared_ptr<IconFetches> icons;
   bool icon_fetch_running = false;
+  // Names looked up ahead of a likely visit: when each host was last, and
+  // the lookups themselves (at most 4 at a time). The lookup of a host;
+  // empty: the system's. Tests put their own here.
+  net::WarmedHosts warmed_hosts;
+  net::Resolver warm_up_resolver{};
+  WorkerThreads host_warm_ups;
   bool win11 = false;  // the chrome page's rounded-corner flag; never set here
   Instant update_due{};
 

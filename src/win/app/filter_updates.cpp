@@ -1,10 +1,17 @@
 #include "win/app/filter_updates.h"
 
+#include <string_view>
 #include <utility>
 
 #include "core/filters/filter_catalogue.h"
+#include "core/log/log.h"
 
 namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::app";
+
+}  // namespace
 
 void update_filters(App& app, bool download, bool force) {
   if (app.filter_update_running) return;
@@ -20,7 +27,10 @@ void update_filters(App& app, bool download, bool force) {
     app.start_filter_run(std::move(job), app.proxy);
     return;
   }
-  app.filter_worker.start(std::move(job), app.proxy);
+  if (app.filter_worker.start(std::move(job), app.proxy)) return;
+  // A run that never started reports no engine to clear the mark.
+  app.filter_update_running = false;
+  log::error(kTarget, "failed to spawn thread");
 }
 
 void update_filters_for_change(App& app, bool download) {

@@ -32,16 +32,8 @@ class ProxySink final : public filters::FilterUpdateSink {
 
 }  // namespace
 
-FilterWorker::~FilterWorker() {
-  if (thread_.joinable()) {
-    thread_.request_stop();
-    thread_.join();
-  }
-}
-
-void FilterWorker::start(filters::FilterUpdateJob job, AppProxy proxy) {
-  if (thread_.joinable()) thread_.join();
-  thread_ = std::jthread([job = std::move(job), proxy = std::move(proxy)](std::stop_token stop) mutable {
+bool FilterWorker::start(filters::FilterUpdateJob job, AppProxy proxy) {
+  return threads_.start([job = std::move(job), proxy = std::move(proxy)](std::stop_token stop) mutable {
     job.stop = std::move(stop);
     ProxySink sink(std::move(proxy));
     filters::run_filter_update(job, sink);

@@ -6,26 +6,26 @@
 // the run to stop and waits for it; a run stops between its steps and
 // within a download.
 
-#include <thread>
+#include <cstddef>
 
 #include "core/filters/filter_update.h"
+#include "win/app/worker_threads.h"
 #include "win/mod/app_event.h"
 
 namespace orvel::win {
 
 class FilterWorker {
  public:
-  FilterWorker() = default;
-  FilterWorker(const FilterWorker&) = delete;
-  FilterWorker& operator=(const FilterWorker&) = delete;
-  ~FilterWorker();
+  // Starts a run reporting through `proxy`; false when no thread could be
+  // made. The caller starts one only when the last has reported its
+  // engine, so the earlier thread is ending.
+  bool start(filters::FilterUpdateJob job, AppProxy proxy);
 
-  // Starts a run reporting through `proxy`. The caller starts one only
-  // when the last has reported its engine, so the earlier thread is ending.
-  void start(filters::FilterUpdateJob job, AppProxy proxy);
+  // Test seam: the next `count` starts find no thread.
+  void fail_next_starts(size_t count) { threads_.fail_next_starts(count); }
 
  private:
-  std::jthread thread_;
+  WorkerThreads threads_;
 };
 
 }  // namespace orvel::win

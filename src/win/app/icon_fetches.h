@@ -36,6 +36,9 @@ class IconFetches {
   // Jobs that have not ended yet.
   size_t running() const { return workers_.running(); }
 
+  // Test seam: the next `count` jobs find no thread.
+  void fail_next_starts(size_t count) { workers_.fail_next_starts(count); }
+
  private:
   images::IconFetchConfig config_;
   WorkerThreads workers_;

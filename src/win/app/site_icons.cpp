@@ -1,11 +1,18 @@
 #include "win/app/site_icons.h"
 
+#include <string_view>
 #include <system_error>
 
 #include "core/images/site_icon_path.h"
+#include "core/log/log.h"
 #include "core/paths/paths.h"
 
 namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::app";
+
+}  // namespace
 
 std::filesystem::path site_icons_dir() {
   return paths::data_dir() / "site-icons";
@@ -21,8 +28,10 @@ void fetch_site_icons(App& app, const std::vector<std::string>& hosts) {
   }
   if (missing.empty() || app.icon_fetch_running || !app.icons) return;
   app.icon_fetch_running = true;
+  if (app.icons->fetch_site_icons(folder, std::move(missing), app.proxy)) return;
   // A job that could not start will never report: the mark goes again.
-  if (!app.icons->fetch_site_icons(folder, std::move(missing), app.proxy)) app.icon_fetch_running = false;
+  app.icon_fetch_running = false;
+  log::error(kTarget, "failed to spawn thread");
 }
 
 void site_icons_fetched(App& app) {

@@ -35,6 +35,10 @@ class WorkerThreads {
   // Waits for every job to return, without asking any to stop.
   void wait();
 
+  // Test seam: the next `count` starts fail as when the system has no
+  // thread to give.
+  void fail_next_starts(size_t count) { failing_starts_ = count; }
+
  private:
   struct Worker {
     std::jthread thread;
@@ -43,6 +47,7 @@ class WorkerThreads {
   void reap();
 
   std::list<Worker> workers_;
+  size_t failing_starts_ = 0;
 };
 
 }  // namespace orvel::win

@@ -1,6 +1,7 @@
 #include "win/cmd/app_services.h"
 
 #include "win/app/bookmark_stores.h"
+#include "win/app/host_warm_up.h"
 #include "win/app/overview.h"
 #include "win/app/overview_parts.h"
 #include "win/app/page_capture.h"
@@ -85,6 +86,10 @@ void AppCommandServices::merge_window_into(App& app) {
 
 OmniboxSuggestions AppCommandServices::omnibox_suggestions(App& app, std::string_view text) {
   return win::omnibox_suggestions(app, text);
+}
+
+void AppCommandServices::warm_up_host(App& app, std::string_view host) {
+  win::warm_up_host(app, host);
 }
 
 void AppCommandServices::fetch_site_icons(App& app, const std::vector<std::string>& hosts) {

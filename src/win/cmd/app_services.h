@@ -30,6 +30,7 @@ class AppCommandServices final : public CommandServices {
   void drag_tab_out(App& app, uint64_t tab, bool at_cursor) override;
   void merge_window_into(App& app) override;
   OmniboxSuggestions omnibox_suggestions(App& app, std::string_view text) override;
+  void warm_up_host(App& app, std::string_view host) override;
   void fetch_site_icons(App& app, const std::vector<std::string>& hosts) override;
   // The profiles' bookmark stores of bookmark_stores.h.
   bookmarks::Bookmarks* profile_bookmarks(App& app, std::string_view profile) override;

@@ -69,6 +69,7 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
     if (auto live = weak_state.lock()) live->internal_page = tabs::is_internal_origin_url(url);
     auto polled = entry.lock();
     if (!polled) return;
+    polled->committed = true;
     polled->page_security.reset();
     polled->security_due = false;
     if (certificate && starts_with(url, "https://")) {

@@ -27,6 +27,9 @@ struct PolledView {
   std::string last_url{};
   uint64_t applied_rules = 0;
   bool loading = false, can_back = false, can_forward = false, audible = false;
+  // A page was committed since the last pass: a load that began and ended
+  // between two passes still counts as one.
+  bool committed = false;
   // The committed https page's certificate, and its report while the poll
   // has not posted it yet (after the entry's other events of that pass).
   std::optional<tabs::TlsReport> page_security{};

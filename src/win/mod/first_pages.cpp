@@ -4,6 +4,7 @@
 
 #include "core/log/log.h"
 #include "core/update/version.h"
+#include "win/mod/previous_run.h"
 
 namespace orvel::win {
 namespace {
@@ -35,7 +36,7 @@ void open_first_pages(App& app, StartWindow& window, bool pinned_only) {
     window.open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
   else
     window.activate_tab(app, *app.win.tabs.active);
-  if (app.recovery) window.open_internal_page(app, "recovery");
+  if (offer_recovery_page(app.recovery)) window.open_internal_page(app, "recovery");
   if (note_running_version(app)) window.open_internal_page(app, "whatsnew");
 }
 

@@ -1,6 +1,7 @@
 // A tab's site icon and page snapshot.
 
 #include "core/helpers/helpers.h"
+#include "core/tabs/web_tab_filter.h"
 #include "win/content/view_ops.h"
 #include "win/mod/tab_event_services.h"
 #include "win/mod/tab_events.h"
@@ -15,11 +16,6 @@ void bump_revision(uint32_t& revision) {
   if (++revision == 0) revision = 1;
 }
 
-// Icons are kept on disk per site only for web pages of normal tabs.
-bool keeps_site_icon(const tabs::Tab& tab) {
-  return !tab.incognito && (tab.url.starts_with("http://") || tab.url.starts_with("https://"));
-}
-
 // The tab went on to another site while its last one's icon was fetched:
 // that icon is neither its page's nor its site's.
 bool left_the_site(const tabs::Tab& tab, std::string_view page) {
@@ -29,13 +25,13 @@ bool left_the_site(const tabs::Tab& tab, std::string_view page) {
 }  // namespace
 
 void on_favicon(App& app, AppEvent::Favicon event) {
-  if (const tabs::Tab* tab = find_tab(app, event.tab)) {
-    if (left_the_site(*tab, event.page)) return;
-    if (keeps_site_icon(*tab) && !event.image.empty())
-      if (std::optional<std::string> host = url_host(tab->url)) store_site_icon(*host, event.image);
-  }
+  tabs::Tab* tab = find_tab(app, event.tab);
+  if (tab && left_the_site(*tab, event.page)) return;
+  // Icons are kept on disk per site only for web pages of normal tabs.
+  if (const tabs::Tab* web = tabs::web_tab_filter(tab, event.image.size()))
+    if (std::optional<std::string> host = url_host(web->url)) store_site_icon(*host, event.image);
   app.images->put_icon(event.tab, std::make_shared<const Bytes>(std::move(event.image)));
-  if (tabs::Tab* tab = find_tab(app, event.tab)) bump_revision(tab->favicon);
+  if (tab) bump_revision(tab->favicon);
   app.win.state_dirty = true;
 }
 

@@ -1,6 +1,7 @@
 // Navigation of a tab's page, as the poll of the views reports it.
 
 #include <chrono>
+#include <string>
 
 #include "core/helpers/helpers.h"
 #include "win/app/tick_deadline.h"
@@ -21,6 +22,16 @@ constexpr std::chrono::milliseconds kCaptureAfterLoad{900};
 void renew_limit_cover(App& app, uint64_t tab) {
   forget_limit_cover(app, tab);
   apply_limit_cover(app, tab);
+}
+
+// The address the tab's page shows now: the poll may not have reported a
+// new page's address yet when its title arrives.
+std::string shown_url(App& app, const tabs::Tab& tab) {
+  if (const TabView* view = find_view(app, tab.id); view != nullptr && view->view != nullptr) {
+    std::string url = current_view_url(*view->view);
+    if (!url.empty()) return url;
+  }
+  return tab.url;
 }
 
 }  // namespace
@@ -96,7 +107,7 @@ void on_nav_completed(App& app, AppEvent::NavCompleted event) {
 void on_title_changed(App& app, AppEvent::TitleChanged event) {
   if (tabs::Tab* tab = find_tab(app, event.tab)) {
     tab->title = std::move(event.title);
-    if (!tab->incognito) update_history_title(app, tab->profile, tab->url, tab->title);
+    if (!tab->incognito) update_history_title(app, tab->profile, shown_url(app, *tab), tab->title);
   }
   app.win.state_dirty = true;
   app.session_dirty = true;

@@ -16,8 +16,6 @@ bool blocked_by_filters(const App& app, std::string_view link, std::string_view 
 
 }  // namespace
 
-void warm_up_host(App&, std::string_view) {}
-
 void start_link_hover(App& app, uint64_t tab, std::string_view doc_url, const ipc::content::LinkHover& hover) {
   if (blocked_by_filters(app, hover.url, doc_url)) return;
   on_link_hover(app, tab, hover.url, hover.x, hover.y, hover.w, hover.h, hover.dpr);

@@ -1,9 +1,9 @@
 #pragma once
 
-// What page messages hand on to parts of the browser that come later: name
-// warm-up, link cards, media, time limits and the extension store. Each
-// does nothing (or answers no) until its part lands; the page-message
-// handler already calls them where they belong.
+// What page messages hand on to other parts of the browser: name warm-up
+// (host_warm_up.h), link cards, media, time limits and the extension
+// store. Those not built yet do nothing (or answer no) until their part
+// lands; the page-message handler already calls them where they belong.
 
 #include <cstdint>
 #include <optional>
@@ -14,11 +14,9 @@
 #include "core/ipc/content_msg.h"
 #include "core/json/json.h"
 #include "win/app/app.h"
+#include "win/app/host_warm_up.h"
 
 namespace orvel::win {
-
-// Resolves the host's name ahead of a likely visit; fetches no page.
-void warm_up_host(App& app, std::string_view host);
 
 // The pointer rests on a link of the page at `doc_url` in `tab`, or left
 // it. An advertising or tracking link, by the filters in force on that

@@ -62,9 +62,12 @@ Judgement judge_previous_run(Settings& settings, const runstate::PreviousRun& pr
       "lần chạy trước kết thúc bất thường (đang làm: {}, liên tiếp: {}, có báo cáo lỗi: {}); tắt: {}; chế độ an "
       "toàn: {}",
       as_quoted(previous.risk), previous.unclean, report.has_value(), quoted_list(out.disabled), safe);
-  if (!out.disabled.empty() || safe || report)
-    out.recovery = RecoveryInfo{out.disabled, previous.risk, std::move(report), safe};
+  out.recovery = RecoveryInfo{out.disabled, previous.risk, std::move(report), safe};
   return out;
+}
+
+bool offer_recovery_page(const std::optional<RecoveryInfo>& recovery) {
+  return recovery && (!recovery->disabled.empty() || recovery->safe_mode || recovery->report);
 }
 
 }  // namespace orvel::win

@@ -20,7 +20,7 @@ bool safe_mode_for(const runstate::PreviousRun& previous);
 
 struct Judgement {
   std::vector<std::string> disabled;     // features switched off now
-  std::optional<RecoveryInfo> recovery;  // what the recovery page shows
+  std::optional<RecoveryInfo> recovery;  // after an unclean end: what the recovery page shows
   std::string warning;                   // the log line; empty after a clean end
 };
 
@@ -29,5 +29,9 @@ struct Judgement {
 // the version of the engine the pages run on.
 Judgement judge_previous_run(Settings& settings, const runstate::PreviousRun& previous,
                              const std::optional<std::string>& log_text, std::string_view webkit_version);
+
+// The recovery page opens by itself only when the crash left something to
+// show: features switched off, safe mode, a crash report.
+bool offer_recovery_page(const std::optional<RecoveryInfo>& recovery);
 
 }  // namespace orvel::win

@@ -105,5 +105,41 @@ TEST_F(SiteIcons, AnIconArrivingAfterItsTabLeftTheSiteIsDropped) {
   }
 }
 
+TEST_F(SiteIcons, AJobWithoutAThreadIsLoggedAndALaterOneRuns) {
+  icons->fail_next_starts(1);
+  fetch_site_icons(app, {"later.test"});
+  EXPECT_FALSE(app.icon_fetch_running);
+  EXPECT_EQ(errors(), std::vector<std::string>{"failed to spawn thread"});
+
+  fetch_site_icons(app, {"later.test"});
+  EXPECT_TRUE(app.icon_fetch_running);
+  EXPECT_EQ(posted(), std::vector<std::string>{"IconsFetched"});
+  EXPECT_EQ(fake.asked(), (std::vector<std::string>{"later.test", "later.test"}));
+}
+
+TEST_F(SiteIcons, OnlyNormalWebTabsGiveTheirSiteTheIcon) {
+  const std::string png = orvel::testing::make_png(16, 16);
+  const Bytes bytes(png.begin(), png.end());
+  struct Case {
+    std::string name, url;
+    bool incognito;
+    Bytes icon;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a web page", "https://b.test/", false, bytes, true},
+      {"a private tab", "https://b.test/", true, bytes, false},
+      {"no icon", "https://b.test/", false, {}, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(site_icons_dir());
+    const uint64_t tab = add_tab(c.url, "default", c.incognito);
+    on_favicon(app, {.image = c.icon, .tab = tab, .page = ""});
+    EXPECT_EQ(std::filesystem::exists(*images::site_icon_path(site_icons_dir(), "b.test")), c.kept) << c.name;
+    // The tab shows what came whatever the site keeps.
+    EXPECT_EQ(this->tab(tab).favicon, 1u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orvel::win::testing

@@ -99,8 +99,20 @@ TEST_F(ContentTest, ThePollPostsWhatChangedSinceItsLastPass) {
          {"SourceChanged 1 http://plain.test/"}},
         {[](HeadlessView& v) { v.insecure_content(); }, {}}}},
       {"a certificate on a page that is not https is no report",
-       {{[](HeadlessView& v) { v.commit("http://a.test/", certificate("a.test")); },
-         {"SourceChanged 1 http://a.test/"}}}},
+       {{[](HeadlessView& v) {
+           v.set_state("http://a.test/", true, false, false);
+           v.commit("http://a.test/", certificate("a.test"));
+         },
+         {"NavStarting 1 http://a.test/", "SourceChanged 1 http://a.test/"}}}},
+      {"a page that loads wholly between two passes",
+       {{[](HeadlessView& v) {
+           v.set_state("http://f.test/", false, false, false);
+           v.commit("http://f.test/");
+         },
+         {"NavStarting 1 http://f.test/", "SourceChanged 1 http://f.test/", "HistoryChanged 1 false false",
+          "NavCompleted 1"}},
+        {state("http://f.test/", false), {}},
+        {state("http://f.test/#part", false), {"SourceChanged 1 http://f.test/#part"}}}},
   };
   for (const auto& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);

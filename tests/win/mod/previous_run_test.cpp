@@ -22,7 +22,7 @@ struct Case {
   const char* frames_before;
   uint64_t report_at;    // 0: no log could be read
   const char* disabled;  // null: nothing switched off
-  bool safe, report, recovery;
+  bool safe, report, offered;
   const char* frames_after;
 };
 
@@ -51,7 +51,8 @@ TEST(JudgePreviousRun, RiskLabelsSafeModeAndReports) {
     Judgement j = judge_previous_run(settings, previous, log, "2.50.6");
     EXPECT_EQ(j.disabled, c.disabled ? std::vector<std::string>{c.disabled} : std::vector<std::string>{});
     EXPECT_EQ(safe_mode_for(previous), c.safe);
-    EXPECT_EQ(j.recovery.has_value(), c.recovery);
+    EXPECT_EQ(j.recovery.has_value(), c.was_running) << "every unclean end is known to the recovery page";
+    EXPECT_EQ(offer_recovery_page(j.recovery), c.offered);
     EXPECT_EQ(j.recovery && j.recovery->report.has_value(), c.report);
     EXPECT_EQ(settings.frames_off_runtime, c.frames_after);
     EXPECT_EQ(j.warning.empty(), !c.was_running);

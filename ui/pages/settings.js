@@ -1,0 +1,471 @@
+// The settings page: one page of sections chosen by the address's fragment
+// (#general, #profiles, #import, #privacy). It keeps no settings of its
+// own: it draws what the browser sends and changes anything only by
+// sending commands; the browser answers with the stored settings. Profile
+// names, browser names and folder paths come from outside: they are only
+// ever set as text.
+(function () {
+  'use strict';
+
+  const O = window.Orvel;
+  const $ = (id) => document.getElementById(id);
+
+  const SECTIONS = [
+    ['general', 'Chung', 'gear'],
+    ['profiles', 'Hồ sơ', 'users'],
+    ['import', 'Nhập dữ liệu', 'download'],
+    ['privacy', 'Quyền riêng tư', 'shield'],
+  ];
+
+  const state = {
+    data: {}, // the last settingsData: the lists and the page's profile
+    settings: {},
+    profiles: [],
+    createColor: '',
+    sources: null, // the browsers of the last scan, null before one
+    chosen: null, // {browser, path, hasBookmarks, hasHistory}
+    importing: false,
+    redrawing: false, // the profile rows are being replaced
+  };
+
+  const str = (v) => (v === null || v === undefined ? '' : String(v));
+  const list = (v) => (Array.isArray(v) ? v : []);
+
+  function el(tag, cls, text) {
+    const e = document.createElement(tag);
+    if (cls) e.className = cls;
+    if (text !== undefined) e.textContent = str(text);
+    return e;
+  }
+
+  const iconEl = (name) => O.iconEl(name);
+
+  const setSetting = (key, value) => O.send({ cmd: 'setSetting', key: key, value: value });
+
+  function swatch(color, label, on, choose) {
+    const b = el('button', 'swatch' + (on ? ' on' : ''));
+    b.type = 'button';
+    b.title = label;
+    b.setAttribute('role', 'radio');
+    b.setAttribute('aria-label', label);
+    b.setAttribute('aria-checked', String(on));
+    b.style.background = color;
+    b.addEventListener('click', choose);
+    return b;
+  }
+
+  // A switch bound to a boolean setting; it flips at once and the
+  // settings the browser sends back have the last word.
+  function bindSwitch(button, key) {
+    button.addEventListener('click', () => {
+      const value = button.getAttribute('aria-checked') !== 'true';
+      button.setAttribute('aria-checked', String(value));
+      setSetting(key, value);
+    });
+  }
+
+  // --- sections
+
+  const sectionEls = Array.from(document.querySelectorAll('main > section[data-section]'));
+  const navLinks = Array.from(document.querySelectorAll('nav a[data-section]'));
+
+  function wantedSection() {
+    const name = location.hash.replace(/^#/, '');
+    if (sectionEls.some((s) => s.dataset.section === name)) return name;
+    if (!name && location.pathname.replace(/^\/+/, '') === 'privacy') return 'privacy';
+    return sectionEls[0].dataset.section;
+  }
+
+  function showSection() {
+    const name = wantedSection();
+    for (const s of sectionEls) s.hidden = s.dataset.section !== name;
+    for (const a of navLinks) {
+      const on = a.dataset.section === name;
+      a.classList.toggle('on', on);
+      if (on) a.setAttribute('aria-current', 'page');
+      else a.removeAttribute('aria-current');
+    }
+    return name;
+  }
+
+  for (const a of navLinks) {
+    const entry = SECTIONS.find(([name]) => name === a.dataset.section);
+    if (entry) a.append(iconEl(entry[2]), document.createTextNode(entry[1]));
+  }
+  window.addEventListener('hashchange', showSection);
+
+  // --- general
+
+  function drawGeneral() {
+    const s = state.settings;
+    const engine = $('engine');
+    const engines = list(state.data.engines);
+    engine.replaceChildren(...engines.map((e) => {
+      const option = el('option', '', str(e.name));
+      option.value = str(e.id);
+      return option;
+    }));
+    engine.value = str(s.searchEngine);
+
+    for (const b of $('theme').querySelectorAll('button')) {
+      const on = b.dataset.theme === str(s.theme || 'system');
+      b.classList.toggle('on', on);
+      b.setAttribute('aria-checked', String(on));
+    }
+
+    const accent = str(s.accent).toLowerCase();
+    $('accents').replaceChildren(...list(state.data.accents).map((a) => {
+      const color = str(a.color);
+      const b = swatch(color, str(a.name), color.toLowerCase() === accent, () => {
+        $('accents').querySelectorAll('.swatch').forEach((x) => x.classList.toggle('on', x === b));
+        setSetting('accent', color);
+      });
+      return b;
+    }));
+    O.applyAccent(s.accent);
+    $('motion').setAttribute('aria-checked', String(s.motion !== false));
+  }
+
+  $('engine').addEventListener('change', () => setSetting('searchEngine', $('engine').value));
+  for (const b of $('theme').querySelectorAll('button')) {
+    b.addEventListener('click', () => setSetting('theme', b.dataset.theme));
+  }
+  bindSwitch($('motion'), 'motion');
+
+  // --- profiles
+
+  const palette = () => list(state.data.profileColors).map(str);
+
+  // A confirmation of the page's own; `onYes` runs only after its button.
+  function confirmBox(text, yesLabel, onYes) {
+    const back = el('div', 'modal-back');
+    const box = el('div', 'modal');
+    box.setAttribute('role', 'alertdialog');
+    box.setAttribute('aria-modal', 'true');
+    const message = el('p', '', text);
+    message.id = 'confirm-text';
+    box.setAttribute('aria-describedby', message.id);
+    const actions = el('div', 'actions');
+    const no = el('button', 'btn', 'Huỷ');
+    no.type = 'button';
+    const yes = el('button', 'btn danger', yesLabel);
+    yes.type = 'button';
+    actions.append(no, yes);
+    box.append(message, actions);
+    back.appendChild(box);
+    const before = document.activeElement;
+    const close = () => {
+      back.remove();
+      document.removeEventListener('keydown', onKey, true);
+      if (before && before.isConnected) before.focus();
+    };
+    function onKey(e) {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      e.stopPropagation();
+      close();
+    }
+    no.addEventListener('click', close);
+    back.addEventListener('mousedown', (e) => {
+      if (e.target === back) close();
+    });
+    yes.addEventListener('click', () => {
+      close();
+      onYes();
+    });
+    document.addEventListener('keydown', onKey, true);
+    document.body.appendChild(back);
+    no.focus();
+  }
+
+  function askDelete(profile) {
+    const name = str(profile.name);
+    const text = 'Xoá hồ sơ “' + name + '”? Tất cả tab, cookie, lịch sử và dấu trang của hồ sơ này sẽ bị xoá.';
+    confirmBox(text, 'Xoá hồ sơ', () => O.send({ cmd: 'deleteProfile', id: str(profile.id) }));
+  }
+
+  function profileRow(profile) {
+    const id = str(profile.id);
+    const row = el('div', 'profile');
+    row.dataset.id = id;
+    const letter = el('span', 'tile', Array.from(str(profile.name) || '?')[0].toUpperCase());
+    letter.style.cssText = 'width:32px;height:32px;font-size:14px';
+    letter.style.background = str(profile.color);
+
+    const name = el('input', 'input name');
+    name.type = 'text';
+    name.maxLength = 60;
+    name.spellcheck = false;
+    name.value = str(profile.name);
+    name.setAttribute('aria-label', 'Tên hồ sơ');
+    // The name is taken when the box is left (Enter leaves it too); Escape
+    // puts the stored name back first.
+    name.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') name.value = str(profile.name);
+      if (e.key === 'Enter' || e.key === 'Escape') name.blur();
+    });
+    name.addEventListener('blur', () => {
+      if (state.redrawing) return;
+      const wanted = name.value.trim();
+      if (!wanted || wanted === str(profile.name)) {
+        name.value = str(profile.name);
+        return;
+      }
+      profile.name = wanted;
+      name.value = wanted;
+      letter.textContent = Array.from(wanted)[0].toUpperCase();
+      O.send({ cmd: 'updateProfile', id: id, name: wanted });
+    });
+
+    const current = str(profile.color).toLowerCase();
+    const colors = el('div', 'swatches');
+    colors.setAttribute('role', 'radiogroup');
+    colors.setAttribute('aria-label', 'Màu hồ sơ');
+    colors.append(...palette().map((color) => swatch(color, 'Màu ' + color, color.toLowerCase() === current, () => {
+      if (color.toLowerCase() === str(profile.color).toLowerCase()) return;
+      profile.color = color;
+      letter.style.background = color;
+      colors.querySelectorAll('.swatch').forEach((x) => x.classList.toggle('on', x.title === 'Màu ' + color));
+      O.send({ cmd: 'updateProfile', id: id, color: color });
+    })));
+
+    const remove = el('button', 'btn danger remove');
+    remove.type = 'button';
+    remove.append(iconEl('trash'), document.createTextNode('Xoá'));
+    // The only profile cannot go: the browser keeps at least one.
+    remove.disabled = state.profiles.length < 2;
+    remove.addEventListener('click', () => askDelete(profile));
+
+    row.append(letter, name);
+    if (id === str(state.data.currentProfile)) row.appendChild(el('span', 'badge', 'Hồ sơ này'));
+    row.append(el('span', 'grow'), colors, remove);
+    return row;
+  }
+
+  function drawProfiles() {
+    // A name being typed outlives a redraw.
+    const focused = document.activeElement;
+    const editing = focused && focused.classList.contains('name') && focused.closest('.profile');
+    const editId = editing ? editing.dataset.id : null;
+    const editValue = editing ? focused.value : '';
+
+    const box = $('profiles');
+    state.redrawing = true;
+    box.replaceChildren(...state.profiles.map(profileRow));
+    state.redrawing = false;
+    if (!state.profiles.length) box.appendChild(el('div', 'muted', 'Chưa có hồ sơ nào.'));
+    if (editId !== null) {
+      const again = Array.from(box.querySelectorAll('.profile')).find((r) => r.dataset.id === editId);
+      if (again) {
+        const input = again.querySelector('.name');
+        input.value = editValue;
+        input.focus();
+      }
+    }
+
+    const colors = palette();
+    if (!colors.includes(state.createColor)) state.createColor = colors[state.profiles.length % (colors.length || 1)] || '';
+    $('create-colors').replaceChildren(...colors.map((color) => swatch(color, 'Màu ' + color,
+      color === state.createColor, () => {
+        state.createColor = color;
+        drawProfiles();
+      })));
+  }
+
+  $('create').addEventListener('submit', (e) => {
+    e.preventDefault();
+    const input = $('create-name');
+    const name = input.value.trim();
+    if (!name) {
+      input.focus();
+      return;
+    }
+    const command = { cmd: 'createProfile', name: name };
+    if (state.createColor) command.color = state.createColor;
+    O.send(command);
+    input.value = '';
+    // The next profile starts from the palette's next colour again.
+    state.createColor = '';
+    drawProfiles();
+  });
+
+  // --- import
+
+  function kindsText(p) {
+    const kinds = [];
+    if (p.hasBookmarks) kinds.push('Dấu trang');
+    if (p.hasHistory) kinds.push('Lịch sử');
+    return kinds.join(' · ');
+  }
+
+  const sameSource = (a, b) => !!a && !!b && a.browser === b.browser && a.path === b.path;
+
+  function drawSources() {
+    const box = $('sources');
+    const browsers = state.sources;
+    box.replaceChildren();
+    if (browsers === null) return;
+    if (!browsers.length) {
+      box.appendChild(el('div', 'muted', 'Không tìm thấy trình duyệt nào khác trên máy này.'));
+      return;
+    }
+    for (const b of browsers) {
+      box.appendChild(el('div', 'source-browser', str(b.name).toLocaleUpperCase('vi-VN')));
+      for (const p of list(b.profiles)) {
+        const source = {
+          browser: str(b.id),
+          browserName: str(b.name),
+          path: str(p.path),
+          hasBookmarks: p.hasBookmarks === true,
+          hasHistory: p.hasHistory === true,
+        };
+        const row = el('label', 'source');
+        const radio = el('input');
+        radio.type = 'radio';
+        radio.name = 'source';
+        radio.checked = sameSource(source, state.chosen);
+        radio.addEventListener('change', () => {
+          if (!radio.checked) return;
+          state.chosen = source;
+          $('import-bookmarks').checked = source.hasBookmarks;
+          $('import-history').checked = source.hasHistory;
+          drawImportForm();
+        });
+        const texts = el('div', 'texts');
+        texts.append(el('div', 'pname', str(p.name)), el('div', 'hint path', source.path));
+        row.append(radio, texts, el('span', 'hint kinds', kindsText(p)));
+        box.appendChild(row);
+      }
+    }
+  }
+
+  function drawImportForm() {
+    const browsers = state.sources;
+    $('import-form').hidden = !browsers || !browsers.length;
+    const chosen = state.chosen;
+    const bookmarks = $('import-bookmarks');
+    const history = $('import-history');
+    bookmarks.disabled = !chosen || !chosen.hasBookmarks;
+    history.disabled = !chosen || !chosen.hasHistory;
+    if (bookmarks.disabled) bookmarks.checked = false;
+    if (history.disabled) history.checked = false;
+
+    const target = $('import-target');
+    const keep = target.value || str(state.data.currentProfile);
+    target.replaceChildren(...state.profiles.map((p) => {
+      const option = el('option', '', str(p.name));
+      option.value = str(p.id);
+      return option;
+    }));
+    target.value = keep;
+    if (target.selectedIndex < 0) target.selectedIndex = 0;
+
+    const what = bookmarks.checked || history.checked;
+    // One import at a time from this page: the button waits for its summary.
+    $('import-run').disabled = state.importing || !chosen || !what;
+    $('import-status').textContent = state.importing ? 'Đang nhập…' : '';
+  }
+
+  function drawSync() {
+    const source = state.settings.syncSource;
+    const on = !!source && typeof source === 'object';
+    $('sync').hidden = !on;
+    if (!on) return;
+    $('sync-source').textContent = 'Nguồn: ' + str(source.browser) + ' — ' + str(source.profilePath);
+    $('auto-sync').setAttribute('aria-checked', String(state.settings.autoSync === true));
+  }
+
+  function showSummary(result) {
+    const r = result && typeof result === 'object' ? result : {};
+    const box = $('import-summary');
+    box.replaceChildren(el('div', '',
+      'Đã nhập ' + O.num(r.bookmarks) + ' dấu trang và ' + O.num(r.history) + ' mục lịch sử.'));
+    const errors = list(r.errors);
+    if (errors.length) {
+      const ul = el('ul');
+      ul.append(...errors.map((e) => el('li', '', str(e))));
+      box.appendChild(ul);
+    }
+    box.hidden = false;
+  }
+
+  $('scan').addEventListener('click', () => O.send({ cmd: 'importScan' }));
+  $('import-bookmarks').addEventListener('change', drawImportForm);
+  $('import-history').addEventListener('change', drawImportForm);
+  $('import-run').addEventListener('click', () => {
+    const chosen = state.chosen;
+    if (!chosen || state.importing) return;
+    const bookmarks = $('import-bookmarks').checked;
+    const history = $('import-history').checked;
+    if (!bookmarks && !history) return;
+    state.importing = true;
+    $('import-summary').hidden = true;
+    O.send({
+      cmd: 'importRun',
+      browser: chosen.browser,
+      path: chosen.path,
+      bookmarks: bookmarks,
+      history: history,
+      profile: $('import-target').value,
+      remember: $('import-remember').checked,
+    });
+    drawImportForm();
+  });
+  bindSwitch($('auto-sync'), 'autoSync');
+
+  O.on('importSources', (msg) => {
+    state.sources = list(msg.browsers);
+    const still = state.sources.some((b) => list(b.profiles).some((p) =>
+      sameSource({ browser: str(b.id), path: str(p.path) }, state.chosen)));
+    if (!still) state.chosen = null;
+    drawSources();
+    drawImportForm();
+  });
+
+  O.on('importDone', (msg) => {
+    state.importing = false;
+    showSummary(msg.result);
+    drawImportForm();
+  });
+
+  // --- privacy
+
+  $('clear-data').addEventListener('click', () => O.send({ cmd: 'clearBrowsingData' }));
+  bindSwitch($('dev-tools'), 'devTools');
+
+  function drawPrivacy() {
+    $('dev-tools').setAttribute('aria-checked', String(state.settings.devTools === true));
+  }
+
+  // --- messages
+
+  function drawAll() {
+    drawGeneral();
+    drawProfiles();
+    drawImportForm();
+    drawSync();
+    drawPrivacy();
+  }
+
+  function take(msg) {
+    if (msg.settings && typeof msg.settings === 'object') state.settings = msg.settings;
+    if (Array.isArray(msg.profiles)) state.profiles = msg.profiles.filter((p) => p && typeof p === 'object');
+    drawAll();
+  }
+
+  O.on('settingsData', (msg) => {
+    state.data = msg;
+    take(msg);
+  });
+  O.on('settings', take);
+
+  const first = showSection();
+  drawAll();
+  function start() {
+    O.ready(location.pathname.replace(/^\/+/, '') === 'privacy' ? 'privacy' : 'settings');
+    // Opened to import (as by the launch option): the sources come at once.
+    if (first === 'import') O.send({ cmd: 'importScan' });
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start, { once: true });
+  else start();
+})();
