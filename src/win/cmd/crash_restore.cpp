@@ -51,8 +51,9 @@ std::optional<uint64_t> starter_tab(const App& app) {
 void restore_groups(App& app, const tabs::SavedSession& saved,
                     const std::map<uint64_t, std::vector<uint64_t>>& members) {
   for (const auto& [saved_group, ids] : members) {
+    const uint64_t wanted = saved_group;
     auto record = std::find_if(saved.groups.begin(), saved.groups.end(),
-                               [&](const tabs::TabGroup& g) { return g.id == saved_group; });
+                               [wanted](const tabs::TabGroup& g) { return g.id == wanted; });
     if (record == saved.groups.end()) continue;
     const std::optional<uint64_t> group = tabs::create_group(app.win.tabs, ids, record->name, record->color);
     if (group && record->collapsed) tabs::update_group(app.win.tabs, *group, std::nullopt, std::nullopt, true);
