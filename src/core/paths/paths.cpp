@@ -79,6 +79,10 @@ fs::path profile_dir(std::string_view profile_id) {
   return data_dir() / "Profiles" / name;
 }
 
+std::string path_text(const fs::path& path) {
+  return text::repair_utf8(path.string());
+}
+
 fs::path logs_dir() {
   return data_dir() / "Logs";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -27,6 +28,11 @@ std::string profile_folder_name(std::string_view profile_id);
 std::filesystem::path profile_dir(std::string_view profile_id);
 
 std::filesystem::path logs_dir();
+
+// A path as text for a page or a message: the file system's bytes need not
+// be UTF-8, and one ill-formed byte would spoil the whole JSON message, so
+// every ill-formed sequence becomes U+FFFD.
+std::string path_text(const std::filesystem::path& path);
 
 // True when `host` is `domain` or a subdomain of it; byte comparison, the
 // callers fold case and strip trailing dots first.

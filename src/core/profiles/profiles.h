@@ -69,5 +69,7 @@ ProfileStore stored_default(json::Tag<ProfileStore>);
 // The profile as the UI and the internal pages see it: "id", "name",
 // "color" and "created".
 json::Value profile_to_json(const Profile& profile);
+// Every profile of the store in that form, in the store's order.
+json::Value profile_list_json(const ProfileStore& store);
 
 }  // namespace orvel::profiles

@@ -38,4 +38,10 @@ json::Value profile_to_json(const Profile& profile) {
   return json::to_value(profile);
 }
 
+json::Value profile_list_json(const ProfileStore& store) {
+  json::Value out = json::Value::array();
+  for (const Profile& profile : store.profiles) out.push_back(profile_to_json(profile));
+  return out;
+}
+
 }  // namespace orvel::profiles

@@ -11,6 +11,7 @@
 #include "core/filters/boost_rules.h"
 #include "core/filters/site_host.h"
 #include "core/settings/colour.h"
+#include "core/settings/wallpapers.h"
 #include "core/sideapps/limit_host.h"
 #include "core/sideapps/side_url.h"
 #include "core/spaces/space_rules.h"
@@ -124,10 +125,10 @@ bool is_u64_text(std::string_view text) {
 }
 
 bool acceptable_newtab_bg(std::string_view bg) {
-  static constexpr std::array<std::string_view, 6> kWallpapers{"orvel-pond",   "sunset-sea",    "moon-night",
-                                                               "orvel-leaves", "rice-terraces", "misty-mountains"};
   if (bg == "default") return true;
-  if (bg.starts_with("wp:")) return one_of(bg.substr(3), kWallpapers);
+  if (bg.starts_with("wp:"))
+    return std::any_of(kWallpapers.begin(), kWallpapers.end(),
+                       [id = bg.substr(3)](const Wallpaper& wallpaper) { return wallpaper.id == id; });
   if (bg.starts_with("color:")) return acceptable_colour(bg.substr(6));
   if (bg.starts_with("custom:")) return is_u64_text(bg.substr(7));
   return false;

@@ -21,10 +21,6 @@ bool restorable_address(std::string_view url) {
   return url.starts_with("http") || url.starts_with("orvel:") || url.starts_with("file:");
 }
 
-bool is_web_address(std::string_view url) {
-  return url.starts_with("http") && !is_internal_origin_url(url);
-}
-
 TabStore build(const SavedPart& saved, std::span<const std::string> profile_ids, bool pinned_only,
                std::uint64_t window_id, std::int64_t now_ms) {
   auto known = [&](std::string_view profile) {
@@ -82,6 +78,10 @@ std::size_t count_web(const std::vector<SavedTab>& tabs, bool pinned_too) {
 }
 
 }  // namespace
+
+bool is_web_address(std::string_view url) {
+  return url.starts_with("http") && !is_internal_origin_url(url);
+}
 
 TabStore build_tab_store(const SavedSession& saved, std::span<const std::string> profile_ids, bool pinned_only,
                          std::uint64_t window_id, std::int64_t now_ms) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/tabs/session.h"
 #include "core/tabs/store.h"
@@ -22,6 +23,10 @@ TabStore build_tab_store(const SavedSession& saved, std::span<const std::string>
                          std::uint64_t window_id, std::int64_t now_ms);
 TabStore build_tab_store(const SavedWindow& saved, std::span<const std::string> profile_ids, bool pinned_only,
                          std::uint64_t window_id, std::int64_t now_ms);
+
+// A saved tab worth restoring after a crash or counting as left out: its
+// address begins with "http" and is not on the internal origin.
+bool is_web_address(std::string_view url);
 
 // The web tabs a pinned-only start would leave out: the unpinned ones of
 // the root and every one of the other windows, counting addresses that

@@ -3,10 +3,19 @@
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "core/filters/filter_catalogue.h"
 #include "core/log/log.h"
 
 namespace orvel::win {
+
+json::Value filters_json(const App& app) {
+  return {{"status", app.filter_status},
+          {"rules", app.filter_rule_count},
+          {"lists", app.filter_list_ids},
+          {"busy", app.filter_update_running}};
+}
 namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::app";

@@ -7,6 +7,9 @@
 
 namespace orvel::win {
 
+// The filter status as the window and the settings page show it.
+json::Value filters_json(const App& app);
+
 // Starts a run; nothing while one runs.
 void update_filters(App& app, bool download, bool force);
 

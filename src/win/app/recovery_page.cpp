@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/omnibox/internal_pages.h"
 #include "core/paths/paths.h"
+#include "core/tabs/restore.h"
 #include "core/tabs/session_file.h"
 #include "core/vault/sealed.h"
 #include "win/app/page_post.h"
@@ -14,7 +14,7 @@ namespace {
 uint64_t restorable_in(std::span<const tabs::SavedTab> tabs) {
   uint64_t count = 0;
   for (const tabs::SavedTab& tab : tabs)
-    if (tab.url.starts_with("http") && !omnibox::is_internal_page_url(tab.url)) ++count;
+    if (tabs::is_web_address(tab.url)) ++count;
   return count;
 }
 
@@ -56,7 +56,7 @@ json::Value recovery_page_data(const App& app) {
             {"thumbnails", s.thumbnails},
             {"tabMemory", s.tab_memory},
             {"pageFrames", s.frames_off_runtime.empty()}}},
-          {"logDir", paths::logs_dir().string()}};
+          {"logDir", paths::path_text(paths::logs_dir())}};
 }
 
 void reenable_feature(App& app) {

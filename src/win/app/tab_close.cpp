@@ -50,6 +50,10 @@ void remember_closed_tab(App& app, const tabs::Tab& tab) {
     app.reopen.erase(app.reopen.begin(), app.reopen.end() - static_cast<std::ptrdiff_t>(kReopenDepth));
 }
 
+void drop_closed_tabs_of_profile(App& app, std::string_view profile) {
+  std::erase_if(app.reopen, [&](const ClosedTab& closed) { return closed.profile == profile; });
+}
+
 void close_tab(App& app, uint64_t id) {
   log::info(kTarget, fmt::format("đóng tab {}", id));
   const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);

@@ -24,6 +24,9 @@ void close_tab(App& app, uint64_t tab);
 // Puts a closing tab on the reopen stack, which keeps the newest 25;
 // private, empty and new-tab pages are not kept.
 void remember_closed_tab(App& app, const tabs::Tab& tab);
+
+// Forgets the profile's closed tabs: they are part of its browsing data.
+void drop_closed_tabs_of_profile(App& app, std::string_view profile);
 void activate_tab(App& app, uint64_t tab);
 // Gives the tab its web view when it has none; false when the tab is not in
 // the active window or the view could not be built.

@@ -6,6 +6,7 @@
 #include "core/json/sink.h"
 #include "core/settings/settings_json.h"
 #include "core/tabs/operations.h"
+#include "win/app/filter_updates.h"
 #include "win/app/page_post.h"
 #include "win/app/tab_records.h"
 #include "win/app/ui_state_parts.h"
@@ -51,13 +52,6 @@ json::Value media_sources_json() {
   return {{"current", nullptr}, {"sources", json::Value::array()}, {"mini", false}, {"now", 0}};
 }
 
-json::Value filters_json(const App& app) {
-  return {{"status", app.filter_status},
-          {"rules", app.filter_rule_count},
-          {"lists", app.filter_list_ids},
-          {"busy", app.filter_update_running}};
-}
-
 json::Value list_of(const auto& records, const auto& encode) {
   json::Value out = json::Value::array();
   for (const auto& record : records) out.push_back(encode(record));
@@ -80,7 +74,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["collapsedProfiles"] = store.collapsed_profiles;
   rest["spaceShown"] = tabs::current_space_by_profile(store);
   rest["crashRestore"] = app.crash_restore_tabs;
-  rest["profiles"] = list_of(app.profiles.profiles, profiles::profile_to_json);
+  rest["profiles"] = profiles::profile_list_json(app.profiles);
   rest["settings"] = settings_to_value(app.settings);
   rest["page"] = active != nullptr ? page_json(app, *active, bookmarks) : json::Value(nullptr);
   rest["window"] = window_json(app);

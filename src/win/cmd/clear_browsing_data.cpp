@@ -21,6 +21,7 @@
 #include "win/app/history_stores.h"
 #include "win/app/page_post.h"
 #include "win/app/site_icons.h"
+#include "win/app/tab_lifecycle.h"
 #include "win/content/view_ops.h"
 
 namespace orvel::win {
@@ -105,7 +106,7 @@ void handle_command(CommandEnv& env, const ipc::cmd::ClearBrowsingData& cmd) {
   // An id outside the list would name another profile's folder once made a
   // folder name ("../default", "def.ault").
   if (profiles::find_profile(app.profiles, profile) == nullptr) {
-    log::warn(kTarget, fmt::format("không xoá dữ liệu của hồ sơ không có: {}", log::escape_log_text(profile)));
+    log::warn(kTarget, fmt::format("không xoá dữ liệu của hồ sơ không có: {}", profile));
     return;
   }
   const bool only_profile = app.profiles.profiles.size() == 1;
@@ -117,7 +118,7 @@ void handle_command(CommandEnv& env, const ipc::cmd::ClearBrowsingData& cmd) {
   }
   const bool history_cleared = clear_profile_history(app, profile);
   thumbs::delete_profile_thumbnails(thumbs::thumbnails_dir(), profile);
-  std::erase_if(app.reopen, [&](const ClosedTab& closed) { return closed.profile == profile; });
+  drop_closed_tabs_of_profile(app, profile);
 
   clear_site_icons();
   clear_link_previews(app);

@@ -15,6 +15,7 @@
 #include "core/profiles/profiles.h"
 #include "core/spaces/space_rules.h"
 #include "core/tabs/operations.h"
+#include "core/tabs/restore.h"
 #include "core/tabs/session_file.h"
 #include "core/tabs/store.h"
 #include "win/app/keyboard_focus.h"
@@ -26,10 +27,6 @@ namespace orvel::win {
 namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::commands";
-
-bool restorable_address(std::string_view url) {
-  return url.size() >= 4 && url.starts_with("http") && !omnibox::is_internal_page_url(url);
-}
 
 std::set<std::string, std::less<>> pinned_tab_urls(const tabs::TabStore& store) {
   std::set<std::string, std::less<>> urls;
@@ -77,7 +74,7 @@ uint64_t restore_crashed_session(CommandEnv& env) {
   std::map<uint64_t, std::vector<uint64_t>> group_members;
   for (size_t index = 0; index < saved.tabs.size(); ++index) {
     const tabs::SavedTab& s = saved.tabs[index];
-    if (profiles::find_profile(app.profiles, s.profile) == nullptr || !restorable_address(s.url)) continue;
+    if (profiles::find_profile(app.profiles, s.profile) == nullptr || !tabs::is_web_address(s.url)) continue;
     if (s.pinned && pinned.contains(s.url)) continue;
     const uint64_t id = tabs::insert_new_tab(app.win.tabs, s.profile, false, s.url, std::nullopt, false, now);
     if (tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id)) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,13 +42,8 @@ void delete_profile(CommandEnv& env, std::string_view profile) {
   // profile that stays.
   drop_profile_records(app.profiles.profiles, id);
 
-  std::vector<uint32_t> windows{app.win.id};
-  for (const WindowRecord& w : app.windows) windows.push_back(w.id);
-  for (const uint32_t window : windows)
-    if (switch_to_window(app, window)) close_profile_tabs(app, id);
-  switch_to_window(app, windows.front());
-  // Its closed pages are part of what it owned.
-  std::erase_if(app.reopen, [&](const ClosedTab& closed) { return closed.profile == id; });
+  for_each_window(app, [&] { close_profile_tabs(app, id); });
+  drop_closed_tabs_of_profile(app, id);
 
   delete_profile_data_store(app.platform, profile_store_id(store_key), store_key);
 
@@ -60,8 +56,15 @@ void delete_profile(CommandEnv& env, std::string_view profile) {
   app.bookmark_stores.erase(id);
 
   thumbs::delete_profile_thumbnails(thumbs::thumbnails_dir(), id);
+  // Folder names keep only safe characters, so an odd id in a damaged
+  // profile list can name another profile's folder ("def.ault"): that
+  // folder stays.
+  const std::string folder = paths::profile_folder_name(id);
+  const bool shared_folder =
+      std::any_of(app.profiles.profiles.begin(), app.profiles.profiles.end(),
+                  [&](const auto& other) { return paths::profile_folder_name(other.id) == folder; });
   std::error_code ignored;
-  std::filesystem::remove_all(paths::profile_dir(id), ignored);
+  if (!shared_folder) std::filesystem::remove_all(paths::profile_dir(id), ignored);
 
   if (app.win.tabs.tabs.empty()) open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
   env.services.push_settings(app);

@@ -14,6 +14,7 @@
 #include "core/paths/paths.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/settings_json.h"
+#include "win/app/filter_updates.h"
 #include "win/app/history_stores.h"
 #include "win/app/news_updates.h"
 #include "win/cmd/bookmark_commands.h"
@@ -44,8 +45,7 @@ json::Value first_bookmarks(CommandEnv& env, std::string_view profile) {
   json::Value out = json::Value::array();
   const bookmarks::Bookmarks* store = env.services.profile_bookmarks(env.app, profile);
   if (store == nullptr) return out;
-  std::vector<bookmarks::FlatBookmark> flat;
-  bookmarks::flatten_bookmarks(store->items, "", flat);
+  std::vector<bookmarks::FlatBookmark> flat = bookmarks::all_bookmarks(*store);
   flat.resize(std::min(flat.size(), kNewTabBookmarks));
   for (const bookmarks::FlatBookmark& entry : flat) out.push_back(bookmarks::flat_bookmark_json(entry));
   return out;
@@ -83,13 +83,6 @@ json::Value filter_lists_json() {
   return out;
 }
 
-json::Value filters_json(const App& app) {
-  return {{"status", app.filter_status},
-          {"rules", app.filter_rule_count},
-          {"lists", app.filter_list_ids},
-          {"busy", app.filter_update_running}};
-}
-
 json::Value profile_colors_json() {
   json::Value out = json::Value::array();
   for (std::string_view colour : profiles::kProfilePalette) out.push_back(colour);
@@ -109,7 +102,7 @@ NewTabData new_tab_data(CommandEnv& env, const tabs::Tab& tab) {
                       {"bookmarks", first_bookmarks(env, tab.profile)},
                       {"stats", json::to_value(app.stats)},
                       {"profile", profile_or_null(app, tab.profile)},
-                      {"profiles", profiles_json(app)},
+                      {"profiles", profiles::profile_list_json(app.profiles)},
                       {"incognito", tab.incognito},
                       {"engine", omnibox::search_engine(app.settings.search_engine).name},
                       {"settings", settings_to_value(app.settings)},
@@ -123,7 +116,7 @@ NewTabData new_tab_data(CommandEnv& env, const tabs::Tab& tab) {
 json::Value settings_data_message(App& app, const tabs::Tab& tab) {
   return {{"type", "settingsData"},
           {"settings", settings_to_value(app.settings)},
-          {"profiles", profiles_json(app)},
+          {"profiles", profiles::profile_list_json(app.profiles)},
           {"profileColors", profile_colors_json()},
           {"lists", filter_lists_json()},
           {"engines", engine_list_json()},
@@ -133,7 +126,7 @@ json::Value settings_data_message(App& app, const tabs::Tab& tab) {
           {"update", update_status_json()},
           {"version", ORVEL_VERSION},
           {"webview2", app.platform.webkit_version()},
-          {"dataDir", paths::data_dir().string()},
+          {"dataDir", paths::path_text(paths::data_dir())},
           {"defaultDownloadDir", default_download_dir()},
           {"win11", false},
           {"currentProfile", tab.profile},

@@ -13,7 +13,7 @@ namespace orvel::win {
 std::string default_download_dir() {
   const std::string home = paths::home_dir();
   if (home.empty()) return {};
-  return (std::filesystem::path(home) / "Downloads").string();
+  return paths::path_text(std::filesystem::path(home) / "Downloads");
 }
 
 std::string download_dir(const Settings& settings) {

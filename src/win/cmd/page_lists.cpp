@@ -23,15 +23,6 @@ constexpr std::array<AccentPreset, 7> kAccents{{
     {"Than chì", "#5B6675"},
 }};
 
-constexpr std::array<Wallpaper, 6> kWallpapers{{
-    {"orvel-pond", "Hồ orvel"},
-    {"misty-mountains", "Núi sương"},
-    {"sunset-sea", "Biển chiều"},
-    {"moon-night", "Đêm trăng"},
-    {"orvel-leaves", "Lá orvel"},
-    {"rice-terraces", "Ruộng bậc thang"},
-}};
-
 template <class Row, class Encode>
 json::Value list_json(std::span<const Row> rows, Encode encode) {
   json::Value out = json::Value::array();

@@ -13,6 +13,7 @@
 #include "core/json/value.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/nested.h"
+#include "core/settings/wallpapers.h"
 #include "core/tabs/store.h"
 
 namespace orvel::win {
@@ -21,10 +22,6 @@ namespace orvel::win {
 struct AccentPreset {
   std::string_view name;
   std::string_view color;
-};
-struct Wallpaper {
-  std::string_view id;  // the picture pages/wallpapers/<id>.svg
-  std::string_view name;
 };
 std::span<const AccentPreset> accent_presets();
 std::span<const Wallpaper> wallpapers();

@@ -8,14 +8,10 @@
 
 namespace orvel::win {
 
-json::Value profiles_json(const App& app) {
-  json::Value out = json::Value::array();
-  for (const profiles::Profile& p : app.profiles.profiles) out.push_back(profiles::profile_to_json(p));
-  return out;
-}
-
 json::Value settings_message(const App& app) {
-  return {{"type", "settings"}, {"settings", settings_to_value(app.settings)}, {"profiles", profiles_json(app)}};
+  return {{"type", "settings"},
+          {"settings", settings_to_value(app.settings)},
+          {"profiles", profiles::profile_list_json(app.profiles)}};
 }
 
 void push_settings(App& app) {

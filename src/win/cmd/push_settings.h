@@ -7,9 +7,6 @@
 
 namespace orvel::win {
 
-// Every profile in list order, as the pages see one.
-json::Value profiles_json(const App& app);
-
 // {type:"settings", settings, profiles}.
 json::Value settings_message(const App& app);
 

@@ -102,11 +102,7 @@ void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
   if (!orvel::set_setting(app.settings, key, std::move(value))) return;
   app.settings_dirty = true;
 
-  std::vector<uint32_t> windows{app.win.id};
-  for (const WindowRecord& w : app.windows) windows.push_back(w.id);
-  for (const uint32_t id : windows)
-    if (switch_to_window(app, id)) follow_in_window(env, before);
-  switch_to_window(app, windows.front());
+  for_each_window(app, [&] { follow_in_window(env, before); });
 
   // A page may rewrite the whole list of spaces: no tab stays behind in a
   // space that is gone, out of every strip.
@@ -116,11 +112,7 @@ void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
 
   // Open pages follow the change at once, each with its own window's
   // configuration (built once the shields above are in place).
-  if (page_config_changed(before, app.settings)) {
-    for (const uint32_t id : windows)
-      if (switch_to_window(app, id)) send_page_config_to_tabs(app);
-    switch_to_window(app, windows.front());
-  }
+  if (page_config_changed(before, app.settings)) for_each_window(app, [&] { send_page_config_to_tabs(app); });
 
   // Other feeds chosen: the kept news no longer fits them.
   if (before.news_sources != app.settings.news_sources) {

@@ -31,17 +31,13 @@ void restyle_site_pages(App& app, const std::string& key) {
   const auto boost = app.settings.boosts.find(key);
   const std::string css = boost != app.settings.boosts.end() ? build_boost_css(boost->second) : std::string();
   const std::string script = ipc::js_call_string("__orvelBoost", css);
-  std::vector<uint32_t> windows{app.win.id};
-  for (const WindowRecord& w : app.windows) windows.push_back(w.id);
-  for (const uint32_t id : windows) {
-    if (!switch_to_window(app, id)) continue;
+  for_each_window(app, [&] {
     for (const tabs::Tab& tab : app.win.tabs.tabs) {
       if (site_key_for_url(tab.url) != key) continue;
       if (auto view = app.win.views.find(tab.id); view != app.win.views.end() && view->second.view)
         evaluate_script(view->second, script);
     }
-  }
-  switch_to_window(app, windows.front());
+  });
 }
 
 void boosts_changed(CommandEnv& env, const std::string& key) {

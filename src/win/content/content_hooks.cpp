@@ -69,7 +69,14 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
     if (auto live = weak_state.lock()) live->internal_page = tabs::is_internal_origin_url(url);
     auto polled = entry.lock();
     if (!polled) return;
-    polled->committed = true;
+    // A fast page (a local one, one from the cache) can load wholly between
+    // two passes of the poll. Its start is announced here, before any of
+    // its own scripts can post, so that the start does not clear what the
+    // page reported; the poll then ends the load.
+    if (!polled->loading) {
+      polled->loading = true;
+      (void)send_app_event(polled->proxy, AppEvent::NavStarting{.url = url, .tab = polled->view_id});
+    }
     polled->page_security.reset();
     polled->security_due = false;
     if (certificate && starts_with(url, "https://")) {

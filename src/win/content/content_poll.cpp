@@ -39,12 +39,8 @@ void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Inst
   const bool can_back = view.can_go(-1);
   const bool can_forward = view.can_go(1);
   const uint64_t id = entry.view_id;
-  // A fast page (a local one, one from the cache) can load wholly between
-  // two passes: its commit tells that it came.
-  const bool unseen_load = entry.committed && !loading && !entry.loading;
-  entry.committed = false;
 
-  if ((loading && !entry.loading) || unseen_load) post(entry, AppEvent::NavStarting{.url = url, .tab = id});
+  if (loading && !entry.loading) post(entry, AppEvent::NavStarting{.url = url, .tab = id});
   if (!url.empty() && url != entry.last_url) {
     entry.last_url = url;
     post(entry, AppEvent::SourceChanged{.url = url, .tab = id});
@@ -55,7 +51,7 @@ void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Inst
     entry.can_forward = can_forward;
     post(entry, AppEvent::HistoryChanged{.tab = id, .can_back = can_back, .can_forward = can_forward});
   }
-  if ((!loading && entry.loading) || unseen_load) {
+  if (!loading && entry.loading) {
     post(entry, AppEvent::HistoryChanged{.tab = id, .can_back = can_back, .can_forward = can_forward});
     post(entry, AppEvent::NavCompleted{.tab = id});
     const std::string loaded = current_view_url(view);

@@ -26,10 +26,9 @@ struct PolledView {
   uint64_t view_id = 0;
   std::string last_url{};
   uint64_t applied_rules = 0;
+  // `loading` is the load the events announced: the poll's reading, or a
+  // commit the poll had not seen start.
   bool loading = false, can_back = false, can_forward = false, audible = false;
-  // A page was committed since the last pass: a load that began and ended
-  // between two passes still counts as one.
-  bool committed = false;
   // The committed https page's certificate, and its report while the poll
   // has not posted it yet (after the entry's other events of that pass).
   std::optional<tabs::TlsReport> page_security{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace orvel::win {
 namespace {
@@ -31,6 +32,14 @@ bool switch_to_window(App& app, uint32_t id) {
   app.windows.pop_back();
   app.windows.push_back(std::exchange(app.win, std::move(taken)));
   return true;
+}
+
+void for_each_window(App& app, const std::function<void()>& act) {
+  std::vector<uint32_t> windows{app.win.id};
+  for (const WindowRecord& w : app.windows) windows.push_back(w.id);
+  for (const uint32_t id : windows)
+    if (switch_to_window(app, id)) act();
+  switch_to_window(app, windows.front());
 }
 
 uint32_t newest_normal_window(const App& app) {

@@ -5,6 +5,7 @@
 // sent to a page.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "win/app/app.h"
@@ -13,6 +14,10 @@ namespace orvel::win {
 
 // Makes window `id` the active one; false when no window has that id.
 bool switch_to_window(App& app, uint32_t id);
+
+// Runs `act` with each window active in turn, the active one first; the
+// window active before is active again afterwards.
+void for_each_window(App& app, const std::function<void()>& act);
 
 // The window that receives what belongs to no particular window: the most
 // recently focused normal window that still exists.

@@ -62,6 +62,11 @@ TEST(DataDir, DerivedFoldersSitInsideIt) {
   EXPECT_EQ(profile_dir("p12").string(), "/d/Profiles/p12");
 }
 
+TEST(PathText, ReplacesBytesThatAreNotUtf8) {
+  EXPECT_EQ(path_text("/home/t\xE9st/Logs"), "/home/t\uFFFDst/Logs");
+  EXPECT_EQ(path_text("/home/tést/Tải xuống"), "/home/tést/Tải xuống");
+}
+
 TEST(ProfileDir, KeepsOnlySafeCharacters) {
   ScopedEnv variable("ORVEL_DATA_DIR", "/d");
   const std::pair<std::string, std::string> cases[] = {

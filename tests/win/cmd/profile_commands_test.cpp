@@ -160,5 +160,16 @@ TEST_F(ProfileCommands, ADeletedProfileLeavesNothingOfItsOwnBehind) {
   EXPECT_EQ(profile_ids(), (std::vector<std::string>{"default", "p2", "p3"}));
 }
 
+TEST_F(ProfileCommands, AnOddIdOfADamagedListNeverTakesAnotherProfilesFolderWithIt) {
+  // Both ids name the folder "default" once made folder names.
+  app.profiles = {{profile("default"), profile("def.ault")}, 3};
+  orvel::testing::write_bytes(paths::profile_dir("default") / "bookmarks.json", R"({"items":[],"nextId":1})");
+
+  delete_profile_cmd("def.ault");
+
+  EXPECT_EQ(profile_ids(), std::vector<std::string>{"default"});
+  EXPECT_TRUE(fs::exists(paths::profile_dir("default") / "bookmarks.json"));
+}
+
 }  // namespace
 }  // namespace orvel::win::testing

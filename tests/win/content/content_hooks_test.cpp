@@ -17,6 +17,7 @@ std::string body(const std::shared_ptr<std::optional<platform::SchemeResponse>>&
 TEST_F(ContentTest, PageMessagesCarryThePostingDocumentsAddress) {
   ContentView view = make({.url = "orvel://localhost/newtab", .view_id = 4});
   page(view).commit("orvel://localhost/newtab");
+  EXPECT_THAT(events.take(), ElementsAre("NavStarting 4 orvel://localhost/newtab"));
   // A page of the web that sent its tab to an internal address and posts
   // before that load commits: its own address goes with the message.
   page(view).set_state("orvel://localhost/settings", true, false, false);
@@ -81,6 +82,7 @@ TEST_F(ContentTest, AWindowRequestCarriesTheAskingDocumentNotTheTabsAddress) {
   };
   ContentView view = make({.url = "orvel://localhost/newtab", .view_id = 3});
   page(view).commit("orvel://localhost/newtab");
+  EXPECT_THAT(events.take(), ElementsAre("NavStarting 3 orvel://localhost/newtab"));
   page(view).set_state("orvel://localhost/newtab", false, false, false);
   for (const auto& [initiator, posted] : cases) {
     EXPECT_FALSE(page(view).request_window("javascript:1", initiator));

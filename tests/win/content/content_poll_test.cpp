@@ -86,12 +86,12 @@ TEST_F(ContentTest, ThePollPostsWhatChangedSinceItsLastPass) {
         {state("https://s.test/", false), {"HistoryChanged 1 false false", "NavCompleted 1"}},
         {[](HeadlessView& v) { v.insecure_content(); }, {security("s.test", true)}},
         {[](HeadlessView& v) { v.insecure_content(); }, {}}}},
-      {"a new commit drops a report not yet posted",
+      {"a new commit drops a report not yet posted; the first commit started the load",
        {{[](HeadlessView& v) {
            commit_https("https://s.test/", "s.test")(v);
            commit_https("https://t.test/", "t.test")(v);
          },
-         {"NavStarting 1 https://t.test/", "SourceChanged 1 https://t.test/", security("t.test")}},
+         {"NavStarting 1 https://s.test/", "SourceChanged 1 https://t.test/", security("t.test")}},
         {[](HeadlessView& v) {
            commit_https("https://u.test/", "u.test")(v);
            v.commit("http://plain.test/");
@@ -113,6 +113,14 @@ TEST_F(ContentTest, ThePollPostsWhatChangedSinceItsLastPass) {
           "NavCompleted 1"}},
         {state("http://f.test/", false), {}},
         {state("http://f.test/#part", false), {"SourceChanged 1 http://f.test/#part"}}}},
+      {"what such a page posts comes after its start, which would otherwise clear it",
+       {{[](HeadlessView& v) {
+           v.set_state("http://f.test/", false, false, false);
+           v.commit("http://f.test/");
+           v.page_message(R"({"type":"media"})", true);
+         },
+         {"NavStarting 1 http://f.test/", R"(ContentIpc 1 http://f.test/ {"type":"media"} (helper))",
+          "SourceChanged 1 http://f.test/", "HistoryChanged 1 false false", "NavCompleted 1"}}}},
   };
   for (const auto& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
