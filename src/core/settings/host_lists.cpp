@@ -44,6 +44,14 @@ bool popups_allowed_for_host(const Settings& settings, std::string_view host) {
                      [&](const std::string& allowed) { return strip_www(allowed) == key; });
 }
 
+bool set_popups_allowed(Settings& settings, std::string_view host, bool allow) {
+  std::string key = ascii_lower(strip_www(text::trim_unicode_space(host)));
+  if (key.empty()) return false;
+  std::erase_if(settings.popup_allow, [&](const std::string& allowed) { return strip_www(allowed) == key; });
+  if (allow) settings.popup_allow.push_back(std::move(key));
+  return true;
+}
+
 bool add_hidden_element(Settings& settings, std::string_view host, std::string_view selector) {
   const std::string key = ascii_lower(strip_www(text::trim_unicode_space(host)));
   const std::string_view trimmed = text::trim_unicode_space(selector);

@@ -17,6 +17,11 @@ bool host_in_shield_exceptions(const Settings& settings, std::string_view host);
 // Whether pages of `host` may open pop-up windows.
 bool popups_allowed_for_host(const Settings& settings, std::string_view host);
 
+// Allows or refuses pop-ups for `host`, keyed trimmed, without its leading
+// "www." and in lower case; an older entry of the same site (with or
+// without the prefix) goes first. False when the host is blank.
+bool set_popups_allowed(Settings& settings, std::string_view host, bool allow);
+
 // Adds one zapper selector for `host`; false when nothing was added.
 bool add_hidden_element(Settings& settings, std::string_view host, std::string_view selector);
 

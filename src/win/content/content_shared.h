@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/adblock/engine.h"
@@ -34,6 +35,9 @@ struct ContentShared {
   std::optional<std::string> requested_key;  // the latest request's key
   bool https_only = true;
   bool ask_download = false;
+  // Hosts the user let load over plain HTTP after their secure connection
+  // failed, for the rest of the run.
+  std::set<std::string, std::less<>> http_fallback_hosts;
 };
 
 }  // namespace orvel::win

@@ -1,5 +1,7 @@
 // Messages that pages in tabs post to the browser.
 
+#include <string>
+
 #include "core/ipc/cmd_decode.h"
 #include "core/ipc/content_decode.h"
 #include "core/tabs/security.h"
@@ -39,6 +41,9 @@ ContentRoute route_content_ipc(const AppEvent::ContentIpc& event) {
 void on_content_ipc(App& app, AppEvent::ContentIpc event, const CommandRunner& run_command) {
   on_responsive(app, event.tab);
   ContentRoute route = route_content_ipc(event);
+  // A message can be large (the new-tab page sends a picture of its own):
+  // its text goes once it is read, before what it asks for runs.
+  std::string().swap(event.text);
   if (auto* cmd = std::get_if<ipc::Cmd>(&route)) {
     if (run_command) run_command(app, std::move(*cmd), ipc::IpcSource::page(event.tab));
   } else if (auto* msg = std::get_if<ipc::ContentMsg>(&route)) {
