@@ -195,6 +195,24 @@ struct StartScript {
   ScriptWorld world = ScriptWorld::Page;
 };
 
+// Where a download goes, as the browser decided when it began.
+struct DownloadTarget {
+  uint64_t id = 0;  // the browser's name for the transfer; never 0
+  std::string path{};
+};
+
+// How a download ended: complete at its destination, failed (nothing of it
+// stays on disk), or stopped by cancel_download (nothing stays either).
+enum class DownloadEnd { Done, Failed, Cancelled };
+
+// A running download's bytes: received so far, and the length its server
+// announced (0 when it announced none).
+struct DownloadBytes {
+  int64_t received = 0;
+  int64_t total = 0;
+  bool operator==(const DownloadBytes&) const = default;
+};
+
 // The view's calls back into the browser, main thread. An empty one is not wired.
 struct ViewHooks {
   // The posting document's address (which the page cannot forge), the
@@ -217,10 +235,14 @@ struct ViewHooks {
   // committed in the main frame; none while a main-frame navigation is
   // pending, before the first commit and after the web process ended.
   std::function<bool(std::string url, std::optional<std::string> initiator)> new_window{};
-  // A download begins: the destination path, or none to refuse it.
-  std::function<std::optional<std::string>(std::string url, std::string suggested)> download_start{};
-  // A download ended, once for each one that started.
-  std::function<void(std::string url, std::string path, bool ok)> download_end{};
+  // A download of the view begins; `suggested` is the engine's name for
+  // the file, as the engine gives it. The browser answers with the id it
+  // names the transfer by from now on and the destination, or none to
+  // refuse the transfer (nothing is written then).
+  std::function<std::optional<DownloadTarget>(std::string url, std::string suggested)> download_start{};
+  // A download the browser accepted ended: once for each, also when its
+  // view has gone meanwhile, so the hook must not rely on the view.
+  std::function<void(uint64_t id, DownloadEnd end)> download_end{};
   // The main frame committed a document at this address (not the address a
   // load merely asked for); an https one comes with its certificate.
   std::function<void(std::string url, std::optional<PageCertificate> certificate)> committed{};
@@ -264,6 +286,10 @@ class WebView {
  public:
   virtual ~WebView() = default;
   virtual std::string url() const = 0;
+  // The address of the document the main frame committed last, which a
+  // pending navigation (or one that turned into a download) does not
+  // change; empty before the first commit and after the web process ended.
+  virtual std::string committed_url() const = 0;
   virtual bool loading() const = 0;
   virtual bool can_go(int delta) const = 0;
   virtual std::optional<bool> playing_audio() const = 0;
@@ -271,6 +297,9 @@ class WebView {
   virtual void reload(bool from_origin) = 0;
   virtual void stop() = 0;  // stops loading the current page
   virtual void go(int delta) = 0;
+  // Downloads the address with the view's data store; the transfer starts
+  // as any download of the view does, through its download_start hook.
+  virtual void download_url(const std::string& url) = 0;
   virtual void place(RectPt frame) = 0;  // sets the frame, shows and raises the view
   virtual void hide() = 0;
   virtual void focus() = 0;
@@ -402,6 +431,13 @@ class Platform {
   // A modal file panel; none when cancelled or off the main thread.
   virtual std::optional<std::string> pick(Pick kind, Window* parent, const std::string& message,
                                           const std::string& start_or_suggested) = 0;
+  // Downloads by the id the browser gave them (download_start). Stopping
+  // one ends it as cancelled, unless it ended already; an id that names no
+  // running download does nothing.
+  virtual void cancel_download(uint64_t id) = 0;
+  // A running download's bytes; none when no running download has the id.
+  virtual std::optional<DownloadBytes> download_bytes(uint64_t id) = 0;
+
   virtual bool copy_text(const std::string& text) = 0;
   virtual void open_path(const std::string& path, bool reveal) = 0;
   // Starts a program that outlives the browser, with the browser's stdio.

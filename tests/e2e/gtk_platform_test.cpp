@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "core/ipc/cmd_decode.h"
@@ -110,35 +109,6 @@ TEST_F(GtkPlatformTest, TheLargestUploadArrivesWhole) {
   for (std::size_t i = 0; i < kPicture; ++i)
     wrong += static_cast<std::size_t>(static_cast<unsigned char>((*picture)[i])) != i % 251;
   EXPECT_EQ(wrong, 0u);
-}
-
-TEST_F(GtkPlatformTest, DownloadsGoWhereTheBrowserSaysAndReportTheirEnd) {
-  testing::LoopbackServer server(
-      "<p>x</p>",
-      {{"/report.txt",
-        {"Content-Type: text/plain\r\nContent-Disposition: attachment; filename=\"report.txt\"\r\n", "xin chào"}},
-       {"/refused.txt", {"Content-Type: text/plain\r\nContent-Disposition: attachment\r\n", "no"}}});
-  const auto target = dir_ / "saved.txt";
-  std::vector<std::string> starts, ends;
-  ViewSpec spec{.url = server.url("/report.txt")};
-  spec.hooks.download_start = [&](std::string url, std::string suggested) -> std::optional<std::string> {
-    starts.push_back(url + " " + std::filesystem::path(suggested).filename().string());
-    if (url.ends_with("/refused.txt")) return std::nullopt;
-    return target.string();
-  };
-  spec.hooks.download_end = [&](std::string url, std::string path, bool ok) {
-    ends.push_back(url + " " + path + (ok ? " ok" : " failed"));
-  };
-  auto& v = view(std::move(spec));
-  ASSERT_TRUE(run_until([&] { return !ends.empty(); }));
-  v.load(server.url("/refused.txt"));
-  ASSERT_TRUE(run_until([&] { return starts.size() == 2; }));
-  EXPECT_TRUE(run_until([] { return false; }, 500ms) == false);  // a refused download never ends
-  EXPECT_EQ(starts, (std::vector<std::string>{server.url("/report.txt") + " report.txt",
-                                              server.url("/refused.txt") + " refused.txt"}));
-  EXPECT_EQ(ends, std::vector<std::string>{server.url("/report.txt") + " " + target.string() + " ok"});
-  std::ifstream in(target);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "xin chào");
 }
 
 TEST_F(GtkPlatformTest, RuleStoreCompilesLooksUpAndRemoves) {

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -125,25 +126,47 @@ TEST(HeadlessPlatform, DownloadsAndNewWindowsAskTheViewsHooks) {
   HeadlessPlatform platform;
   auto window = platform.create_window({});
   std::vector<std::string> ends;
+  uint64_t next_id = 7;
   ViewSpec spec{.name = "tab"};
   spec.hooks.new_window = [](std::string url, std::optional<std::string>) {
     return url.starts_with("https://accounts.");
   };
-  spec.hooks.download_start = [](std::string, std::string suggested) -> std::optional<std::string> {
+  spec.hooks.download_start = [&](std::string, std::string suggested) -> std::optional<DownloadTarget> {
     if (suggested.ends_with(".exe")) return std::nullopt;
-    return "/dl/" + suggested;
+    return DownloadTarget{.id = next_id++, .path = "/dl/" + suggested};
   };
-  spec.hooks.download_end = [&](std::string url, std::string path, bool ok) {
-    ends.push_back(url + " " + path + " " + (ok ? "ok" : "failed"));
+  spec.hooks.download_end = [&](uint64_t id, DownloadEnd end) {
+    ends.push_back(fmt::format("{} {}", id, static_cast<int>(end)));
   };
   auto view = platform.create_view(**window, std::move(spec));
   auto* page = platform.view("tab");
   EXPECT_TRUE(page->request_window("https://accounts.example/login"));
   EXPECT_FALSE(page->request_window("https://ads.example/"));
-  EXPECT_EQ(page->download("https://a/x.zip", "x.zip"), "/dl/x.zip");
+
+  const auto zip = page->download("https://a/x.zip", "x.zip");
+  ASSERT_TRUE(zip);
+  EXPECT_EQ(zip->id, 7u);
+  EXPECT_EQ(zip->path, "/dl/x.zip");
   EXPECT_EQ(page->download("https://a/x.exe", "x.exe"), std::nullopt);
-  page->download_done("https://a/x.zip", "/dl/x.zip", true);
-  EXPECT_EQ(ends, std::vector<std::string>{"https://a/x.zip /dl/x.zip ok"});
+  const auto second = page->download("https://a/y.zip", "y.zip");
+  EXPECT_EQ(platform.running_downloads(), (std::vector<uint64_t>{7, 8}));
+
+  EXPECT_EQ(platform.download_bytes(7), (DownloadBytes{}));
+  EXPECT_TRUE(platform.download_progress(7, 100, 400));
+  EXPECT_EQ(platform.download_bytes(7), (DownloadBytes{.received = 100, .total = 400}));
+  EXPECT_EQ(platform.download_bytes(9), std::nullopt);
+
+  // A cancel ends the transfer later, as the engine does; an end reaches
+  // the browser after the view has gone.
+  platform.cancel_download(8);
+  platform.cancel_download(99);
+  EXPECT_TRUE(ends.empty());
+  view->reset();
+  platform.finish_pending();
+  EXPECT_TRUE(platform.end_download(7, DownloadEnd::Done));
+  EXPECT_FALSE(platform.end_download(7, DownloadEnd::Failed));
+  EXPECT_EQ(ends, (std::vector<std::string>{"8 2", "7 0"}));
+  EXPECT_TRUE(platform.running_downloads().empty());
 }
 
 }  // namespace

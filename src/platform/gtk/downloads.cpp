@@ -1,6 +1,7 @@
 #include "platform/gtk/downloads.h"
 
-#include <filesystem>
+#include <glib/gstdio.h>
+#include <libsoup/soup.h>
 
 #include "platform/gtk/glib_util.h"
 #include "platform/gtk/platform_impl.h"
@@ -10,13 +11,17 @@ namespace orvel::platform::gtk {
 
 namespace {
 
-// What one download remembers: its view (looked up again at the end, as
-// the view may be gone by then), address and destination.
+// What one download remembers: its view (looked up at the start, as the
+// view may be gone by then), its address, and once the browser accepted
+// it, its id and the end hook of the view it began in.
 struct Tracked {
   GtkPlatform* platform;
   WebKitWebView* view;  // a key only, never used as an object
-  std::string url, path;
-  bool failed = false;
+  std::string url;
+  std::string path{};  // the destination, once accepted
+  uint64_t id = 0;
+  std::function<void(uint64_t, DownloadEnd)> end{};
+  std::optional<DownloadEnd> failure{};
 };
 
 Tracked* tracked(WebKitDownload* download) {
@@ -26,47 +31,72 @@ Tracked* tracked(WebKitDownload* download) {
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer) {
   Tracked* t = tracked(download);
   return guarded("download destination", [&]() -> gboolean {
+    // Copies: the start may show a modal save panel, and the view may go
+    // while it is open.
     ViewImpl* view = t->platform->view_of(t->view);
-    std::optional<std::string> path;
-    if (view && view->hooks().download_start) {
-      const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-      std::string suggested =
-          (std::filesystem::path(folder ? folder : g_get_home_dir()) / (suggested_name ? suggested_name : "")).string();
-      path = view->hooks().download_start(t->url, suggested);
-    }
-    if (!path) {
+    auto start = view ? view->hooks().download_start : nullptr;
+    auto end = view ? view->hooks().download_end : nullptr;
+    std::optional<DownloadTarget> target;
+    if (start) target = start(t->url, suggested_name ? suggested_name : "");
+    gchar* uri = target ? g_filename_to_uri(target->path.c_str(), nullptr, nullptr) : nullptr;
+    if (!uri) {
+      // Refused: the engine drops it and the browser hears nothing more. A
+      // path that is no file name fails what the browser accepted.
       webkit_download_cancel(download);
+      if (target && end) end(target->id, DownloadEnd::Failed);
       return TRUE;
     }
-    t->path = *path;
-    // The browser removed an older file of that name before it answered.
+    t->id = target->id;
+    t->path = target->path;
+    t->end = std::move(end);
+    t->platform->add_download(t->id, download);
+    // The browser reserved the destination as an empty file of its own,
+    // or the user chose to replace what is there.
     webkit_download_set_allow_overwrite(download, TRUE);
-    gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
-    if (uri) {
-      webkit_download_set_destination(download, uri);
-      g_free(uri);
-    } else {
-      webkit_download_cancel(download);
-    }
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
     return TRUE;
   });
 }
 
-void on_failed(WebKitDownload* download, GError*, gpointer) {
-  tracked(download)->failed = true;
+// The engine reports `failed` before `finished`; its cancelled-by-user
+// error comes only from cancel_download.
+void on_failed(WebKitDownload* download, GError* error, gpointer) {
+  tracked(download)->failure = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)
+                                   ? DownloadEnd::Cancelled
+                                   : DownloadEnd::Failed;
+}
+
+// The engine counts a body that the server cut short as complete. Only a
+// body sent as it is can be measured against the length announced.
+bool cut_short(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return false;
+  const guint64 announced = webkit_uri_response_get_content_length(response);
+  if (announced == 0) return false;
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* encoding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  if (encoding && g_ascii_strcasecmp(encoding, "identity") != 0) return false;
+  return webkit_download_get_received_data_length(download) != announced;
 }
 
 void on_finished(WebKitDownload* download, gpointer) {
   Tracked* t = tracked(download);
-  if (t->path.empty()) return;  // refused: it never started for the browser
+  t->platform->release_requested_download(download);
+  if (t->id == 0) return;  // refused: it never started for the browser
+  const uint64_t id = std::exchange(t->id, 0);
+  t->platform->remove_download(id);
+  if (!t->failure && cut_short(download)) {
+    t->failure = DownloadEnd::Failed;
+    g_unlink(t->path.c_str());
+  }
   guarded("download end", [&] {
-    ViewImpl* view = t->platform->view_of(t->view);
-    if (view && view->hooks().download_end) view->hooks().download_end(t->url, t->path, !t->failed);
+    if (t->end) t->end(id, t->failure.value_or(DownloadEnd::Done));
   });
 }
 
 void on_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-  auto* t = new Tracked{static_cast<GtkPlatform*>(data), webkit_download_get_web_view(download), {}, {}};
+  auto* t = new Tracked{static_cast<GtkPlatform*>(data), webkit_download_get_web_view(download), {}};
   WebKitURIRequest* request = webkit_download_get_request(download);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   t->url = uri ? uri : "";

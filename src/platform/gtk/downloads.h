@@ -7,8 +7,9 @@ namespace orvel::platform::gtk {
 class GtkPlatform;
 
 // Hands every download of the context's views to that view's hooks: the
-// start asks for a destination (none refuses it and nothing is written),
-// the end reports once whether it succeeded.
+// start asks the browser for an id and a destination (none refuses it and
+// nothing is written), the end reports once, by that id, how it ended,
+// also when the view has gone by then.
 void watch_downloads(WebKitWebContext* context, GtkPlatform& platform);
 
 }  // namespace orvel::platform::gtk

@@ -54,6 +54,8 @@ class GtkPlatform final : public Platform {
                     const std::vector<std::string>& buttons) override;
   std::optional<std::string> pick(Pick kind, Window* parent, const std::string& message,
                                   const std::string& start_or_suggested) override;
+  void cancel_download(uint64_t id) override;
+  std::optional<DownloadBytes> download_bytes(uint64_t id) override;
   bool copy_text(const std::string& text) override;
   void open_path(const std::string& path, bool reveal) override;
   bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
@@ -77,6 +79,13 @@ class GtkPlatform final : public Platform {
   // The live view of this platform behind `view`, which may be gone; none then.
   ViewImpl* live_view(const WebView* view) const;
   uint64_t next_window_id() { return next_window_++; }
+  // The downloads the browser accepted, by its id, while they run.
+  void add_download(uint64_t id, WebKitDownload* download);
+  void remove_download(uint64_t id);
+  // A download the browser asked for (WebView::download_url): the reference
+  // the engine handed over, kept until it ends.
+  void hold_requested_download(WebKitDownload* download);
+  void release_requested_download(WebKitDownload* download);
   // The scale of the primary screen: windows not yet shown have none of their own.
   double primary_scale() const;
   const KeyTable& keys() const { return keys_; }
@@ -118,6 +127,8 @@ class GtkPlatform final : public Platform {
   uint64_t next_window_ = 1;
   std::map<GtkWidget*, WindowImpl*> windows_;
   std::map<WebKitWebView*, ViewImpl*> views_;
+  std::map<uint64_t, Ref<WebKitDownload>> downloads_;
+  std::vector<Ref<WebKitDownload>> requested_downloads_;
   KeyTable keys_;
   Ref<GDBusConnection> session_bus_;
   guint portal_watch_ = 0;

@@ -421,6 +421,14 @@ void ViewImpl::go(int delta) {
   if (delta > 0) webkit_web_view_go_forward(view_.get());
 }
 
+void ViewImpl::download_url(const std::string& url) {
+  // The transfer reports through the context's download watch. The engine
+  // reaches the handle it returns by a bare pointer until the transfer has
+  // started, so the reference is held until the transfer ends.
+  if (WebKitDownload* download = webkit_web_view_download_uri(view_.get(), url.c_str()))
+    platform_.hold_requested_download(download);
+}
+
 void ViewImpl::place(RectPt frame) {
   spec_.frame = frame;
   apply_frame();

@@ -24,6 +24,7 @@ class ViewImpl final : public WebView {
   ViewImpl& operator=(const ViewImpl&) = delete;
 
   std::string url() const override;
+  std::string committed_url() const override { return committed_url_.value_or(""); }
   bool loading() const override;
   bool can_go(int delta) const override;
   std::optional<bool> playing_audio() const override;
@@ -31,6 +32,7 @@ class ViewImpl final : public WebView {
   void reload(bool from_origin) override;
   void stop() override;
   void go(int delta) override;
+  void download_url(const std::string& url) override;
   void place(RectPt frame) override;
   void hide() override;
   void focus() override;

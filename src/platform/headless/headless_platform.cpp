@@ -260,6 +260,43 @@ std::optional<std::string> HeadlessPlatform::pick(Pick kind, Window* parent, con
   return answer;
 }
 
+void HeadlessPlatform::add_download(uint64_t id, std::function<void(uint64_t, DownloadEnd)> end) {
+  downloads_[id] = {.end = std::move(end)};
+}
+
+void HeadlessPlatform::cancel_download(uint64_t id) {
+  record("desktop", "cancel_download", std::to_string(id));
+  if (downloads_.contains(id)) later([this, id] { (void)end_download(id, DownloadEnd::Cancelled); });
+}
+
+std::optional<DownloadBytes> HeadlessPlatform::download_bytes(uint64_t id) {
+  auto it = downloads_.find(id);
+  if (it == downloads_.end()) return std::nullopt;
+  return it->second.bytes;
+}
+
+bool HeadlessPlatform::download_progress(uint64_t id, int64_t received, int64_t total) {
+  auto it = downloads_.find(id);
+  if (it == downloads_.end()) return false;
+  it->second.bytes = {.received = received, .total = total};
+  return true;
+}
+
+bool HeadlessPlatform::end_download(uint64_t id, DownloadEnd end) {
+  auto it = downloads_.find(id);
+  if (it == downloads_.end()) return false;
+  auto hook = std::move(it->second.end);
+  downloads_.erase(it);
+  if (hook) hook(id, end);
+  return true;
+}
+
+std::vector<uint64_t> HeadlessPlatform::running_downloads() const {
+  std::vector<uint64_t> ids;
+  for (const auto& [id, download] : downloads_) ids.push_back(id);
+  return ids;
+}
+
 bool HeadlessPlatform::copy_text(const std::string& text) {
   record("desktop", "copy_text", text);
   return true;

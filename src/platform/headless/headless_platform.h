@@ -67,6 +67,8 @@ class HeadlessPlatform final : public Platform {
                     const std::vector<std::string>& buttons) override;
   std::optional<std::string> pick(Pick kind, Window* parent, const std::string& message,
                                   const std::string& start_or_suggested) override;
+  void cancel_download(uint64_t id) override;
+  std::optional<DownloadBytes> download_bytes(uint64_t id) override;
   bool copy_text(const std::string& text) override;
   void open_path(const std::string& path, bool reveal) override;
   bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
@@ -99,6 +101,13 @@ class HeadlessPlatform final : public Platform {
   bool press(const std::string& key, uint64_t window = 0);
   const std::vector<Menu>& menus() const { return menus_; }
 
+  // Downloads the views' hooks accepted, by id, while they run: the bytes
+  // they report from now on, and their end (false: none runs with the id).
+  // A cancelled one ends as cancelled among the pending completions.
+  bool download_progress(uint64_t id, int64_t received, int64_t total);
+  bool end_download(uint64_t id, DownloadEnd end);
+  std::vector<uint64_t> running_downloads() const;
+
   // Answers for the next alert (1000 + button index) and panels of a kind.
   void answer_alert(int response) { alert_answers_.push_back(response); }
   void answer_pick(Pick kind, std::optional<std::string> path) { pick_answers_[kind].push_back(std::move(path)); }
@@ -126,6 +135,7 @@ class HeadlessPlatform final : public Platform {
   void forget(HeadlessWindow* w);
   void forget(HeadlessView* v);
   void later(std::function<void()> completion) { completions_.push_back(std::move(completion)); }
+  void add_download(uint64_t id, std::function<void(uint64_t, DownloadEnd)> end);
   // The lists compiled into the rule store of a folder: kept for the run,
   // as the engine keeps them on disk, so every store opened on it sees them.
   using RuleLists = std::map<std::string, std::shared_ptr<HeadlessRuleList>>;
@@ -156,6 +166,11 @@ class HeadlessPlatform final : public Platform {
   std::vector<Timer> timers_;
   std::deque<std::function<void()>> completions_;
   std::map<std::string, std::shared_ptr<RuleLists>> rule_folders_;
+  struct RunningDownload {
+    std::function<void(uint64_t, DownloadEnd)> end;
+    DownloadBytes bytes{};
+  };
+  std::map<uint64_t, RunningDownload> downloads_;
   std::vector<Menu> menus_;
   MenuHandler on_menu_item_;
 

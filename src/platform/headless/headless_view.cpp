@@ -36,6 +36,10 @@ void HeadlessView::go(int delta) {
   record("go", std::to_string(delta));
 }
 
+void HeadlessView::download_url(const std::string& url) {
+  record("download_url", url);
+}
+
 void HeadlessView::place(RectPt frame) {
   frame_ = frame;
   hidden_ = false;
@@ -127,13 +131,11 @@ bool HeadlessView::decide_navigation(const std::string& url) {
   return true;
 }
 
-std::optional<std::string> HeadlessView::download(const std::string& url, const std::string& suggested) {
+std::optional<DownloadTarget> HeadlessView::download(const std::string& url, const std::string& suggested) {
   if (!spec_.hooks.download_start) return std::nullopt;
-  return spec_.hooks.download_start(url, suggested);
-}
-
-void HeadlessView::download_done(const std::string& url, const std::string& path, bool ok) {
-  if (spec_.hooks.download_end) spec_.hooks.download_end(url, path, ok);
+  std::optional<DownloadTarget> target = spec_.hooks.download_start(url, suggested);
+  if (target) platform_.add_download(target->id, spec_.hooks.download_end);
+  return target;
 }
 
 void HeadlessView::snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) {
@@ -165,7 +167,7 @@ void HeadlessView::page_message_from(const std::string& doc_url, const std::stri
 }
 
 void HeadlessView::commit(const std::string& url, std::optional<PageCertificate> certificate) {
-  url_ = url;
+  url_ = committed_ = url;
   if (spec_.hooks.committed) spec_.hooks.committed(url, std::move(certificate));
 }
 
@@ -188,6 +190,7 @@ bool HeadlessView::context_menu(ContextMenuRequest request) {
 }
 
 void HeadlessView::crash() {
+  committed_.clear();
   if (spec_.hooks.process_ended) spec_.hooks.process_ended();
 }
 

@@ -19,6 +19,7 @@ class HeadlessView final : public WebView {
   ~HeadlessView() override;
 
   std::string url() const override { return url_; }
+  std::string committed_url() const override { return committed_; }
   bool loading() const override { return loading_; }
   bool can_go(int delta) const override { return delta < 0 ? can_back_ : delta > 0 && can_forward_; }
   std::optional<bool> playing_audio() const override { return playing_; }
@@ -26,6 +27,7 @@ class HeadlessView final : public WebView {
   void reload(bool from_origin) override;
   void stop() override;
   void go(int delta) override;
+  void download_url(const std::string& url) override;
   void place(RectPt frame) override;
   void hide() override;
   void focus() override;
@@ -73,9 +75,10 @@ class HeadlessView final : public WebView {
   // A navigation of the page to `url` is decided, as the engine's policy
   // check does before the request leaves; false when the browser refused it.
   bool decide_navigation(const std::string& url);
-  // A download of the page: the destination the browser chose, if any.
-  std::optional<std::string> download(const std::string& url, const std::string& suggested);
-  void download_done(const std::string& url, const std::string& path, bool ok);
+  // A download of the page begins: what the browser chose for it, if
+  // anything. An accepted one runs on the platform until the test ends it
+  // there (HeadlessPlatform::end_download).
+  std::optional<DownloadTarget> download(const std::string& url, const std::string& suggested);
   // An `orvel:` request through the view's handler; the answer, once given.
   std::shared_ptr<std::optional<SchemeResponse>> request(const std::string& method, const std::string& url,
                                                          Headers headers = {});
@@ -92,6 +95,7 @@ class HeadlessView final : public WebView {
   HeadlessWindow* window_;
   ViewSpec spec_;
   std::string url_;
+  std::string committed_;
   bool loading_ = false, can_back_ = false, can_forward_ = false;
   std::optional<bool> playing_ = false;
   std::optional<RectPt> frame_;

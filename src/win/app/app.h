@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "core/bookmarks/bookmark_store.h"
+#include "core/downloads/download_list.h"
+#include "core/downloads/downloads_save.h"
 #include "core/filters/filter_update.h"
 #include "core/filters/privacy_stats.h"
 #include "core/history/history_store.h"
@@ -159,12 +161,20 @@ struct PendingWindowAction {
   std::variant<NewWindow, NewWindowWithUrl, TabToNewWindow, RestoreWindow, SmallWindow, PeekWindow> value;
 };
 
-// A page whose window closed while it was downloading: kept alive and
-// hidden, in the native window of `window`, until its download ends.
+// A page whose tab or window closed while it was downloading: kept alive
+// and hidden, in the native window of `window`, until its download ends.
 struct KeptPage {
   uint64_t tab = 0;
   uint32_t window = 0;
   TabView view;
+};
+
+// A retry of a download waiting for its new transfer to begin: the view it
+// was asked of, the address, and the record the new one replaces.
+struct DownloadRetry {
+  uint64_t tab = 0;
+  std::string url;
+  uint64_t replaces = 0;
 };
 
 // What the recovery page shows after a run that did not end cleanly.
@@ -189,7 +199,10 @@ struct PendingFilterUpdate {
 };
 
 struct App {
-  App(platform::Platform& platform, AppProxy proxy) : platform(platform), proxy(std::move(proxy)) {}
+  // Built and torn down in one place: inline, every user of App would
+  // instantiate the whole member list.
+  App(platform::Platform& platform, AppProxy proxy);
+  ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -207,6 +220,11 @@ struct App {
   std::optional<uint32_t> window_drag;
   bool close_pending = false;
   std::vector<KeptPage> kept_pages;
+  // The download list, newest first, for the whole browser; whether
+  // downloads.json is behind it; the retries waiting for their transfers.
+  downloads::DownloadList downloads;
+  downloads::DownloadsSaveState downloads_save;
+  std::vector<DownloadRetry> download_retries;
   std::optional<Instant> last_peek;  // when a link was last peeked
 
   Settings settings{};

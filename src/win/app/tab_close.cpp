@@ -12,6 +12,7 @@
 #include "win/app/keyboard_focus.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/downloads/kept_pages.h"
 #include "win/multiwin/window_list.h"
 
 namespace orvel::win {
@@ -30,8 +31,12 @@ void end_page_fullscreen(App& app) {
 }
 
 void forget_tab_state(App& app, uint64_t id) {
-  // Downloads keep no page alive yet, so the view goes with its tab.
-  app.win.views.erase(id);
+  // A page whose download runs stays, hidden, until the download ends.
+  if (auto it = app.win.views.find(id); it != app.win.views.end()) {
+    TabView view = std::move(it->second);
+    app.win.views.erase(it);
+    keep_or_drop_page(app, id, std::move(view));
+  }
   app.win.security_infos.erase(id);
   app.win.capture_due.erase(id);
   app.win.hide_at.erase(id);

@@ -3,12 +3,14 @@
 #include "core/tabs/store.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/downloads/kept_pages.h"
 
 namespace orvel::win {
 
 void sleep_tab(App& app, uint64_t id) {
   if (app.win.tabs.active == id || is_shown_pane(app, id)) return;
-  // A tab whose download runs or waits will stay awake once downloads come.
+  // Its page would take a running download with it.
+  if (tab_downloading(app, id)) return;
   tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
   auto it = app.win.views.find(id);
   if (!tab || it == app.win.views.end()) return;

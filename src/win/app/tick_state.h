@@ -38,8 +38,9 @@ struct TickState {
   bool side_preload_done = false;
 
   platform::Instant last_download_poll{};
-  bool downloads_changed = false;
-  platform::Instant last_downloads_push{};
+  bool downloads_changed = false;           // the downloads pages are behind the list
+  platform::Instant last_downloads_push{};  // progress last asked for a UI snapshot
+  platform::Instant last_downloads_page_push{};
 
   platform::Instant last_limit_charge{};
   uint32_t limit_carry_ms = 0;  // 0..999, the part of a second not yet booked

@@ -10,6 +10,7 @@
 #include "win/app/page_post.h"
 #include "win/app/tab_records.h"
 #include "win/app/ui_state_parts.h"
+#include "win/downloads/downloads_page.h"
 
 namespace orvel::win {
 
@@ -79,7 +80,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["page"] = active != nullptr ? page_json(app, *active, bookmarks) : json::Value(nullptr);
   rest["window"] = window_json(app);
   rest["stats"] = json::to_value(app.stats);
-  rest["downloads"] = json::Value::array();
+  rest["downloads"] = active_downloads_json(app);
   rest["bookmarksBar"] = nullptr;  // written below
   rest["overview"] = app.win.overview_open;
   rest["update"] = update_status_json();

@@ -1,31 +1,14 @@
 #include "win/cmd/page_feeds.h"
 
-#include <filesystem>
-
 #include <nlohmann/json.hpp>
 
-#include "core/log/log.h"
+#include "core/downloads/download_folder.h"
 #include "core/paths/paths.h"
-#include "core/text/utf8.h"
 
 namespace orvel::win {
 
 std::string default_download_dir() {
-  const std::string home = paths::home_dir();
-  if (home.empty()) return {};
-  return paths::path_text(std::filesystem::path(home) / "Downloads");
-}
-
-std::string download_dir(const Settings& settings) {
-  if (!text::trim_unicode_space(settings.download_dir).empty()) return settings.download_dir;
-  return default_download_dir();
-}
-
-json::Value downloads_page_json(const App& app) {
-  return {{"type", "downloads"},
-          {"items", json::Value::array()},
-          {"dir", download_dir(app.settings)},
-          {"now", log::epoch_ms_now()}};
+  return paths::path_text(downloads::download_dir(""));
 }
 
 json::Value tasks_json(const App& app) {

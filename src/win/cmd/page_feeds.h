@@ -1,8 +1,9 @@
 #pragma once
 
-// What the browser's pages show of the downloads, the task manager, the
-// extensions and the update status until those parts are built: their
-// messages with empty lists, and an update status that never moves.
+// What the browser's pages show of the default download folder, and of the
+// task manager, the extensions and the update status until those parts are
+// built: their messages with empty lists, and an update status that never
+// moves.
 
 #include <string>
 #include <string_view>
@@ -13,15 +14,11 @@
 
 namespace orvel::win {
 
-// The user's home folder joined with "Downloads"; empty when the home
+// Where downloads go without a folder of the user's: the desktop's
+// download folder, else Downloads in the home folder; empty when the home
 // folder is unknown.
 std::string default_download_dir();
-// Where downloads go: the setting as stored when it holds more than white
-// space, else the default folder.
-std::string download_dir(const Settings& settings);
 
-// {type:"downloads", items, dir, now}.
-json::Value downloads_page_json(const App& app);
 // {type:"tasks", available, measured, reason, rows, totals, tabs}.
 json::Value tasks_json(const App& app);
 // {type:"extensions", profile, items}.

@@ -10,6 +10,7 @@
 #include "win/app/recovery_page.h"
 #include "win/cmd/page_data.h"
 #include "win/cmd/page_feeds.h"
+#include "win/downloads/downloads_page.h"
 
 namespace orvel::win {
 namespace {
@@ -40,7 +41,7 @@ void page_ready(CommandEnv& env, uint64_t tab_id, std::string_view page) {
   } else if (page == "bookmarks") {
     post_to_page(app, tab_id, bookmarks_page_message(env, tab.profile));
   } else if (page == "downloads") {
-    post_to_page(app, tab_id, downloads_page_json(app));
+    send_downloads(app, tab_id);
   } else if (page == "tasks") {
     post_to_page(app, tab_id, tasks_json(app));
     env.services.request_measurement(app, kTaskFiguresAge);

@@ -10,6 +10,7 @@
 #include "win/cmd/clear_browsing_data.h"
 #include "win/cmd/context_commands.h"
 #include "win/cmd/diagnostic_commands.h"
+#include "win/cmd/download_commands.h"
 #include "win/cmd/downloads_command.h"
 #include "win/cmd/group_commands.h"
 #include "win/cmd/history_commands.h"

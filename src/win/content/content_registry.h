@@ -1,7 +1,8 @@
 #pragma once
 
-// The poll's memory of every live content view, in creation order. Main
-// thread only; the App owns it and the views' registrations point at it.
+// The poll's memory of every live content view, in creation order, and
+// the transfers their downloads run. Main thread only; the App owns it and
+// the views' registrations and hooks point at it.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/platform.h"
 #include "win/content/content_shared.h"
 #include "win/content/content_view.h"
+#include "win/downloads/web_downloads.h"
 #include "win/mod/app_event.h"
 
 namespace orvel::win {
@@ -48,6 +50,8 @@ struct ContentRegistry {
   bool counters_changed = false;
   uint64_t https_upgrades = 0;
   ContentShared shared;
+  // The engine's transfers for every view's downloads.
+  WebDownloads downloads;
   // Where a loaded page's declared icon goes to be fetched; empty (in tests
   // that build views alone) or gone (at shutdown): nowhere.
   std::weak_ptr<IconFetches> icons;

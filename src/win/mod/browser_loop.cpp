@@ -1,9 +1,14 @@
 #include "win/mod/browser_loop.h"
 
+#include "core/downloads/download_list.h"
 #include "win/app/bookmark_stores.h"
 #include "win/app/history_stores.h"
 #include "win/app/overview.h"
 #include "win/app/split_divider.h"
+#include "win/downloads/download_events.h"
+#include "win/downloads/download_upkeep.h"
+#include "win/downloads/downloads_page.h"
+#include "win/downloads/kept_pages.h"
 #include "win/mod/handle_user_event.h"
 #include "win/mod/tick.h"
 #include "win/multiwin/window_close.h"
@@ -39,6 +44,44 @@ void BrowserLoop::save_bookmarks(App& app) {
 
 void BrowserLoop::flush_history(App& app) {
   flush_all_history(app);
+}
+
+size_t BrowserLoop::unfinished_downloads(const App& app) {
+  return downloads::count_in_flight(app.downloads);
+}
+
+// The usage of time-limited sites is not kept yet.
+void BrowserLoop::save_downloads_and_usage(App& app) {
+  save_download_list(app, true);
+}
+
+// The mini player and the side panel do not exist yet.
+void BrowserLoop::close_background_views(App& app) {
+  app.kept_pages.clear();
+}
+
+bool BrowserLoop::Upkeep::downloads_in_flight(const App& app) {
+  return downloads::count_in_flight(app.downloads) > 0;
+}
+
+std::vector<DownloadPollOutcome> BrowserLoop::Upkeep::poll_downloads(App& app, int64_t now_ms) {
+  return poll_web_downloads(app, static_cast<uint64_t>(now_ms));
+}
+
+void BrowserLoop::Upkeep::notify_download_finished(App& app, uint64_t id) {
+  win::notify_download_finished(app, id);
+}
+
+void BrowserLoop::Upkeep::release_kept_pages(App& app) {
+  win::release_kept_pages(app);
+}
+
+void BrowserLoop::Upkeep::refresh_downloads(App& app) {
+  win::refresh_downloads(app, false);
+}
+
+void BrowserLoop::Upkeep::save_downloads(App& app) {
+  save_download_list(app, false);
 }
 
 void BrowserLoop::Upkeep::close_window(App& app) {

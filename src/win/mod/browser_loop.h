@@ -23,11 +23,20 @@ class BrowserLoop final : public LoopServices {
   // Every history store opened in this run.
   void flush_history(App& app) override;
   void save_bookmarks(App& app) override;
+  size_t unfinished_downloads(const App& app) override;
+  void save_downloads_and_usage(App& app) override;
+  void close_background_views(App& app) override;
 
  private:
   // What the tick drives, as far as the browser has it today.
   class Upkeep final : public TickServices {
    public:
+    bool downloads_in_flight(const App& app) override;
+    std::vector<DownloadPollOutcome> poll_downloads(App& app, int64_t now_ms) override;
+    void notify_download_finished(App& app, uint64_t id) override;
+    void release_kept_pages(App& app) override;
+    void refresh_downloads(App& app) override;
+    void save_downloads(App& app) override;
     void close_window(App& app) override;
     void drop_dragged_window(App& app, uint32_t window) override;
     void finish_overview_open(App& app) override;

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "core/downloads/downloads_file.h"
 #include "core/log/log.h"
 #include "core/paths/paths.h"
 #include "win/app/filter_updates.h"
@@ -83,6 +84,10 @@ void BrowserStartWindow::activate_tab(App& app, uint64_t tab) {
 
 void BrowserStartWindow::open_internal_page(App& app, std::string_view page) {
   win::open_internal_page(app, page);
+}
+
+void BrowserStartServices::load_downloads(App& app) {
+  app.downloads = downloads::load_downloads();
 }
 
 void BrowserStartServices::update_filters(App& app, bool download, bool force) {

@@ -29,10 +29,11 @@ class BrowserStartWindow final : public StartWindow {
 };
 
 // The background work of start-up as far as the browser has it: the
-// filter update, the re-sealing of old site icons and the import of the
-// remembered source.
+// download list, the filter update, the re-sealing of old site icons and
+// the import of the remembered source.
 class BrowserStartServices : public StartServices {
  public:
+  void load_downloads(App& app) override;
   void update_filters(App& app, bool download, bool force) override;
   void migrate_site_icons(App& app) override;
   // Skipped, logged, when the source is no longer one the scan finds.

@@ -1,7 +1,9 @@
 #pragma once
 
 // What download and saving events hand on to the download list and the
-// media saver, which are not built yet: each does nothing until they land.
+// media saver. Each does nothing here: the browser's own services
+// (browser_download_events.h) take the engine's reports; saved media and
+// images wait for the media saver.
 
 #include <cstdint>
 #include <string_view>

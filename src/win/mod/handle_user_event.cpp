@@ -8,6 +8,7 @@
 #include "core/ipc/cmd_decode.h"
 #include "win/cmd/run_command.h"
 #include "win/cmd/ui_message.h"
+#include "win/mod/browser_download_events.h"
 #include "win/mod/browser_worker_services.h"
 #include "win/mod/tab_events.h"
 #include "win/mod/user_events.h"
@@ -120,7 +121,7 @@ UserEventOutcome run_handler(EventEnv& env, E&& event) {
 
 UserEventOutcome handle_user_event(App& app, CommandServices& commands, AppEvent event) {
   BrowserWorkerServices workers;
-  DownloadEventServices downloads;
+  BrowserDownloadEvents downloads;
   SystemEventServices system;
   EventServices services{workers, downloads, system};
   return handle_user_event(app, commands, services, std::move(event));

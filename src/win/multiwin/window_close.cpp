@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "win/app/popup_state.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/downloads/kept_pages.h"
 #include "win/multiwin/window_list.h"
 
 namespace orvel::win {
@@ -73,10 +74,8 @@ void close_peek_children(App& app, WindowCloseServices& services) {
 
 }  // namespace
 
-void keep_downloading_page(App& app, uint64_t tab, uint32_t window, TabView view) {
-  view.view->hide();
-  view.shown = false;
-  app.kept_pages.push_back({.tab = tab, .window = window, .view = std::move(view)});
+bool WindowCloseServices::tab_downloading(const App& app, uint64_t tab) {
+  return win::tab_downloading(app, tab);
 }
 
 void close_window(App& app) {

@@ -6,13 +6,13 @@
 
 namespace orvel::win {
 
-// What closing a window asks of the parts around it. Each answers nothing
-// and does nothing until its part of the browser provides it.
+// What closing a window asks of the parts around it. Each but the first
+// answers nothing and does nothing until its part of the browser provides it.
 class WindowCloseServices {
  public:
   virtual ~WindowCloseServices() = default;
   // Whether the tab has a download in progress or paused.
-  virtual bool tab_downloading(const App&, uint64_t /*tab*/) { return false; }
+  virtual bool tab_downloading(const App& app, uint64_t tab);
   // Window `closed` hosted the side panel: it moves into the active window.
   virtual void side_panel_window_closed(App&, uint32_t /*closed*/) {}
   virtual void publish_watchdog_state(App&) {}
@@ -25,10 +25,7 @@ class WindowCloseServices {
 // pages with a download running stay alive, hidden, in the window that
 // becomes active, and every other page is released.
 void close_window(App& app, WindowCloseServices& services);
-// The same with no download running and no side panel.
+// The same with no side panel.
 void close_window(App& app);
-
-// Keeps a downloading tab's page, hidden, as belonging to window `window`.
-void keep_downloading_page(App& app, uint64_t tab, uint32_t window, TabView view);
 
 }  // namespace orvel::win

@@ -119,7 +119,11 @@ TEST_F(ClosingWindows, ADownloadingPageOutlivesItsWindow) {
   EXPECT_EQ(view_of(downloading), page);
   EXPECT_EQ(&page->window(), &native(1));
   EXPECT_TRUE(page->hidden());
-  EXPECT_FALSE(reloaded(downloading));
+  EXPECT_TRUE(page->muted());
+  // Not reloaded: it only lets go of its page, the transfer goes on.
+  std::vector<std::string> loads = ops("view tab-" + std::to_string(downloading));
+  std::erase_if(loads, [](const std::string& op) { return !op.starts_with("load") && !op.starts_with("reload"); });
+  EXPECT_THAT(loads, ElementsAre("load about:blank"));
 
   // Closing that window too hands the page on again.
   park(2, {}, {"https://c.vn/"});

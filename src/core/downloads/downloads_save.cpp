@@ -1,0 +1,27 @@
+#include "core/downloads/downloads_save.h"
+
+#include <fmt/format.h>
+
+#include "core/downloads/downloads_file.h"
+#include "core/log/log.h"
+#include "core/vault/sealed.h"
+
+namespace orvel::downloads {
+
+void save_downloads(DownloadsSaveState& state, const DownloadList& list, const std::filesystem::path& file, bool force,
+                    std::chrono::steady_clock::time_point now) {
+  if (!state.need_save) return;
+  if (!force && state.saved_at && now - *state.saved_at < kSaveEvery) return;
+  state.saved_at = now;
+  const Status written = vault::write_sealed_file(file, downloads_json(list));
+  if (written.ok()) {
+    state.need_save = false;
+    state.failure_logged = false;
+    return;
+  }
+  if (state.failure_logged) return;
+  state.failure_logged = true;
+  log::warn("orvel_browser::win::downloads", fmt::format("không lưu được danh sách tải xuống: {}", written.message()));
+}
+
+}  // namespace orvel::downloads
