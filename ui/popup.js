@@ -326,8 +326,7 @@
         (m.playing ? '<span class="pv-eq"><i></i><i></i><i></i></span>' : icon('music')) +
         span('pv-mt', m.title) +
         ctl('Trước', 'prev', 'prev') + ctl(m.playing ? 'Tạm dừng' : 'Phát', m.playing ? 'pause' : 'play', 'toggle') +
-        ctl('Tiếp', 'next', 'next') + ctl(m.muted ? 'Bật tiếng' : 'Tắt tiếng', m.muted ? 'mute' : 'volume', 'mute') +
-        ctl('Hình trong hình', 'pip', 'pip'));
+        ctl('Tiếp', 'next', 'next') + ctl(m.muted ? 'Bật tiếng' : 'Tắt tiếng', m.muted ? 'mute' : 'volume', 'mute'));
     }
     const line = (iconName, label, value, extra) => div('pv-row', icon(iconName) + span('pv-label', label) +
       (value !== undefined ? span('pv-value', value) : '') + (extra || ''));

@@ -740,7 +740,7 @@
     const media = st.media || {};
     const sources = Array.isArray(media.sources) ? media.sources : [];
     const tabs = st.tabs || [];
-    const elsewhere = sources.some((m) => m.tab !== st.active) || tabs.some((t) => t.audible && t.id !== st.active);
+    const elsewhere = sources.some((m) => m.id !== st.active) || tabs.some((t) => t.audible && t.id !== st.active);
     show($('nowBtn'), elsewhere);
     $('nowBtn').classList.toggle('playing', sources.some((m) => m.playing) || tabs.some((t) => t.audible));
     if (sources.length) setTitle($('nowBtn'), 'Đang phát: ' + (sources[0].title || sources[0].name || ''));

@@ -102,6 +102,11 @@ class LoopHost {
 
 // --- windows
 
+// Browser: a main window, drawn by its own pages. Child: a frameless window
+// stacked over its owner. Floating: a small frameless window that stays
+// above the others, cannot be resized and takes no size limits; on a
+// desktop that composes windows, what its views leave clear shows the
+// desktop behind.
 struct WindowSpec {
   enum Kind { Browser, Child, Floating };
   std::string title{};
@@ -137,6 +142,10 @@ class Window {
   virtual void set(Flag flag, bool on) = 0;  // Minimized, Maximized, Fullscreen
   virtual void set_resize_cursor(bool on) = 0;
   virtual void set_theme(Appearance appearance) = 0;
+  // Whether the desktop shows through where the window's views are clear
+  // (a floating window on a compositing desktop). Views in such a window
+  // start clear; in any other they start opaque.
+  virtual bool transparent() const = 0;
   // Drags that the window manager carries out with the pressed button.
   virtual Status begin_move_drag() = 0;
   virtual void begin_resize_drag(Edge edge) = 0;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "core/net/transfer_watch.h"
+
 namespace orvel::net {
 
 namespace {
@@ -35,16 +37,44 @@ std::string system_bundle(CURL* curl) {
 struct Transfer {
   std::string body;
   uint64_t max_body = 0;
+  uint64_t taken = 0;
   bool truncate = false;
   bool truncated = false;
   bool too_large = false;
+  bool refused = false;  // the sink said no
+  AnswerHead head;
+  const BodySink* sink = nullptr;
+  TransferWatch* watch = nullptr;
 };
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  t.watch->bytes_arrived();
+  t.head.take_line(std::string_view(data, n));
+  return n;
+}
 
 // Receives the decoded body; returning less than it was given stops the
 // transfer, which ends it as soon as the limit is passed.
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
+  t.watch->bytes_arrived();
+  if (t.sink != nullptr) {
+    // An error's body is nobody's file: the status check fails the request.
+    if (t.head.status >= 400) return 0;
+    if (t.max_body != 0 && t.taken + n > t.max_body) {
+      t.too_large = true;
+      return 0;
+    }
+    t.taken += n;
+    if (!(*t.sink)(t.head, std::string_view(data, n))) {
+      t.refused = true;
+      return 0;
+    }
+    return n;
+  }
   if (t.max_body == 0 || t.body.size() + n <= t.max_body) {
     t.body.append(data, n);
     return n;
@@ -58,11 +88,15 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return 0;
 }
 
-// Called by curl several times a second while a transfer runs, even
-// when no byte moves; a non-zero answer aborts it.
+// Called by curl several times a second while a transfer runs, and about
+// once a second when no byte moves; a non-zero answer aborts it.
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
+  return static_cast<TransferWatch*>(user)->keep_going() ? 0 : 1;
 }
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
 
 }  // namespace
 
@@ -95,6 +129,10 @@ HttpClient::~HttpClient() {
 }
 
 Result<HttpResponse> HttpClient::get(std::string_view url) {
+  return get(url, BodySink());
+}
+
+Result<HttpResponse> HttpClient::get(std::string_view url, const BodySink& sink) {
   std::lock_guard lock(impl_->mutex);
   CURL* curl = impl_->curl;
   if (curl == nullptr) return fail("không khởi tạo được phiên HTTP");
@@ -102,9 +140,19 @@ Result<HttpResponse> HttpClient::get(std::string_view url) {
   const HttpOptions& o = impl_->options;
 
   curl_easy_reset(curl);
+  TransferWatch watch(o.stop, o.stall_limit);
   Transfer transfer;
   transfer.max_body = o.max_body;
-  transfer.truncate = o.truncate_body;
+  transfer.truncate = o.truncate_body && !sink;
+  transfer.sink = sink ? &sink : nullptr;
+  transfer.watch = &watch;
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  for (const std::string& line : o.headers) {
+    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+    if (grown == nullptr) return fail("không đủ bộ nhớ cho yêu cầu HTTP");
+    (void)headers.release();
+    headers.reset(grown);
+  }
   char error_text[CURL_ERROR_SIZE] = {};
   const std::string url_text(url);
   const char* protocols = o.https_only ? "https" : "http,https";
@@ -117,6 +165,9 @@ Result<HttpResponse> HttpClient::get(std::string_view url) {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.follow_redirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(o.max_redirects));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout.count()));
+  if (o.connect_timeout)
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connect_timeout->count()));
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // every encoding this curl decodes
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -125,16 +176,21 @@ Result<HttpResponse> HttpClient::get(std::string_view url) {
     curl_blob blob{impl_->ca_blob.data(), impl_->ca_blob.size(), CURL_BLOB_NOCOPY};
     curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
   }
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &o.stop);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
 
   if (o.stop.stop_requested()) return fail("yêu cầu đã dừng");
   const CURLcode code = curl_easy_perform(curl);
-  if (code == CURLE_ABORTED_BY_CALLBACK) return fail("yêu cầu đã dừng");
+  if (code == CURLE_ABORTED_BY_CALLBACK) return fail(watch.stalled() ? watch.stall_message() : "yêu cầu đã dừng");
   if (transfer.too_large) return fail(fmt::format("nội dung lớn hơn {} byte", o.max_body));
+  if (code == CURLE_WRITE_ERROR && transfer.head.status >= 400)
+    return fail(fmt::format("HTTP {}", transfer.head.status));
+  if (transfer.refused) return fail("nội dung không được nhận hết");
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.truncated)) {
     return fail(error_text[0] != '\0' ? std::string(error_text) : std::string(curl_easy_strerror(code)));
   }

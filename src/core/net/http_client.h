@@ -12,16 +12,23 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/net/answer_head.h"
 #include "core/result.h"
 
 namespace orvel::net {
 
 struct HttpOptions {
   std::string user_agent;
-  std::chrono::milliseconds timeout{30'000};  // the whole request: connect, send, headers and body
-  uint64_t max_body = 0;                      // decoded bytes; 0 = no limit
-  bool truncate_body = false;                 // past max_body: keep the first bytes instead of failing
+  std::chrono::milliseconds timeout{30'000};  // the whole request: connect, send, headers and body; 0: none
+  std::optional<std::chrono::milliseconds> connect_timeout{};  // the lookup and the connection
+  // The answer may stay silent this long at most: no byte for longer
+  // fails the request.
+  std::optional<std::chrono::milliseconds> stall_limit{};
+  std::vector<std::string> headers{};  // "Name: value", sent on every redirect too
+  uint64_t max_body = 0;               // decoded bytes; 0 = no limit
+  bool truncate_body = false;          // past max_body: keep the first bytes instead of failing
   bool follow_redirects = true;
   int max_redirects = 5;
   bool https_only = false;                          // also for every redirect
@@ -47,6 +54,9 @@ class HttpClient {
   // A transport failure, a time-out, an error status (400 and up) or a
   // body past the limit is a failure whose message says which.
   Result<HttpResponse> get(std::string_view url);
+  // The same, the body of a success handed to `sink` as it comes instead
+  // of being kept; past max_body the request fails.
+  Result<HttpResponse> get(std::string_view url, const BodySink& sink);
 
  private:
   struct Impl;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/net/transfer_watch.h"
 #include "core/text/ascii.h"
 #include "core/url/url.h"
 
@@ -85,36 +86,20 @@ std::vector<Endpoint> endpoints(const std::vector<IpAddress>& addresses, std::ui
 
 struct Transfer {
   const PublicRequest* request = nullptr;
-  long status = 0;
-  std::vector<Header> headers;
+  AnswerHead head;
   std::string body;
   std::optional<std::uint64_t> limit;  // chosen at the first body bytes
+  std::uint64_t taken = 0;
   bool truncated = false;
+  bool refused = false;  // the sink said no
+  TransferWatch* watch = nullptr;
 };
-
-bool is_blank_byte(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
-  std::string_view line(data, n);
-  if (line.starts_with("HTTP/")) {
-    // A new response: an interim one, or the proxy's answer to CONNECT, came before.
-    t.headers.clear();
-    t.status = 0;
-    if (const size_t space = line.find(' '); space != std::string_view::npos)
-      for (size_t i = space + 1; i < line.size() && i < space + 4 && line[i] >= '0' && line[i] <= '9'; ++i)
-        t.status = t.status * 10 + (line[i] - '0');
-    return n;
-  }
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return n;
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && is_blank_byte(value.front())) value.remove_prefix(1);
-  while (!value.empty() && is_blank_byte(value.back())) value.remove_suffix(1);
-  t.headers.emplace_back(text::ascii_lower(line.substr(0, colon)), std::string(value));
+  t.watch->bytes_arrived();
+  t.head.take_line(std::string_view(data, n));
   return n;
 }
 
@@ -123,14 +108,24 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (!t.limit)
-    t.limit =
-        t.request->body_limit ? t.request->body_limit(t.status, t.headers) : std::numeric_limits<std::uint64_t>::max();
-  if (t.body.size() + n <= *t.limit) {
-    t.body.append(data, n);
-    return n;
+  t.watch->bytes_arrived();
+  if (!t.limit) {
+    t.limit = t.request->body_limit ? t.request->body_limit(t.head.status, t.head.headers)
+                                    : std::numeric_limits<std::uint64_t>::max();
+    // An error's body is nobody's file.
+    if (t.request->sink && t.head.status >= 400) t.limit = 0;
   }
-  t.body.append(data, static_cast<size_t>(*t.limit - t.body.size()));
+  const size_t take = t.taken + n <= *t.limit ? n : static_cast<size_t>(*t.limit - t.taken);
+  if (t.request->sink) {
+    if (take > 0 && !t.request->sink(t.head, std::string_view(data, take))) {
+      t.refused = true;
+      return 0;
+    }
+  } else {
+    t.body.append(data, take);
+  }
+  t.taken += take;
+  if (take == n) return n;
   t.truncated = true;
   return 0;
 }
@@ -157,9 +152,9 @@ std::optional<Endpoint> endpoint_of(const curl_sockaddr& address) {
 }
 
 // Called by the transfer about once a second at the least: a requested
-// stop ends it.
+// stop or a silent answer ends it.
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
+  return static_cast<TransferWatch*>(user)->keep_going() ? 0 : 1;
 }
 
 }  // namespace
@@ -252,7 +247,9 @@ Result<PublicResponse> PublicAgent::get(std::string_view url_text, const PublicR
   if (target->scheme_type() != url::Scheme::Http && target->scheme_type() != url::Scheme::Https)
     return fail(fmt::format("không tải được địa chỉ {}", target->scheme()));
 
-  auto route = impl_->route(*target, deadline);
+  Deadline connect_by = deadline;
+  if (request.connect_timeout) connect_by = std::min(deadline, Clock::now() + *request.connect_timeout);
+  auto route = impl_->route(*target, connect_by);
   if (!route) return route.error();
   const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   if (remaining.count() <= 0) return fail("yêu cầu quá thời gian");
@@ -269,8 +266,10 @@ Result<PublicResponse> PublicAgent::get(std::string_view url_text, const PublicR
 
   curl_easy_reset(curl);
   impl_->allowed = route->allowed;
+  TransferWatch watch(stop, request.stall_limit);
   Transfer transfer;
   transfer.request = &request;
+  transfer.watch = &watch;
   char error_text[CURL_ERROR_SIZE] = {};
   const std::string address(target->href_without_fragment());
 
@@ -280,6 +279,10 @@ Result<PublicResponse> PublicAgent::get(std::string_view url_text, const PublicR
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+  if (request.connect_timeout) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connect_by - Clock::now());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(left.count(), 1)));
+  }
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!impl_->config.user_agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, impl_->config.user_agent.c_str());
@@ -296,17 +299,19 @@ Result<PublicResponse> PublicAgent::get(std::string_view url_text, const PublicR
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  if (stop.stop_possible()) {
+  if (stop.stop_possible() || request.stall_limit) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
   }
 
   const CURLcode code = curl_easy_perform(curl);
   impl_->allowed.clear();
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.truncated)) {
     if (code == CURLE_OPERATION_TIMEDOUT) return fail("yêu cầu quá thời gian");
+    if (watch.stalled()) return fail(watch.stall_message());
     if (code == CURLE_ABORTED_BY_CALLBACK) return fail("yêu cầu đã dừng");
+    if (transfer.refused) return fail("nội dung không được nhận hết");
     return fail(error_text[0] != '\0' ? std::string(error_text) : std::string(curl_easy_strerror(code)));
   }
 
@@ -314,7 +319,7 @@ Result<PublicResponse> PublicAgent::get(std::string_view url_text, const PublicR
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   if (response.status >= 400 && response.status <= 599) return fail(fmt::format("HTTP {}", response.status));
   response.url = address;
-  response.headers = std::move(transfer.headers);
+  response.headers = std::move(transfer.head.headers);
   response.body = std::move(transfer.body);
   response.truncated = transfer.truncated;
   return response;

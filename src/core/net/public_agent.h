@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/net/answer_head.h"
 #include "core/net/ip_address.h"
 #include "core/net/proxy_env.h"
 #include "core/net/public_resolver.h"
@@ -39,10 +40,6 @@ struct PublicAgentConfig {
   // second and none starts. Lookups follow the resolver's own token.
   std::stop_token stop{};
 };
-
-// A response header as received: lower-case name, value without the
-// surrounding blanks, bytes as sent.
-using Header = std::pair<std::string, std::string>;
 
 struct PublicResponse {
   long status = 0;
@@ -63,6 +60,14 @@ struct PublicRequest {
   std::function<std::uint64_t(long status, const std::vector<Header>&)> body_limit{};
   // When the request must be over; none: now plus the configured time-out.
   std::optional<Deadline> deadline{};
+  // The body of a success (a status below 400) as it comes, within the
+  // body limit, in place of the response's `body`.
+  BodySink sink{};
+  // The answer may stay silent this long at most: no byte for longer
+  // fails the request.
+  std::optional<std::chrono::milliseconds> stall_limit{};
+  // The lookup and the connection together may take this long at most.
+  std::optional<std::chrono::milliseconds> connect_timeout{};
 };
 
 // A connection the transfer asked to open, and whether the guard let it.

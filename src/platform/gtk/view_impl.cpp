@@ -159,6 +159,10 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect(widget, "context-menu", G_CALLBACK(on_context_menu), this);
   platform_.add_view(view_.get(), this);
   attach_to(window);
+  if (window.transparent()) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_.get(), &clear);
+  }
   if (!spec_.url.empty()) webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
 }
 

@@ -24,7 +24,7 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
   GtkWindow* w = GTK_WINDOW(window_);
   gtk_window_set_title(w, spec.title.c_str());
   gtk_window_set_default_size(w, static_cast<int>(std::lround(spec.w)), static_cast<int>(std::lround(spec.h)));
-  if (spec.kind != WindowSpec::Child) {
+  if (spec.kind == WindowSpec::Browser) {
     GdkGeometry hints{};
     hints.min_width = static_cast<int>(std::lround(spec.min_w));
     hints.min_height = static_cast<int>(std::lround(spec.min_h));
@@ -58,7 +58,20 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
       gtk_window_set_skip_taskbar_hint(w, TRUE);
       gtk_window_set_skip_pager_hint(w, TRUE);
       break;
-    case WindowSpec::Floating: gtk_window_set_keep_above(w, TRUE); break;
+    case WindowSpec::Floating: {
+      gtk_window_set_decorated(w, FALSE);
+      // A fixed size held by equal bounds: a window that is merely not
+      // resizable takes the natural size of its contents instead.
+      GdkGeometry hints{};
+      hints.min_width = hints.max_width = static_cast<int>(std::lround(spec.w));
+      hints.min_height = hints.max_height = static_cast<int>(std::lround(spec.h));
+      gtk_window_set_geometry_hints(w, nullptr, &hints,
+                                    static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+      gtk_window_set_keep_above(w, TRUE);
+      gtk_window_set_focus_on_map(w, FALSE);
+      make_transparent();
+      break;
+    }
   }
 
   // The views' layer, with the window buttons floating over it.
@@ -79,6 +92,28 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
   platform_.add_window(window_, this);
+}
+
+// Only a compositing desktop blends an RGBA window with what lies behind
+// it; elsewhere the window stays opaque and its views draw their own
+// background.
+void WindowImpl::make_transparent() {
+  GdkScreen* screen = gtk_widget_get_screen(window_);
+  GdkVisual* visual = screen && gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : nullptr;
+  if (!visual) return;
+  gtk_widget_set_visual(window_, visual);
+  gtk_widget_set_app_paintable(window_, TRUE);
+  g_signal_connect(window_, "draw", G_CALLBACK(on_draw_clear), nullptr);
+  transparent_ = true;
+}
+
+gboolean WindowImpl::on_draw_clear(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;  // the views draw over it
 }
 
 WindowImpl::~WindowImpl() {

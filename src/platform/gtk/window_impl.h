@@ -34,6 +34,7 @@ class WindowImpl final : public Window {
   void set(Flag flag, bool on) override;
   void set_resize_cursor(bool on) override;
   void set_theme(Appearance appearance) override;
+  bool transparent() const override { return transparent_; }
   void attach_to_owner() override;
   void detach_and_order_out() override;
   Window* owner() const override { return owner_; }
@@ -52,6 +53,8 @@ class WindowImpl final : public Window {
   static void on_active(GObject*, GParamSpec*, gpointer self);
   static void on_scale(GObject*, GParamSpec*, gpointer self);
   static gboolean on_state(GtkWidget*, GdkEventWindowState* e, gpointer self);
+  static gboolean on_draw_clear(GtkWidget*, cairo_t* cr, gpointer);
+  void make_transparent();
   void emit(WindowEvent::Kind kind, bool flag = false);
 
   GtkPlatform& platform_;
@@ -61,6 +64,7 @@ class WindowImpl final : public Window {
   GtkWidget* buttons_ = nullptr;  // close, minimise, zoom
   Window* owner_;
   bool shown_once_ = false;
+  bool transparent_ = false;
   GdkWindowState state_{};
   RectPx last_{};  // position and size last reported, to tell moves from resizes
 };

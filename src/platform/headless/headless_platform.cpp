@@ -220,8 +220,15 @@ void HeadlessPlatform::finish_pending() {
   }
 }
 
-std::optional<size_t> HeadlessPlatform::screen_of(const Window&) {
+// The screen that holds the window's outer position, else the main one.
+std::optional<size_t> HeadlessPlatform::screen_of(const Window& window) {
   if (screens_.empty()) return std::nullopt;
+  if (const std::optional<PointPx> at = window.outer_pos()) {
+    for (size_t i = 0; i < screens_.size(); ++i) {
+      const RectPx& f = screens_[i].frame;
+      if (at->x >= f.x && at->y >= f.y && at->x < f.x + f.w && at->y < f.y + f.h) return i;
+    }
+  }
   return 0;
 }
 

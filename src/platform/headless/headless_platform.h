@@ -118,6 +118,10 @@ class HeadlessPlatform final : public Platform {
   void set_pressed_buttons(uint32_t bits) { buttons_ = bits; }
   void set_screens(std::vector<Screen> screens) { screens_ = std::move(screens); }
   void set_system_dark(bool dark) { system_dark_ = dark; }
+  // Whether the desktop composes windows: floating windows made from now on
+  // are transparent. On by default.
+  void set_composited(bool on) { composited_ = on; }
+  bool composited() const { return composited_; }
   // What a WebDriver session asks of the host: a window, and closing one.
   WebView* automation_open(bool first) { return automation_host_.open ? automation_host_.open(first) : nullptr; }
   void automation_close(WebView& view) {
@@ -185,6 +189,7 @@ class HeadlessPlatform final : public Platform {
   PointPx cursor_;
   uint32_t buttons_ = 0;
   bool system_dark_ = false;
+  bool composited_ = true;
   std::vector<Screen> screens_{{RectPx{0, 0, 1920, 1080}, 1.0}};
 
   mutable std::mutex journal_mutex_;

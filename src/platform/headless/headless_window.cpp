@@ -17,7 +17,8 @@ HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, uint64_t id, const Wi
       w_(spec.w),
       h_(spec.h),
       outer_(spec.pos),
-      owner_(spec.owner) {}
+      owner_(spec.owner),
+      transparent_(spec.kind == WindowSpec::Floating && platform.composited()) {}
 
 HeadlessWindow::~HeadlessWindow() {
   platform_.forget(this);

@@ -31,6 +31,7 @@ class HeadlessWindow final : public Window {
   void set(Flag flag, bool on) override;
   void set_resize_cursor(bool on) override;
   void set_theme(Appearance appearance) override;
+  bool transparent() const override { return transparent_; }
   void attach_to_owner() override;
   void detach_and_order_out() override;
   Window* owner() const override { return owner_; }
@@ -60,6 +61,7 @@ class HeadlessWindow final : public Window {
   Window* owner_;
   bool attached_ = false;
   bool closed_ = false;
+  bool transparent_ = false;
 };
 
 }  // namespace orvel::platform

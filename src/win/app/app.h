@@ -44,6 +44,8 @@
 #include "win/app/worker_threads.h"
 #include "win/content/content_registry.h"
 #include "win/content/content_view.h"
+#include "win/media/media_state.h"
+#include "win/mediasave/media_saves.h"
 #include "win/mod/app_event.h"
 
 namespace orvel::win {
@@ -256,6 +258,8 @@ struct App {
   std::map<uint64_t, Instant> thumb_written_at;
   // The threads writing tab pictures to disk.
   WorkerThreads thumbnail_writers;
+  // Media and image saves under way.
+  MediaSaves saves;
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;
@@ -318,6 +322,9 @@ struct App {
   bool quit = false;
   bool restart = false;
   bool quitting = false;  // the quit sequence ran; never cleared
+  // What plays in tabs and side apps, and the floating mini player; the
+  // loop opens the player's window after the event that asked for it.
+  MediaState media;
   bool mini_player_requested = false;
   // The executable a restart starts instead of this one (a fresh update).
   std::optional<std::string> update_exe;

@@ -13,6 +13,7 @@
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/downloads/kept_pages.h"
+#include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
 
 namespace orvel::win {
@@ -41,8 +42,9 @@ void forget_tab_state(App& app, uint64_t id) {
   app.win.capture_due.erase(id);
   app.win.hide_at.erase(id);
   app.win.last_capture.erase(id);
-  // The tab's task, hang and media records, its security report and its
-  // images go with those subsystems when they come.
+  forget_media_player(app, id);
+  // The tab's task and hang records, its security report and its images go
+  // with those subsystems when they come.
   if (app.win.popup_tab == id) app.win.popup_tab.reset();
 }
 

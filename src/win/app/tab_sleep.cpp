@@ -4,6 +4,7 @@
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/downloads/kept_pages.h"
+#include "win/media/media_events.h"
 
 namespace orvel::win {
 
@@ -20,6 +21,7 @@ void sleep_tab(App& app, uint64_t id) {
   tab->sleeping = true;
   tab->loading = false;
   tab->audible = false;
+  forget_media_player(app, id);
   app.win.state_dirty = true;
 }
 

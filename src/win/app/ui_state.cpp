@@ -11,6 +11,7 @@
 #include "win/app/tab_records.h"
 #include "win/app/ui_state_parts.h"
 #include "win/downloads/downloads_page.h"
+#include "win/media/media_rows.h"
 
 namespace orvel::win {
 
@@ -47,10 +48,6 @@ json::Value update_status_json() {
 json::Value side_state_json() {
   return {{"open", nullptr}, {"here", false}, {"width", 0},      {"reserve", 0}, {"apps", json::Value::array()},
           {"unread", 0},     {"dot", false},  {"button", false}, {"accent", ""}, {"motion", false}};
-}
-
-json::Value media_sources_json() {
-  return {{"current", nullptr}, {"sources", json::Value::array()}, {"mini", false}, {"now", 0}};
 }
 
 json::Value list_of(const auto& records, const auto& encode) {
@@ -90,7 +87,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["extensions"] = json::Value::array();
   rest["side"] = side_state_json();
   rest["split"] = split_json(app);
-  rest["media"] = media_sources_json();
+  rest["media"] = media_sources_json(app);
   rest["filters"] = filters_json(app);
 
   const std::vector<bookmarks::Bookmark> bar = bar_entries(app, active, bookmarks);

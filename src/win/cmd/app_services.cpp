@@ -11,6 +11,8 @@
 #include "win/app/view_layout.h"
 #include "win/cmd/omnibox_suggestions.h"
 #include "win/cmd/push_settings.h"
+#include "win/media/media_command.h"
+#include "win/media/mini_player.h"
 #include "win/multiwin/window_drag.h"
 #include "win/multiwin/window_merge.h"
 
@@ -106,6 +108,15 @@ void AppCommandServices::save_bookmarks(App& app, std::string_view profile) {
 
 void AppCommandServices::push_settings(App& app) {
   win::push_settings(app);
+}
+
+void AppCommandServices::media_command(App& app, std::string_view action, uint64_t tab, std::optional<double> value,
+                                       const ipc::IpcSource& source) {
+  win::media_command(app, *this, action, tab, value, source);
+}
+
+void AppCommandServices::mini_player_command(App& app, std::string_view action) {
+  win::mini_player_command(app, action);
 }
 
 }  // namespace orvel::win

@@ -36,6 +36,9 @@ class AppCommandServices final : public CommandServices {
   bookmarks::Bookmarks* profile_bookmarks(App& app, std::string_view profile) override;
   void save_bookmarks(App& app, std::string_view profile) override;
   void push_settings(App& app) override;
+  void media_command(App& app, std::string_view action, uint64_t tab, std::optional<double> value,
+                     const ipc::IpcSource& source) override;
+  void mini_player_command(App& app, std::string_view action) override;
 };
 
 }  // namespace orvel::win

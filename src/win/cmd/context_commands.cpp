@@ -14,6 +14,7 @@
 #include "win/app/tab_lifecycle.h"
 #include "win/cmd/run_command.h"
 #include "win/content/view_ops.h"
+#include "win/downloads/image_saving.h"
 #include "win/multiwin/peek_link.h"
 #include "win/multiwin/window_queue.h"
 #include "win/sys/native.h"
@@ -92,8 +93,8 @@ void run_action(CommandEnv& env, const ActionScope& s, const ContextActionKind& 
         } else if constexpr (std::is_same_v<A, SplitLink>) {
           if (s.tab) split_with_link(app, s.tab->id, a.url);
         } else {
-          // The browser's own image saver comes with the media part.
           static_assert(std::is_same_v<A, SaveImage>);
+          save_image(app, s.view_id, a.url);
         }
       },
       action);

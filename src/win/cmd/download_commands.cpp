@@ -11,9 +11,16 @@
 #include "win/downloads/download_actions.h"
 #include "win/downloads/download_marks.h"
 #include "win/downloads/downloads_page.h"
+#include "win/mediasave/media_save_flow.h"
 #include "win/sys/native.h"
 
 namespace orvel::win {
+
+void handle_command(CommandEnv& env, const ipc::cmd::DownloadMedia& cmd) {
+  const auto kind = env.source.kind;
+  if (kind != ipc::IpcSource::Kind::Shell && kind != ipc::IpcSource::Kind::Popup) return;
+  download_media(env.app, cmd.tab, cmd.url);
+}
 
 void handle_command(CommandEnv& env, const ipc::cmd::DownloadAction& cmd) {
   download_action(env.app, cmd.id, cmd.action);

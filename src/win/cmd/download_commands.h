@@ -9,6 +9,9 @@
 
 namespace orvel::win {
 
+// A source of a media file the tab's page reported, saved; from the chrome
+// page and the popup layer only.
+void handle_command(CommandEnv& env, const ipc::cmd::DownloadMedia& cmd);
 void handle_command(CommandEnv& env, const ipc::cmd::DownloadAction& cmd);
 // To a downloads page that asks, its own copy; else every downloads page.
 void handle_command(CommandEnv& env, const ipc::cmd::DownloadsRequest& cmd);

@@ -20,10 +20,10 @@ concept HasHandler = requires(CommandEnv& env, const C& cmd) {
   handle_command(env, cmd);
 };
 
-// Every command up to moving a tab to another space, that one included,
-// has its handler; the commands after it gain theirs with the parts of the
+// Every command up to saving a page's media file, that one included, has
+// its handler; the commands after it gain theirs with the parts of the
 // browser they drive.
-constexpr std::size_t kHandledCommands = 91;
+constexpr std::size_t kHandledCommands = 92;
 
 template <std::size_t... I>
 constexpr bool first_commands_handled(std::index_sequence<I...>) {

@@ -14,6 +14,7 @@
 #include "win/app/space_fixup.h"
 #include "win/app/view_background.h"
 #include "win/app/window_state.h"
+#include "win/media/mini_player.h"
 #include "win/multiwin/window_list.h"
 
 namespace orvel::win {
@@ -122,6 +123,8 @@ void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
 
   env.services.push_settings(app);
   app.win.state_dirty = true;
+  // The mini player wears the accent colour and follows the motion choice.
+  if (before.accent != app.settings.accent || before.motion != app.settings.motion) push_media_state(app);
 }
 
 }  // namespace orvel::win

@@ -13,6 +13,7 @@
 #include "win/downloads/download_marks.h"
 #include "win/downloads/downloads_page.h"
 #include "win/downloads/web_downloads.h"
+#include "win/mediasave/media_save_flow.h"
 #include "win/multiwin/window_list.h"
 #include "win/sys/native.h"
 
@@ -113,6 +114,11 @@ void retry_download(App& app, uint64_t id) {
 void download_action(App& app, uint64_t id, std::string_view action) {
   downloads::Download* d = downloads::find_download(app.downloads, id);
   if (!d) return;
+  // A running media save is the saver's to stop; it cannot pause.
+  if ((action == "cancel" || action == "pause" || action == "resume") && cancel_save(app, id, action)) {
+    app.win.state_dirty = true;
+    return;
+  }
   if (action == "resume" || action == "retry") {
     retry_download(app, id);
   } else if (action == "cancel") {

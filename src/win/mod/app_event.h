@@ -251,6 +251,7 @@ struct AppEvent {
     std::string url{}, path{};
     uint64_t tab = 0, size = 0;
     bool ok = false;
+    bool incognito = false;  // the tab's, when the save began
   };
   struct MediaSaving {
     std::string message{};

@@ -9,6 +9,7 @@
 #include "win/downloads/download_upkeep.h"
 #include "win/downloads/downloads_page.h"
 #include "win/downloads/kept_pages.h"
+#include "win/media/mini_player.h"
 #include "win/mod/handle_user_event.h"
 #include "win/mod/tick.h"
 #include "win/multiwin/window_close.h"
@@ -38,6 +39,10 @@ void BrowserLoop::press_edges(App& app, bool pressed) {
   press_split_divider(app, pressed);
 }
 
+void BrowserLoop::open_mini_player(App& app) {
+  win::open_mini_player(app);
+}
+
 void BrowserLoop::save_bookmarks(App& app) {
   save_all_bookmarks(app);
 }
@@ -55,9 +60,10 @@ void BrowserLoop::save_downloads_and_usage(App& app) {
   save_download_list(app, true);
 }
 
-// The mini player and the side panel do not exist yet.
+// The side panel does not exist yet.
 void BrowserLoop::close_background_views(App& app) {
   app.kept_pages.clear();
+  close_mini_player(app);
 }
 
 bool BrowserLoop::Upkeep::downloads_in_flight(const App& app) {

@@ -20,6 +20,7 @@ class BrowserLoop final : public LoopServices {
   void hover_edges(App& app, double x, double y) override;
   void cursor_left(App& app) override;
   void press_edges(App& app, bool pressed) override;
+  void open_mini_player(App& app) override;
   // Every history store opened in this run.
   void flush_history(App& app) override;
   void save_bookmarks(App& app) override;

@@ -2,8 +2,7 @@
 
 // What download and saving events hand on to the download list and the
 // media saver. Each does nothing here: the browser's own services
-// (browser_download_events.h) take the engine's reports; saved media and
-// images wait for the media saver.
+// (browser_download_events.h) take them.
 
 #include <cstdint>
 #include <string_view>

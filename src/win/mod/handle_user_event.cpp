@@ -4,10 +4,14 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "core/crash/breadcrumbs.h"
 #include "core/ipc/cmd_decode.h"
+#include "core/log/log.h"
 #include "win/cmd/run_command.h"
 #include "win/cmd/ui_message.h"
+#include "win/media/mini_player.h"
 #include "win/mod/browser_download_events.h"
 #include "win/mod/browser_worker_services.h"
 #include "win/mod/tab_events.h"
@@ -43,8 +47,16 @@ void run_shell_text(EventEnv& env, std::string_view text) {
 void handle(EventEnv& env, AppEvent::SideIpc event) {
   run_shell_text(env, event.text);
 }
+// The mini player's page speaks only of media and of its own errors.
 void handle(EventEnv& env, AppEvent::MiniIpc event) {
-  run_shell_text(env, event.text);
+  std::optional<ipc::Cmd> cmd = ipc::parse_cmd(event.text);
+  if (!cmd) return;
+  if (!mini_player_may_run(*cmd)) {
+    log::warn("orvel_browser::win::media",
+              fmt::format("lệnh không được phép từ trình phát nổi: {}", ipc::kCmdNames[cmd->index()]));
+    return;
+  }
+  run_command(env.app, env.commands, *cmd, ipc::IpcSource::shell());
 }
 void handle(EventEnv& env, AppEvent::ContentIpc event) {
   CommandServices& commands = env.commands;

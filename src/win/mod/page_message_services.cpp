@@ -25,10 +25,6 @@ void end_link_hover(App& app, uint64_t tab) {
   on_link_hover_end(app, tab);
 }
 
-void on_media_report(App&, uint64_t, const ipc::MediaReport&) {}
-void on_media_found(App&, uint64_t, const std::string&, const std::string&, std::optional<double>, const std::string&,
-                    uint32_t, const std::vector<ipc::MediaVariantIn>&) {}
-
 std::optional<json::Value> limit_row_for_url(App&, std::string_view) {
   return std::nullopt;
 }

@@ -25,6 +25,7 @@ void start_link_hover(App& app, uint64_t tab, std::string_view doc_url, const ip
 void end_link_hover(App& app, uint64_t tab);
 
 void on_media_report(App& app, uint64_t tab, const ipc::MediaReport& report);
+// A page plays a file it may let the user save (win/mediasave).
 void on_media_found(App& app, uint64_t tab, const std::string& url, const std::string& kind,
                     std::optional<double> duration, const std::string& label, uint32_t height,
                     const std::vector<ipc::MediaVariantIn>& variants);

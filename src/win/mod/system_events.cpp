@@ -11,6 +11,7 @@
 #include "win/app/popup_state.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/cmd/run_command.h"
+#include "win/media/media_events.h"
 #include "win/mod/tab_event_services.h"
 #include "win/mod/user_events.h"
 
@@ -85,6 +86,8 @@ void handle(EventEnv& env, AppEvent::CloseRequested event) {
 }
 
 void handle(EventEnv& env, AppEvent::Crashed event) {
+  // A crashed page plays nothing any more.
+  forget_media_player(env.app, event.tab);
   env.services.system.on_crashed(env.app, event.tab);
 }
 

@@ -12,8 +12,6 @@
 namespace orvel::win {
 
 void on_responsive(App&, uint64_t) {}
-void on_nav_starting_media(App&, uint64_t) {}
-void on_audio_change(App&, uint64_t, bool) {}
 void on_fullscreen(App&, uint64_t, bool) {}
 
 void forget_limit_cover(App&, uint64_t) {}

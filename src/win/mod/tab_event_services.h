@@ -1,8 +1,8 @@
 #pragma once
 
 // What the tab events hand on to other parts of the browser: the overview,
-// the history, and those not built yet: media, time limits, the popup layer,
-// site icons on disk and the extension store. Each of the latter does
+// the history, media (media_events.cpp), and those not built yet: time
+// limits, the popup layer, site icons on disk and the extension store. Each of the latter does
 // nothing until its part lands; the event handlers already call them where
 // they belong.
 
@@ -19,6 +19,8 @@ namespace orvel::win {
 // A page that reports anything is responsive again.
 void on_responsive(App& app, uint64_t tab);
 
+// A new page load ends the tab's player; a page that fell silent may have
+// paused without saying so.
 void on_nav_starting_media(App& app, uint64_t tab);
 void on_audio_change(App& app, uint64_t tab, bool playing);
 void on_fullscreen(App& app, uint64_t tab, bool on);

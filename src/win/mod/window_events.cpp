@@ -5,6 +5,7 @@
 #include "win/app/popup_state.h"
 #include "win/app/view_layout.h"
 #include "win/app/window_state.h"
+#include "win/media/mini_player.h"
 #include "win/mod/handle_event.h"
 #include "win/multiwin/window_list.h"
 #include "win/sys/native.h"
@@ -69,6 +70,7 @@ void on_main_window_event(App& app, LoopServices& services, const WindowEvent& e
 }  // namespace
 
 bool on_window_event(App& app, LoopServices& services, const WindowEvent& event) {
+  if (on_mini_player_window_event(app, event)) return true;
   const auto found = find_window(app, event.window);
   if (!found || !switch_to_window(app, found->window)) return false;
 

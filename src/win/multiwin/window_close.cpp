@@ -9,6 +9,7 @@
 #include "win/app/popup_state.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/downloads/kept_pages.h"
+#include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
 
 namespace orvel::win {
@@ -21,6 +22,7 @@ void forget_tabs(App& app) {
     app.hung_notice_at.erase(tab.id);
     app.page_states.erase(tab.id);
     app.images->forget_tab(tab.id);
+    forget_media_player(app, tab.id);
   }
 }
 

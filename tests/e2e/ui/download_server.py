@@ -32,7 +32,10 @@ class Transfer:
 
 
 class DownloadServer:
-    """`files` maps a path to (name, body, seconds to spread the body over);
+    """`files` maps a path to (name, body, seconds to spread the body over),
+    optionally with a fourth item, a threading.Event: the answer then stops
+    halfway until the event is set, so that a test on a slow machine cannot
+    see the transfer end before it has done what it does meanwhile.
     `name` goes into Content-Disposition as raw UTF-8, as many servers send
     it. Besides those: /404 (an error answer that still asks to be saved)
     and /drop (announces 1 MiB, closes after 100 KiB); any other path is a
@@ -43,6 +46,7 @@ class DownloadServer:
         self.transfers = collections.defaultdict(list)  # path → [Transfer]
         self._lock = threading.Lock()
         self._server = None
+        self._closing = False
 
     def __enter__(self):
         owner = self
@@ -62,10 +66,11 @@ class DownloadServer:
                 entry = owner.files.get(path)
                 if entry is None:
                     return self.answer(transfer, 200, None, PAGE, 0, kind="text/html; charset=utf-8")
-                name, body, seconds = entry(len(owner.transfers[path])) if callable(entry) else entry
-                self.answer(transfer, 200, name, body, seconds)
+                entry = entry(len(owner.transfers[path])) if callable(entry) else entry
+                self.answer(transfer, 200, *entry)
 
-            def answer(self, transfer, status, name, body, seconds, stop_at=None, kind="application/octet-stream"):
+            def answer(self, transfer, status, name, body, seconds, gate=None, stop_at=None,
+                       kind="application/octet-stream"):
                 head = [f"HTTP/1.1 {status} X".encode(), f"Content-Type: {kind}".encode(),
                         f"Content-Length: {len(body)}".encode(), b"Connection: close"]
                 if name is not None:
@@ -77,6 +82,10 @@ class DownloadServer:
                     chunk = 16 * KB
                     pause = seconds / max(1, limit // chunk)
                     while transfer.sent < limit:
+                        if gate is not None and transfer.sent >= limit // 2:
+                            while not gate.wait(0.2) and not owner._closing:
+                                pass
+                            gate = None
                         part = body[transfer.sent:min(limit, transfer.sent + chunk)]
                         self.wfile.write(part)
                         self.wfile.flush()
@@ -96,6 +105,7 @@ class DownloadServer:
         return self
 
     def __exit__(self, *exc):
+        self._closing = True
         self._server.shutdown()
         self._server.server_close()
         return False

@@ -229,9 +229,10 @@ def page(title, body="", script=""):
 
 
 class PageServer:
-    """Serves `pages` ({path: bytes of HTML}) on `host` (127.0.0.1 unless
-    said). What pages POST to /report is kept, decoded as JSON when it is,
-    in `reports`; `hits` counts the GET requests of each path."""
+    """Serves `pages` ({path: bytes of HTML, or (bytes, media type)}) on
+    `host` (127.0.0.1 unless said). What pages POST to /report is kept,
+    decoded as JSON when it is, in `reports`; `hits` counts the GET
+    requests of each path."""
 
     def __init__(self, pages=None, host="127.0.0.1"):
         self.host = host
@@ -252,8 +253,11 @@ class PageServer:
                 if body is None:
                     self.send_error(404)
                     return
+                kind = "text/html; charset=utf-8"
+                if isinstance(body, tuple):
+                    body, kind = body
                 self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)

@@ -143,8 +143,15 @@ class ChromePointer(unittest.TestCase):
                 self.assertEqual(self.taken(), [{"cmd": "activateTab", "id": 2}, expected])
 
         # The group a drop asked for gets its editor once the strip shows it.
-        self.drag(start, (self.tab_rect(3)["x"] + self.tab_rect(3)["w"] / 2, start[1]))
-        self.taken()
+        # A loaded machine can coalesce the pointer's moves so that a drop
+        # lands beside the middle: dragged again until it asks for the group.
+        asked = {"cmd": "createGroup", "tabIds": [3, 2], "name": ""}
+        for _ in range(3):
+            self.drag(start, (self.tab_rect(3)["x"] + self.tab_rect(3)["w"] / 2, start[1]))
+            sent = self.taken()
+            if asked in sent:
+                break
+        self.assertIn(asked, sent)
         made = {"id": 11, "profile": "default", "name": "", "color": "#8A94A6", "collapsed": False}
         grouped = [dict(t, group=11) if t["id"] in (2, 3) else t for t in STRIP]
         self.feed(state(grouped, [GROUP, made]))

@@ -18,7 +18,7 @@ window.__tab = (id, title, url) => ({
   canForward: false, audible: false, muted: false, security: 'unknown', blocked: 0, cookiesBlocked: 0, favicon: 0,
   thumb: 0, sleeping: false, zoom: 1, mediaTitle: '', reader: false, readerOpen: false, popups: [], crashed: false,
   unresponsive: false, memoryMb: 0, theme: null, space: 0, mediaFiles: [], httpsFailed: ''});
-window.__feed = (settings, tabs, bookmarksBar) => window.__orvelReceive({
+window.__feed = (settings, tabs, bookmarksBar, media) => window.__orvelReceive({
   type: 'state', tabs, groups: [], active: tabs[0].id, collapsedProfiles: [], spaceShown: {}, crashRestore: 0,
   profiles: [{id: 'default', name: 'Cá nhân', color: '#5291DE', created: 0}],
   settings: Object.assign({tabLayout: 'horizontal', compact: false, showBookmarksBar: false, sidebarWidth: 264,
@@ -33,7 +33,7 @@ window.__feed = (settings, tabs, bookmarksBar) => window.__orvelReceive({
   stats: {}, downloads: [], bookmarksBar: bookmarksBar || [], overview: false, update: {phase: 'idle'},
   updateSnoozed: false, limit: null, safeMode: false, extensions: [],
   side: {open: false, here: false, width: 0, reserve: 0, apps: [], unread: 0, dot: false, button: true},
-  split: {enabled: true, pair: null, shown: false, preview: null}, media: {sources: []}, filters: {}});
+  split: {enabled: true, pair: null, shown: false, preview: null}, media: media || {sources: []}, filters: {}});
 return 'stubbed';
 """
 
@@ -65,8 +65,9 @@ class ChromeStates(unittest.TestCase):
     def tearDownClass(cls):
         cls.stack.close()
 
-    def feed(self, settings, tabs=PLAIN_TAB, bookmarks="[]"):
-        self.driver.execute_script(f"window.__sent.length = 0; __feed(arguments[0], {tabs}, {bookmarks});", settings)
+    def feed(self, settings, tabs=PLAIN_TAB, bookmarks="[]", media=None):
+        self.driver.execute_script(
+            f"window.__sent.length = 0; __feed(arguments[0], {tabs}, {bookmarks}, arguments[1]);", settings, media)
 
     def test_insets_follow_the_layout(self):
         # In this order each layout's hole differs from the one before, so
@@ -114,6 +115,19 @@ class ChromeStates(unittest.TestCase):
             "return [badge.textContent, tab.querySelector('.t-title').textContent, !badge.hidden];"
         )
         self.assertEqual([badge, title, badge_shown], ["3", "Hộp thư", True])
+
+    def test_the_now_playing_button_shows_for_players_outside_the_active_tab(self):
+        player = {"id": 1, "kind": "tab", "title": "Bài hát", "name": "m.example", "host": "m.example",
+                  "playing": True, "muted": False, "favicon": None, "position": 0, "duration": 0, "rate": 1,
+                  "at": 0, "video": False, "canPrev": False, "canNext": False, "pip": False}
+        media = {"current": 1, "sources": [player], "mini": False, "now": 0}
+        button = "const b = document.getElementById('nowBtn'); return [!!b.offsetParent, b.title];"
+        # The first tab given is the active one.
+        for tabs, shown in (("[__tab(1, 'Nhạc', 'https://m.example/'), __tab(2, 'B', 'https://b.example/')]", False),
+                            ("[__tab(2, 'B', 'https://b.example/'), __tab(1, 'Nhạc', 'https://m.example/')]", True)):
+            with self.subTest(shown=shown):
+                self.feed({}, tabs=tabs, media=media)
+                self.assertEqual(self.driver.execute_script(button), [shown, "Đang phát: Bài hát"])
 
 
 if __name__ == "__main__":

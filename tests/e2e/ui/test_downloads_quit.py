@@ -10,6 +10,8 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
+import time
 import unittest
 
 from download_server import KB, MB, DownloadServer, pattern
@@ -30,8 +32,11 @@ class QuitWhileDownloading(unittest.TestCase):
         self.extra_env = {"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config")}
         self.env = offline(dict(os.environ, **self.extra_env, ORVEL_DATA_DIR=self.data_dir))
         self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.data_dir, "no-bus")
-        self.server = DownloadServer({"/first": ("first.bin", FIRST, 12),
-                                      "/second": ("second.bin", SECOND, 40)}).__enter__()
+        # Each transfer waits halfway until the test lets it go on, so that it
+        # still runs however long the question takes to come.
+        self.first_gate = threading.Event()
+        self.server = DownloadServer({"/first": ("first.bin", FIRST, 2, self.first_gate),
+                                      "/second": ("second.bin", SECOND, 4, threading.Event())}).__enter__()
         self.addCleanup(self.server.__exit__, None, None, None)
 
     def log(self):
@@ -42,21 +47,30 @@ class QuitWhileDownloading(unittest.TestCase):
             return ""
 
     def download(self, path):
-        """Begins a download with `orvel URL`, and waits until it runs."""
+        """Begins a download with `orvel URL`, and waits until it runs and
+        the browser knows of it."""
+        started = self.log().count("bắt đầu tải một tệp")
         done = subprocess.run([binary(), self.server.url(path)], env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, timeout=60)
         self.assertEqual(done.returncode, 0)
         wait_until(lambda: (t := self.server.transfer(path)) and t.sent >= 256 * KB, timeout=60,
                    what=f"{path} to run")
+        wait_until(lambda: self.log().count("bắt đầu tải một tệp") > started, timeout=60,
+                   what=f"the browser to begin {path}")
 
     def ask_to_quit(self, window):
         # A key pressed while the browser opens the small window of a link
-        # can go astray: pressed again only when no question came.
-        for _ in range(3):
-            key(window, "ctrl+q")
+        # can go astray, and the window cannot take the focus meanwhile:
+        # pressed again only when no question came.
+        for _ in range(5):
+            try:
+                key(window, "ctrl+q")
+            except subprocess.CalledProcessError:
+                time.sleep(1)
+                continue
             with contextlib.suppress(AssertionError):
-                return wait_until(lambda: windows(title=QUESTION), timeout=10, what="the question")[0]
-        self.fail("no question after three presses of Ctrl+Q\n" + self.log()[-4000:])
+                return wait_until(lambda: windows(title=QUESTION), timeout=20, what="the question")[0]
+        self.fail("no question after five tries of Ctrl+Q\n" + self.log()[-4000:])
 
     def test_no_keeps_the_transfer_and_yes_quits(self):
         browser = subprocess.Popen([binary()], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -67,8 +81,9 @@ class QuitWhileDownloading(unittest.TestCase):
 
         self.download("/first")
         key(self.ask_to_quit(window), "Escape")  # "Không"
-        wait_until(lambda: "thoát khi đang tải 1 tệp: ở lại" in self.log(), timeout=20, what="the answer")
+        wait_until(lambda: "thoát khi đang tải 1 tệp: ở lại" in self.log(), timeout=40, what="the answer")
         self.assertIsNone(browser.poll())
+        self.first_gate.set()
         wait_until(lambda: self.server.transfer("/first").finished, timeout=60, what="the first file")
         path = os.path.join(self.folder, "first.bin")
         wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == len(FIRST), timeout=30,

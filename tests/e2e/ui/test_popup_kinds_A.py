@@ -288,16 +288,15 @@ class PopupKinds(BareViewCase):
             ({"cmd": "media", "action": "toggle", "id": 9}, True),
             ({"cmd": "media", "action": "next", "id": 9}, True),
             ({"cmd": "media", "action": "mute", "id": 9}, True),
-            ({"cmd": "media", "action": "pip", "id": 9}, True),
         ])
         titles = lambda: self.js("return Array.from(document.querySelectorAll('#root .pv-mb')).map(b => b.title)")
-        self.assertEqual(titles(), ["Trước", "Tạm dừng", "Tiếp", "Tắt tiếng", "Hình trong hình"])
+        self.assertEqual(titles(), ["Trước", "Tạm dừng", "Tiếp", "Tắt tiếng"])
         # The pointer entering the card also tells the chrome page (toShell).
         actions = lambda sent: [m for m in sent if m["cmd"] != "toShell"]
         self.assertEqual(actions(self.click(selector=".pv-mb[title='Tạm dừng']")), [action("media", True, action="toggle", id=9)])
         self.assertEqual(actions(self.click(selector=".pv-pic")), [action("activateTab", id=9)])
         self.show("preview", {"id": 9, "title": "T", "media": {"title": "B", "playing": False, "muted": True}})
-        self.assertEqual(titles(), ["Trước", "Phát", "Tiếp", "Bật tiếng", "Hình trong hình"])
+        self.assertEqual(titles(), ["Trước", "Phát", "Tiếp", "Bật tiếng"])
         self.assertFalse(self.js("return !!document.querySelector('#root .pv-eq')"))
 
     # --- suggest

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "core/context_menu/context_menu.h"
@@ -193,6 +194,21 @@ TEST_F(ContextMenuFlow, TheChosenEntryRuns) {
     // An engine command changes nothing the chrome page shows.
     EXPECT_EQ(app.win.state_dirty, std::string(c.name) != "an engine entry") << c.name;
   }
+}
+
+TEST_F(ContextMenuFlow, SavingAnImageSavesItForItsTab) {
+  const std::filesystem::path folder = dir.path() / "Tải về";
+  app.settings.download_dir = folder.string();
+  ContextTarget target = bare();
+  target.imageUrl = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUg==";
+  right_click(target);
+  const std::vector<std::string> shown = labels();
+  const auto item = std::find(shown.begin(), shown.end(), "Lưu hình ảnh…");
+  ASSERT_NE(item, shown.end());
+  choose(static_cast<uint64_t>(item - shown.begin()));
+  EXPECT_THAT(infos(), Contains("lưu hình ảnh của tab " + std::to_string(tab)));
+  app.saves.workers.wait();
+  EXPECT_TRUE(std::filesystem::exists(folder / "hình ảnh.png"));
 }
 
 TEST_F(ContextMenuFlow, ALinkOpensInABackgroundTabOfTheSameProfile) {

@@ -68,7 +68,8 @@ TEST_F(UserEvents, EveryEventLeavesItsNameButPageMessagesLeaveTheirCommands) {
       {AppEvent::ShellIpc{.text = stop, .window = 0}, "Shell StopTab"},
       {AppEvent::PopupIpc{.text = stop, .window = 0}, "Popup StopTab"},
       {AppEvent::SideIpc{.text = stop}, "Shell StopTab"},
-      {AppEvent::MiniIpc{.text = stop}, "Shell StopTab"},
+      // The mini player's page may send its media commands only.
+      {AppEvent::MiniIpc{.text = R"({"cmd":"media","action":"toggle","id":4242})"}, "Shell Media"},
   };
   for (auto& c : cases) EXPECT_THAT(crumbs_of(std::move(c.event)), ElementsAre(c.crumb));
 }

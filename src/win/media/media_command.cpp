@@ -1,0 +1,56 @@
+#include "win/media/media_command.h"
+
+#include "core/tabs/store.h"
+#include "win/app/context_menu_flow.h"
+#include "win/app/keyboard_focus.h"
+#include "win/app/tab_lifecycle.h"
+#include "win/cmd/run_command.h"
+#include "win/content/view_ops.h"
+#include "win/media/mini_player.h"
+#include "win/multiwin/window_list.h"
+
+namespace orvel::win {
+namespace {
+
+bool is_tab_key(uint64_t key) {
+  return key < kFirstSidePanelViewId;
+}
+
+// Makes the window holding the tab the active one; false when none does.
+bool to_window_of(App& app, uint64_t tab) {
+  const std::optional<uint32_t> window = window_of_tab(app, tab);
+  return window && switch_to_window(app, *window);
+}
+
+void mute(App& app, CommandServices& services, uint64_t key, const ipc::IpcSource& source) {
+  if (is_tab_key(key) && to_window_of(app, key)) {
+    const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, key);
+    run_command(app, services, ipc::cmd::MuteTab{.id = key, .muted = !tab || !tab->muted}, source);
+  }
+  app.win.state_dirty = true;
+  push_media_state(app);
+}
+
+void bring_forward(App& app, uint64_t key) {
+  if (!is_tab_key(key) || !to_window_of(app, key)) return;
+  if (platform::Window* window = app.win.window.get()) {
+    window->set(platform::Window::Minimized, false);
+    window->show(true);
+    window->bring_to_front();
+  }
+  note_window_focus(app, app.win.id);
+  activate_tab(app, key);
+  focus_content(app);
+}
+
+}  // namespace
+
+void media_command(App& app, CommandServices& services, std::string_view action, uint64_t key,
+                   std::optional<double> value, const ipc::IpcSource& source) {
+  if (action == "mute") return mute(app, services, key, source);
+  if (action == "focus") return bring_forward(app, key);
+  if (!is_tab_key(key)) return;
+  if (TabView* view = find_tab(app, key)) send_media_command(*view, action, value);
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,72 @@
+#include "win/media/media_rows.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/helpers/helpers.h"
+#include "core/omnibox/internal_pages.h"
+#include "core/tabs/store.h"
+#include "win/app/context_menu_flow.h"
+#include "win/content/view_ops.h"
+
+namespace orvel::win {
+namespace {
+
+// The tab in the active window, else in the first other window that holds it.
+const tabs::Tab* tab_anywhere(const App& app, uint64_t id) {
+  if (const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id)) return tab;
+  for (const WindowRecord& w : app.windows)
+    if (const tabs::Tab* tab = tabs::tab_by_id(w.tabs, id)) return tab;
+  return nullptr;
+}
+
+// The browser's own pages play under the browser's name.
+std::string tab_place(const tabs::Tab& tab) {
+  if (omnibox::is_internal_page_url(tab.url)) return "Orvel";
+  return url_host(tab.url).value_or("");
+}
+
+}  // namespace
+
+std::optional<json::Value> media_session_json(const App& app, uint64_t key) {
+  auto entry = app.media.players.entries.find(key);
+  if (entry == app.media.players.entries.end()) return std::nullopt;
+  // The side panel's players join once it shows their apps.
+  if (key >= kFirstSidePanelViewId) return std::nullopt;
+  const tabs::Tab* tab = tab_anywhere(app, key);
+  if (!tab) return std::nullopt;
+
+  json::Value row = now_playing_json(entry->second);
+  row["id"] = key;
+  row["kind"] = "tab";
+  row["host"] = tab_place(*tab);
+  row["name"] = row["host"];
+  row["favicon"] =
+      tab->favicon != 0 ? json::Value(fmt::format("/favicon/{}?v={}", tab->id, tab->favicon)) : json::Value(nullptr);
+  row["muted"] = tab->muted;
+  return row;
+}
+
+std::vector<json::Value> collect_media_sessions(const App& app) {
+  std::vector<json::Value> rows;
+  for (uint64_t key : media_entries(app.media.players))
+    if (std::optional<json::Value> row = media_session_json(app, key)) rows.push_back(std::move(*row));
+  return rows;
+}
+
+json::Value media_sources_json(const App& app) {
+  const std::vector<uint64_t> order = media_entries(app.media.players);
+  json::Value sources = json::Value::array();
+  json::Value current = nullptr;
+  for (json::Value& row : collect_media_sessions(app)) {
+    if (!order.empty() && row["id"] == order.front()) current = order.front();
+    sources.push_back(std::move(row));
+  }
+  return {{"current", std::move(current)},
+          {"sources", std::move(sources)},
+          {"mini", app.media.mini_window != nullptr},
+          {"now", now_ms()}};
+}
+
+}  // namespace orvel::win
