@@ -1,9 +1,9 @@
 // The settings page: one page of sections chosen by the address's fragment
-// (#general, #profiles, #import, #privacy). It keeps no settings of its
-// own: it draws what the browser sends and changes anything only by
+// (#general, #profiles, #sidebar, #import, #privacy). It keeps no settings
+// of its own: it draws what the browser sends and changes anything only by
 // sending commands; the browser answers with the stored settings. Profile
-// names, browser names and folder paths come from outside: they are only
-// ever set as text.
+// names, side apps' names and addresses, browser names and folder paths
+// come from outside: they are only ever set as text.
 (function () {
   'use strict';
 
@@ -13,6 +13,7 @@
   const SECTIONS = [
     ['general', 'Chung', 'gear'],
     ['profiles', 'Hồ sơ', 'users'],
+    ['sidebar', 'Thanh bên', 'sidebar'],
     ['import', 'Nhập dữ liệu', 'download'],
     ['privacy', 'Quyền riêng tư', 'shield'],
   ];
@@ -26,6 +27,8 @@
     chosen: null, // {browser, path, hasBookmarks, hasHistory}
     importing: false,
     redrawing: false, // the profile rows are being replaced
+    sideAdding: false, // a custom side app was sent and no answer came yet
+    sideCount: 0, // the pinned apps drawn last
   };
 
   const str = (v) => (v === null || v === undefined ? '' : String(v));
@@ -289,6 +292,143 @@
     drawProfiles();
   });
 
+  // --- side panel
+
+  const SIDE_KINDS = [
+    ['chat', 'Trò chuyện'],
+    ['music', 'Âm nhạc'],
+    ['social', 'Mạng xã hội'],
+    ['work', 'Công việc'],
+  ];
+
+  const sideApps = () => list(state.settings.sideApps).filter((a) => a && typeof a === 'object');
+
+  // The site's icon, or its letter when the browser keeps none.
+  function siteIcon(url, name) {
+    const letter = () => {
+      const tile = O.tile(url, name, 24);
+      tile.classList.add('side-icon');
+      return tile;
+    };
+    const host = O.hostOf(url);
+    if (!host) return letter();
+    const img = el('img', 'side-icon');
+    img.alt = '';
+    img.draggable = false;
+    img.addEventListener('error', () => img.replaceWith(letter()), { once: true });
+    img.src = '/site-icon/' + encodeURIComponent(host);
+    return img;
+  }
+
+  function iconButton(icon, label, cls, onClick) {
+    const b = el('button', 'btn icon-only ' + cls);
+    b.type = 'button';
+    b.title = label;
+    b.setAttribute('aria-label', label);
+    b.appendChild(iconEl(icon));
+    b.addEventListener('click', onClick);
+    return b;
+  }
+
+  function sideAppRow(app, index, count) {
+    const id = str(app.id);
+    const url = str(app.url);
+    const host = O.hostOf(url);
+    const name = str(app.name) || host || id;
+    const row = el('div', 'side-app');
+    row.dataset.id = id;
+    const texts = el('div', 'texts');
+    texts.title = url;
+    texts.append(el('div', 'name', name), el('div', 'hint host', host));
+    const up = iconButton('arrowUp', 'Lên', 'up', () => O.send({ cmd: 'sideAppMove', id: id, delta: -1 }));
+    up.disabled = index === 0;
+    const down = iconButton('arrowUp', 'Xuống', 'down', () => O.send({ cmd: 'sideAppMove', id: id, delta: 1 }));
+    down.disabled = index === count - 1;
+    const open = el('button', 'btn open');
+    open.type = 'button';
+    open.append(iconEl('sidebar'), document.createTextNode('Mở'));
+    open.addEventListener('click', () => O.send({ cmd: 'sidePanel', action: 'open', app: id }));
+    const remove = iconButton('trash', 'Gỡ', 'danger remove', () => O.send({ cmd: 'sideAppRemove', id: id }));
+    row.append(siteIcon(url, name), texts, up, down, open, remove);
+    return row;
+  }
+
+  function presetButton(preset, pinned) {
+    const id = str(preset.id);
+    const name = str(preset.name);
+    const b = el('button', 'btn preset' + (pinned ? ' pinned' : ''));
+    b.type = 'button';
+    b.dataset.id = id;
+    b.append(siteIcon(str(preset.url), name), el('span', 'pname', name));
+    if (pinned) {
+      b.disabled = true;
+      b.title = name + ' — đã ghim';
+      b.appendChild(iconEl('check'));
+    } else {
+      b.title = 'Ghim ' + name;
+      b.addEventListener('click', () => O.send({ cmd: 'sideAppAdd', preset: id }));
+    }
+    return b;
+  }
+
+  function drawSide() {
+    const apps = sideApps();
+    // A custom app went in: its form is done with.
+    if (state.sideAdding && apps.length > state.sideCount) {
+      $('side-name').value = '';
+      $('side-url').value = '';
+      state.sideAdding = false;
+    }
+    state.sideCount = apps.length;
+    const box = $('side-apps');
+    box.replaceChildren(...apps.map((app, i) => sideAppRow(app, i, apps.length)));
+    if (!apps.length) box.appendChild(el('div', 'muted', 'Chưa ghim ứng dụng nào.'));
+
+    const pinned = new Set(apps.map((a) => str(a.id)));
+    const presets = list(state.data.sidePresets).filter((p) => p && typeof p === 'object');
+    const groups = $('side-presets');
+    groups.replaceChildren();
+    for (const [kind, label] of SIDE_KINDS) {
+      const kindPresets = presets.filter((p) => str(p.kind) === kind);
+      if (!kindPresets.length) continue;
+      const grid = el('div', 'presets');
+      grid.dataset.kind = kind;
+      grid.append(...kindPresets.map((p) => presetButton(p, pinned.has(str(p.id)))));
+      groups.append(el('div', 'kind', label), grid);
+    }
+
+    const width = Number(state.settings.sidePanelWidth);
+    const widths = list(state.data.sideWidths).map(Number).filter((w) => Number.isFinite(w) && w > 0);
+    $('side-widths').replaceChildren(...widths.map((w) => {
+      const on = w === width;
+      const b = el('button', on ? 'on' : '', w + ' px');
+      b.type = 'button';
+      b.setAttribute('role', 'radio');
+      b.setAttribute('aria-checked', String(on));
+      b.addEventListener('click', () => setSetting('sidePanelWidth', w));
+      return b;
+    }));
+    $('side-autoload').setAttribute('aria-checked', String(state.settings.sideAutoload === true));
+    $('side-button').setAttribute('aria-checked', String(state.settings.showSideButton !== false));
+  }
+
+  $('side-custom').addEventListener('submit', (e) => {
+    e.preventDefault();
+    const url = $('side-url').value.trim();
+    if (!url) {
+      $('side-url').focus();
+      return;
+    }
+    state.sideAdding = true;
+    O.send({ cmd: 'sideAppAdd', name: $('side-name').value.trim(), url: url });
+  });
+  // A refusal comes as a toast: what was typed stays to be mended.
+  O.on('toast', () => {
+    state.sideAdding = false;
+  });
+  bindSwitch($('side-autoload'), 'sideAutoload');
+  bindSwitch($('side-button'), 'showSideButton');
+
   // --- import
 
   function kindsText(p) {
@@ -442,6 +582,7 @@
   function drawAll() {
     drawGeneral();
     drawProfiles();
+    drawSide();
     drawImportForm();
     drawSync();
     drawPrivacy();

@@ -7,6 +7,7 @@
 #include "core/helpers/helpers.h"
 #include "core/sideapps/presets.h"
 #include "core/sideapps/side_url.h"
+#include "core/text/slug.h"
 #include "core/text/utf8.h"
 
 namespace orvel {
@@ -14,25 +15,13 @@ namespace {
 
 constexpr std::size_t kMaxNameChars = 40;
 
-bool has_id(const std::vector<SideApp>& apps, std::string_view id) {
-  return std::any_of(apps.begin(), apps.end(), [&](const SideApp& app) { return app.id == id; });
+template <class Apps>
+auto find_app(Apps& apps, std::string_view id) {
+  return std::find_if(apps.begin(), apps.end(), [&](const SideApp& app) { return app.id == id; });
 }
 
-// One character of the id per character of the host: letters in small
-// case, digits kept, anything else a dash.
-std::string slugify(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) == 0x80) continue;  // the rest of a character already written
-    if (byte >= 'A' && byte <= 'Z')
-      out.push_back(static_cast<char>(byte - 'A' + 'a'));
-    else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'))
-      out.push_back(c);
-    else
-      out.push_back('-');
-  }
-  return out;
+bool has_id(const std::vector<SideApp>& apps, std::string_view id) {
+  return find_app(apps, id) != apps.end();
 }
 
 // The first of base, base-2, base-3 … that no pinned app and no preset uses.
@@ -57,7 +46,7 @@ Result<SideApp> add_side_app(const std::optional<std::string>& preset, const std
   if (std::any_of(apps.begin(), apps.end(), [&](const SideApp& app) { return app.url == *address; }))
     return fail("Địa chỉ này đã có trên thanh bên.");
   const std::string host = side_app_host_key(*address);
-  std::string base = slugify(host);
+  std::string base = text::slugify(host);
   if (base.empty()) base = "app";
   const std::string given_name = name.value_or("");
   const std::string_view given = text::trim_unicode_space(given_name);
@@ -65,7 +54,7 @@ Result<SideApp> add_side_app(const std::optional<std::string>& preset, const std
 }
 
 bool move_side_app(std::vector<SideApp>& apps, std::string_view id, int32_t delta) {
-  const auto it = std::find_if(apps.begin(), apps.end(), [&](const SideApp& app) { return app.id == id; });
+  const auto it = find_app(apps, id);
   if (it == apps.end()) return false;
   const int64_t from = it - apps.begin();
   const int64_t target = std::clamp<int64_t>(from + delta, 0, static_cast<int64_t>(apps.size()) - 1);
@@ -74,6 +63,14 @@ bool move_side_app(std::vector<SideApp>& apps, std::string_view id, int32_t delt
   apps.erase(it);
   apps.insert(apps.begin() + target, std::move(moved));
   return true;
+}
+
+std::optional<std::string> side_app_url(const std::optional<std::string>& address, const std::vector<SideApp>& apps,
+                                        std::string_view id) {
+  if (address) return address;
+  const auto it = find_app(apps, id);
+  if (it == apps.end()) return std::nullopt;
+  return it->url;
 }
 
 }  // namespace orvel

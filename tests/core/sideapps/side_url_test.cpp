@@ -26,6 +26,19 @@ TEST(SideUrl, Normalises) {
       {"", std::nullopt},
       {" \t ", std::nullopt},
       {"https://", std::nullopt},
+      {"  Web.Example.com  ", "https://web.example.com/"},
+      {"web.example .com", std::nullopt},
+      {"web.example\u3000.com", std::nullopt},
+      {"\u2028web.example.com\u00a0", "https://web.example.com/"},
+      {"https://intranet", std::nullopt},
+      {"about:blank", std::nullopt},
+      {"http://localhost:3000", "http://localhost:3000/"},
+      {"https://127.0.0.1/", "https://127.0.0.1/"},
+      {"HTTPS://Example.COM:443", "https://example.com/"},
+      {"http://example.com:80/a?b#c", "http://example.com/a?b#c"},
+      {"https://[::ffff:1.2.3.4]/", std::nullopt},
+      {"data:text/html,x", std::nullopt},
+      {"example.com/?next=https://a.vn", std::nullopt},  // "://" inside: no scheme added
   };
   for (const auto& c : cases) EXPECT_EQ(normalize_side_url(c.given), c.expected) << c.given;
 }

@@ -23,6 +23,8 @@ report to the server (fetch(url, {method: "POST", body})), read back with
 
 import collections
 import contextlib
+import ctypes
+import ctypes.util
 import http.server
 import json
 import os
@@ -328,6 +330,56 @@ def windows(title=WINDOW_TITLE, classname=None):
     query = ["--classname", classname] if classname else ["--name", f"^{title}$"]
     result = subprocess.run(["xdotool", "search", "--onlyvisible", *query], capture_output=True, text=True)
     return [int(line) for line in result.stdout.split()]
+
+
+class XClientMessageEvent(ctypes.Structure):
+    # Padded to the 24 longs of an XEvent, which XSendEvent copies whole.
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("l", ctypes.c_long * 5),
+        ("pad", ctypes.c_long * 12),
+    ]
+
+
+def request_close(window):
+    """What a window manager sends when the user closes the window."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("no X display")
+    try:
+        event = XClientMessageEvent()
+        event.type = 33  # ClientMessage
+        event.window = window
+        event.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.l[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.l[1] = 0  # CurrentTime
+        if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            raise RuntimeError("the close request could not be sent")
+        x.XFlush(display)
+    finally:
+        x.XCloseDisplay(display)
+
+
+def browser_windows():
+    """The visible browser windows, without the popup layers (which share
+    their title), in the order X lists them."""
+    popups = set(windows(classname="orvel-popup"))
+    return [w for w in windows() if w not in popups]
 
 
 def browser_window(timeout=10.0):

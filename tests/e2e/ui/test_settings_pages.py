@@ -1,7 +1,7 @@
 """The settings and recovery pages: what they send, from the moment they are
-ready, which answers they take, how they draw the settings, profiles,
-import sources and recovery data, and that names, paths and reports from
-outside show as text.
+ready, which answers they take, how they draw the settings, profiles, side
+apps, import sources and recovery data, and that names, addresses, paths
+and reports from outside show as text.
 
 A bare view of each page whose message channel is a stub that keeps what
 the page posts; the browser's answers are played by calling the page's
@@ -45,9 +45,24 @@ def profile(id, name, color="#5291DE"):
 
 PROFILES = [profile("default", "Cá nhân"), profile("p1", "Công việc", "#5BAA6F")]
 
+SIDE_PRESETS = [
+    {"id": "messenger", "name": "Messenger", "url": "https://www.messenger.com/", "kind": "chat"},
+    {"id": "zalo", "name": "Zalo", "url": "https://chat.zalo.me/", "kind": "chat"},
+    {"id": "spotify", "name": "Spotify", "url": "https://open.spotify.com/", "kind": "music"},
+    {"id": "facebook", "name": "Facebook", "url": "https://www.facebook.com/", "kind": "social"},
+    {"id": "gmail", "name": "Gmail", "url": "https://mail.google.com/", "kind": "work"},
+    {"id": "calendar", "name": "Lịch Google", "url": "https://calendar.google.com/", "kind": "work"},
+]
+SIDE_APPS = [
+    {"id": "zalo", "name": "Zalo", "url": "https://chat.zalo.me/"},
+    {"id": "chat-example-com", "name": "<img src=x onerror=alert(1)>", "url": "https://chat.example.com/"},
+    {"id": "spotify", "name": "Spotify", "url": "https://open.spotify.com/"},
+]
+
 # Motion off: an element still fading in counts as hidden to the driver.
 SETTINGS = {"searchEngine": "bing", "theme": "dark", "accent": "#2C8F8A", "motion": False, "devTools": False,
-            "autoSync": False, "syncSource": None}
+            "autoSync": False, "syncSource": None, "sideApps": SIDE_APPS, "sidePanelWidth": 460,
+            "sideAutoload": False, "showSideButton": True}
 
 
 def settings_data(settings=None, profiles=None, current="default"):
@@ -60,6 +75,8 @@ def settings_data(settings=None, profiles=None, current="default"):
         "accents": [{"name": n, "color": c} for n, c in ACCENTS],
         "currentProfile": current,
         "version": "0.1.29",
+        "sidePresets": SIDE_PRESETS,
+        "sideWidths": [380, 460, 560],
     }
 
 
@@ -121,7 +138,9 @@ class PagesCase(BareViewCase):
         return self.texts(".toast")
 
     def assert_no_markup(self):
-        self.assertEqual(self.js("return document.querySelectorAll('main img, main b, .modal b').length"), 0)
+        # The side apps' own icons are the only pictures the page makes.
+        self.assertEqual(self.js("return document.querySelectorAll('main img:not(.side-icon), main b, .modal b')"
+                                 ".length"), 0)
         self.assertIsNone(self.js("return window.__pwned"))
 
 
@@ -137,6 +156,7 @@ class SettingsPage(PagesCase):
             ("settings#profiles", "settings", "profiles", []),
             ("settings#privacy", "settings", "privacy", []),
             ("settings#import", "settings", "import", [{"cmd": "importScan"}]),
+            ("settings#sidebar", "settings", "sidebar", []),
             ("settings#limits", "settings", "general", []),
             ("settings#%3Cb%3E", "settings", "general", []),
             ("settings#%E0%A4%A", "settings", "general", []),
@@ -149,7 +169,7 @@ class SettingsPage(PagesCase):
                 self.assertEqual(self.sent(), [{"cmd": "pageReady", "page": page}] + more)
                 self.assertEqual(self.shown_section(), [section])
                 self.assertEqual(self.texts("nav a.on"), [{"general": "Chung", "profiles": "Hồ sơ",
-                                                           "import": "Nhập dữ liệu",
+                                                           "sidebar": "Thanh bên", "import": "Nhập dữ liệu",
                                                            "privacy": "Quyền riêng tư"}[section]])
 
         self.open("settings#general")
@@ -300,6 +320,108 @@ class SettingsPage(PagesCase):
         # The last profile cannot be deleted.
         self.receive({"type": "settings", "settings": SETTINGS, "profiles": PROFILES[:1]})
         self.assertEqual([r[4] for r in self.profile_rows()], [True])
+
+    # --- side panel
+
+    def side_rows(self):
+        return self.js("return Array.from(document.querySelectorAll('#side-apps .side-app')).map(r => ["
+                       "r.dataset.id, r.querySelector('.name').textContent, r.querySelector('.host').textContent,"
+                       "r.querySelector('.up').disabled, r.querySelector('.down').disabled])")
+
+    def preset_groups(self):
+        return self.js("return Array.from(document.querySelectorAll('#side-presets .kind')).map(k => ["
+                       "k.textContent, Array.from(k.nextElementSibling.querySelectorAll('.preset')).map(b => "
+                       "[b.dataset.id, b.querySelector('.pname').textContent, b.disabled])])")
+
+    def test_side_apps_are_listed_with_the_presets_and_each_change_is_sent(self):
+        self.open("settings#sidebar")
+        self.receive(settings_data())
+        self.sent()
+        self.assertEqual(self.side_rows(), [
+            ["zalo", "Zalo", "chat.zalo.me", True, False],
+            ["chat-example-com", "<img src=x onerror=alert(1)>", "chat.example.com", False, False],
+            ["spotify", "Spotify", "open.spotify.com", False, True],
+        ])
+        self.assertEqual(self.preset_groups(), [
+            ["Trò chuyện", [["messenger", "Messenger", False], ["zalo", "Zalo", True]]],
+            ["Âm nhạc", [["spotify", "Spotify", True]]],
+            ["Mạng xã hội", [["facebook", "Facebook", False]]],
+            ["Công việc", [["gmail", "Gmail", False], ["calendar", "Lịch Google", False]]],
+        ])
+        # The browser keeps no icon of these sites: each shows its letter.
+        wait_until(lambda: self.js("return document.querySelectorAll('main img').length === 0"),
+                   what="the letter tiles")
+        self.assertEqual(self.js("return Array.from(document.querySelectorAll('#side-apps .side-icon'))"
+                                 ".map(t => t.textContent)"), ["C", "C", "O"])
+        self.assert_no_markup()
+        self.assertEqual(self.texts("#side-widths button.on"), ["460 px"])
+        self.assertEqual(self.find("#side-autoload").get_attribute("aria-checked"), "false")
+        self.assertEqual(self.find("#side-button").get_attribute("aria-checked"), "true")
+
+        row = "#side-apps .side-app[data-id='chat-example-com'] "
+        for part in [".up", ".down", ".open", ".remove"]:
+            self.find(row + part).click()
+        self.find("#side-presets .preset[data-id='messenger']").click()
+        # A pinned preset takes no click.
+        self.js("document.querySelector(\"#side-presets .preset[data-id='zalo']\").click()")
+        self.button("560 px", "#side-widths").click()
+        self.find("#side-autoload").click()
+        self.find("#side-button").click()
+        self.assertEqual(self.sent(), [
+            {"cmd": "sideAppMove", "id": "chat-example-com", "delta": -1},
+            {"cmd": "sideAppMove", "id": "chat-example-com", "delta": 1},
+            {"cmd": "sidePanel", "action": "open", "app": "chat-example-com"},
+            {"cmd": "sideAppRemove", "id": "chat-example-com"},
+            {"cmd": "sideAppAdd", "preset": "messenger"},
+            {"cmd": "setSetting", "key": "sidePanelWidth", "value": 560},
+            {"cmd": "setSetting", "key": "sideAutoload", "value": True},
+            {"cmd": "setSetting", "key": "showSideButton", "value": False},
+        ])
+
+        # A custom app: nothing without an address; a refusal leaves what was
+        # typed; the app arriving in the settings empties the form.
+        name, url = self.find("#side-name"), self.find("#side-url")
+        name.send_keys("  Việc  ")
+        self.button("Ghim", "#side-custom").click()
+        self.assertEqual(self.sent(), [])
+        url.send_keys(" work.example.com ", Keys.ENTER)
+        self.assertEqual(self.sent(), [{"cmd": "sideAppAdd", "name": "Việc", "url": "work.example.com"}])
+        self.receive({"type": "toast", "text": "Địa chỉ này đã có trên thanh bên."})
+        self.assertEqual(self.toasts(), ["Địa chỉ này đã có trên thanh bên."])
+        typed = [name.get_attribute("value"), url.get_attribute("value")]
+        self.assertEqual(typed, ["  Việc  ", " work.example.com "])
+        url.send_keys(Keys.ENTER)
+        self.assertEqual(len(self.sent()), 1)
+        apps = SIDE_APPS + [{"id": "work-example-com", "name": "Việc", "url": "https://work.example.com/"}]
+        self.receive({"type": "settings", "settings": {**SETTINGS, "sideApps": apps, "sidePanelWidth": 560,
+                                                       "sideAutoload": True, "showSideButton": False},
+                      "profiles": PROFILES})
+        self.assertEqual([name.get_attribute("value"), url.get_attribute("value")], ["", ""])
+        self.assertEqual([r[0] for r in self.side_rows()], [a["id"] for a in apps])
+        self.assertEqual(self.texts("#side-widths button.on"), ["560 px"])
+        self.assertEqual(self.find("#side-autoload").get_attribute("aria-checked"), "true")
+        self.assertEqual(self.find("#side-button").get_attribute("aria-checked"), "false")
+
+        self.receive({"type": "settings", "settings": {**SETTINGS, "sideApps": []}, "profiles": PROFILES})
+        self.assertEqual(self.text("#side-apps"), "Chưa ghim ứng dụng nào.")
+        self.assertEqual([g[1] for g in self.preset_groups()][0], [["messenger", "Messenger", False],
+                                                                  ["zalo", "Zalo", False]])
+
+    def test_side_apps_from_outside_show_as_text(self):
+        self.open("settings#sidebar")
+        apps = [{"id": h, "name": h, "url": f"https://{i}.example.com/{h}"} for i, h in enumerate(HOSTILE)]
+        presets = [{"id": "p" + h, "name": h, "url": h, "kind": "chat"} for h in HOSTILE]
+        self.receive({**settings_data({"sideApps": apps}), "sidePresets": presets})
+        self.assertEqual([r[:2] for r in self.side_rows()], [[h, h] for h in HOSTILE])
+        self.assertEqual(self.preset_groups(), [["Trò chuyện", [["p" + h, h, False] for h in HOSTILE]]])
+        wait_until(lambda: self.js("return document.querySelectorAll('main img').length === 0"),
+                   what="the letter tiles")
+        self.assert_no_markup()
+        self.sent()
+        self.js("document.querySelectorAll('#side-apps .remove')[1].click();"
+                "document.querySelectorAll('#side-presets .preset')[2].click()")
+        self.assertEqual(self.sent(), [{"cmd": "sideAppRemove", "id": HOSTILE[1]},
+                                       {"cmd": "sideAppAdd", "preset": "p" + HOSTILE[2]}])
 
     # --- import
 

@@ -6,8 +6,6 @@ The browser runs as the user starts it, without the driver: the test reads
 its windows from X and closes them as a window manager would, with
 WM_DELETE_WINDOW."""
 
-import ctypes
-import ctypes.util
 import os
 import shutil
 import subprocess
@@ -15,60 +13,9 @@ import tempfile
 import time
 import unittest
 
-from orvel_ui import PageServer, binary, offline, page, wait_until, windows
+from orvel_ui import PageServer, binary, browser_windows, offline, page, request_close, wait_until
 
-POPUP_CLASS = "orvel-popup"
 FORWARDED = "đã chuyển tham số cho phiên bản đang chạy"
-
-
-class XClientMessageEvent(ctypes.Structure):
-    # Padded to the 24 longs of an XEvent, which XSendEvent copies whole.
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong),
-        ("format", ctypes.c_int),
-        ("l", ctypes.c_long * 5),
-        ("pad", ctypes.c_long * 12),
-    ]
-
-
-def request_close(window):
-    """What a window manager sends when the user closes the window."""
-    x = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x.XFlush.argtypes = [ctypes.c_void_p]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x.XOpenDisplay(None)
-    if not display:
-        raise RuntimeError("no X display")
-    try:
-        event = XClientMessageEvent()
-        event.type = 33  # ClientMessage
-        event.window = window
-        event.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-        event.format = 32
-        event.l[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        event.l[1] = 0  # CurrentTime
-        if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-            raise RuntimeError("the close request could not be sent")
-        x.XFlush(display)
-    finally:
-        x.XCloseDisplay(display)
-
-
-def browser_windows():
-    """The visible browser windows, without the popup layers (which share
-    their title), in the order X lists them."""
-    popups = set(windows(classname=POPUP_CLASS))
-    return [w for w in windows() if w not in popups]
 
 
 class SeveralWindows(unittest.TestCase):
