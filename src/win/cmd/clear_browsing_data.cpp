@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/downloads/download_list.h"
 #include "core/history/history_queries.h"
 #include "core/history/history_store.h"
 #include "core/log/log.h"
@@ -23,6 +24,7 @@
 #include "win/app/site_icons.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/content/view_ops.h"
+#include "win/downloads/download_marks.h"
 
 namespace orvel::win {
 namespace {
@@ -123,7 +125,13 @@ void handle_command(CommandEnv& env, const ipc::cmd::ClearBrowsingData& cmd) {
   clear_site_icons();
   clear_link_previews(app);
   clear_crashed_session(app, profile, only_profile);
-  if (only_profile) log::clear_logs(paths::logs_dir());
+  // The download list and the log are the whole browser's: they go only
+  // with the only profile, as another profile's entries would go with them.
+  if (only_profile) {
+    downloads::clear_finished_downloads(app.downloads);
+    mark_list_changed(app);
+    log::clear_logs(paths::logs_dir());
+  }
   app.win.state_dirty = true;
 
   if (env.source.kind != ipc::IpcSource::Kind::Page) return;

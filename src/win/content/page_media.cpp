@@ -32,7 +32,6 @@ void set_view_muted(ContentView& view, bool muted) {
 
 void send_media_command(ContentView& view, std::string_view action, std::optional<double> value) {
   if (!view.view) return;
-  if (action == "pip") return evaluate_script(view, std::string(kPipToggleScript));
   if (std::find(kHelperActions.begin(), kHelperActions.end(), action) == kHelperActions.end()) return;
   const std::string name = json::to_text(std::string(action), json::Layout::Compact);
   // The media entry point lives in the page's world, beside the players.

@@ -22,15 +22,6 @@ inline constexpr std::string_view kFindCountScript =
     "(()=>{const t=((document.body&&document.body.innerText)||'').toLowerCase();const q={};let n=0,i=0;while(q&&(i="
     "t.indexOf(q,i))!==-1){n++;i+=q.length;if(n>=1000)break}return n})()";
 
-// Toggles picture in picture on the largest video (the first of equals);
-// WebKit without the standard call switches its presentation mode instead.
-inline constexpr std::string_view kPipToggleScript =
-    "(()=>{let v=null,a=-1;document.querySelectorAll('video').forEach(e=>{const s=e.videoWidth*e.videoHeight;if(s>a)"
-    "{a=s;v=e}});if(!v)return;try{if(document.pictureInPictureElement){document.exitPictureInPicture().catch(()=>{})}"
-    "else if(v.requestPictureInPicture){v.requestPictureInPicture().catch(()=>{})}else if(v.webkitSetPresentationMode)"
-    "{v.webkitSetPresentationMode(v.webkitPresentationMode==='picture-in-picture'?'inline':'picture-in-picture')}}"
-    "catch(e){}})()";
-
 // The icon a loaded page declares, as one absolute address: the link
 // elements whose rel holds the word "icon" or is "apple-touch-icon", less
 // SVG ones, the one whose declared size is nearest 32 (none counts as 16;

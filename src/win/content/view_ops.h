@@ -51,9 +51,9 @@ void probe_responsive(ContentView& view, const AppProxy& proxy);
 // --- media
 
 void set_view_muted(ContentView& view, bool muted);
-// "pip" toggles picture in picture; "play", "pause", "toggle", "next",
-// "prev", "seek" and "seekBy" go to the page helper with `value` (none,
-// infinite or not a number: 0); anything else does nothing.
+// "play", "pause", "toggle", "next", "prev", "seek" and "seekBy" go to the
+// page helper with `value` (none, infinite or not a number: 0); anything
+// else does nothing, "pip" too: the engine has no picture in picture.
 void send_media_command(ContentView& view, std::string_view action, std::optional<double> value);
 
 // --- find

@@ -55,5 +55,19 @@ TEST_F(SleepTab, TheVisibleSplitPaneStaysAwake) {
   EXPECT_FALSE(app.win.views.contains(a));
 }
 
+TEST_F(SleepTab, ATabWhoseDownloadRunsStaysAwakeUntilItEnds) {
+  open_tab(app, "https://a.example/", std::nullopt, false, std::nullopt, true);
+  const uint64_t b = open_tab(app, "https://b.example/", std::nullopt, false, std::nullopt, false);
+  for (const char* state : {"progress", "paused"}) {
+    app.downloads = {{.id = 1, .state = state, .tab = b}};
+    sleep_tab(app, b);
+    EXPECT_TRUE(app.win.views.contains(b)) << state;
+  }
+  // Another tab's download, or this tab's finished one, keeps nothing awake.
+  app.downloads = {{.id = 1, .state = "progress", .tab = b + 1}, {.id = 2, .state = "done", .tab = b}};
+  sleep_tab(app, b);
+  EXPECT_FALSE(app.win.views.contains(b));
+}
+
 }  // namespace
 }  // namespace orvel::win::testing

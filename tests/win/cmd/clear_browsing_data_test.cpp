@@ -62,6 +62,13 @@ class ClearBrowsingData : public PageWindow {
     orvel::testing::write_bytes(site_icons_dir() / "icon", "png");
     app.link_card_cache["https://card.test/"] = {};
     orvel::testing::write_bytes(paths::logs_dir() / "orvel.log", "dòng cũ\n");
+    app.downloads = {{.id = 2, .state = "progress"}, {.id = 1, .state = "done"}};
+  }
+
+  std::vector<uint64_t> download_ids() const {
+    std::vector<uint64_t> out;
+    for (const auto& d : app.downloads) out.push_back(d.id);
+    return out;
   }
 
   size_t history_rows(std::string_view profile) {
@@ -119,6 +126,8 @@ TEST_F(ClearBrowsingData, OneProfileIsClearedAndTheOtherKeepsItsData) {
   EXPECT_TRUE(fs::is_empty(site_icons_dir()));
   EXPECT_TRUE(app.link_card_cache.empty());
   EXPECT_EQ(orvel::testing::read_bytes(paths::logs_dir() / "orvel.log"), "dòng cũ\n") << "logs are shared";
+  EXPECT_EQ(download_ids(), (std::vector<uint64_t>{2, 1})) << "the download list is shared";
+  EXPECT_FALSE(app.downloads_save.need_save);
   EXPECT_EQ(toasts(settings), std::vector<std::string>{std::string(kCleared)});
 }
 
@@ -130,6 +139,8 @@ TEST_F(ClearBrowsingData, TheOnlyProfileTakesTheSharedRecordsWithIt) {
   EXPECT_FALSE(fs::exists(crashed_file()));
   EXPECT_EQ(app.crash_restore_tabs, 0u);
   EXPECT_EQ(orvel::testing::read_bytes(paths::logs_dir() / "orvel.log"), "");
+  EXPECT_EQ(download_ids(), std::vector<uint64_t>{2}) << "a download in flight stays";
+  EXPECT_TRUE(app.downloads_save.need_save);
   // The settings page is the profile's first tab: its data store is cleared.
   EXPECT_EQ(toasts(settings), std::vector<std::string>{std::string(kCleared)});
 }

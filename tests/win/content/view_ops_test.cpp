@@ -48,9 +48,8 @@ TEST_F(ViewOps, ZoomIsClampedKeptAndReported) {
 }
 
 TEST_F(ViewOps, MediaCommandsGoToThePageHelperWithANumber) {
-  // The media entry point lives in the page's world; picture in picture
-  // needs nothing of the page's.
-  const std::string pip = "helper: " + std::string(kPipToggleScript);
+  // The media entry point lives in the page's world. The engine has no
+  // picture in picture: asking for it runs nothing.
   auto call = [](std::string args) { return "page: window.__orvelMedia && window.__orvelMedia(" + args + ")"; };
   const std::vector<std::tuple<std::string, std::optional<double>, std::vector<std::string>>> cases = {
       {"seekBy", -10, {call(R"("seekBy", -10)")}},
@@ -63,7 +62,7 @@ TEST_F(ViewOps, MediaCommandsGoToThePageHelperWithANumber) {
       {"toggle", 0, {call(R"("toggle", 0)")}},
       {"next", std::nullopt, {call(R"("next", 0)")}},
       {"prev", std::nullopt, {call(R"("prev", 0)")}},
-      {"pip", 3, {pip}},
+      {"pip", 3, {}},
       {"stop", 1, {}},
       {"Play", 1, {}},
       {"", std::nullopt, {}},
