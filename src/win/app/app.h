@@ -47,6 +47,7 @@
 #include "win/media/media_state.h"
 #include "win/mediasave/media_saves.h"
 #include "win/mod/app_event.h"
+#include "win/side/side_panel.h"
 
 namespace orvel::win {
 
@@ -328,6 +329,9 @@ struct App {
   bool mini_player_requested = false;
   // The executable a restart starts instead of this one (a fresh update).
   std::optional<std::string> update_exe;
+  // The side panel, in whichever window hosts it; declared last so its
+  // views go before the windows they live in.
+  SidePanel side;
 };
 
 }  // namespace orvel::win

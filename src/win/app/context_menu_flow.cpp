@@ -62,7 +62,7 @@ ContextMenuEnv tab_env(const App& app, const tabs::Tab& tab) {
 
 // Where the tab's page lies in the window, in points.
 platform::RectPt pane_frame(const App& app, uint64_t tab) {
-  const platform::RectPt content = content_rect_points(app, false);
+  const platform::RectPt content = content_rect_points(app);
   if (auto pair = shown_split_pair(app)) {
     const SplitPanes panes = split_panes(content, shown_split_ratio(app));
     if (pair->first == tab) return panes.left;
@@ -84,8 +84,8 @@ std::string joined(const std::vector<std::string>& names) {
 
 void probe_context_image(App& app, const ContextMenuData& request) {
   const ContextTarget* target = request.target.get();
-  const bool nothing_to_find = request.tab >= kFirstSidePanelViewId || !target || target->imageUrl ||
-                               target->editable || !is_web(target->pageUrl);
+  const bool nothing_to_find =
+      request.tab >= kFirstSideViewId || !target || target->imageUrl || target->editable || !is_web(target->pageUrl);
   auto view = app.win.views.find(request.tab);
   if (nothing_to_find || view == app.win.views.end() || !view->second.view) {
     show_context_menu(app, request);
@@ -106,7 +106,7 @@ void probe_context_image(App& app, const ContextMenuData& request) {
 
 void show_context_menu(App& app, const ContextMenuData& request) {
   // Side-panel views have no web pages of their own in this window yet.
-  if (request.tab >= kFirstSidePanelViewId || !request.target) return;
+  if (request.tab >= kFirstSideViewId || !request.target) return;
   const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, request.tab);
   if (!tab) return;
   static const std::vector<EngineMenuEntry> kNoEntries;

@@ -11,9 +11,6 @@
 
 namespace orvel::win {
 
-// Views with ids from here on are the side panel's, all others tabs.
-inline constexpr uint64_t kFirstSidePanelViewId = uint64_t{1} << 48;
-
 // Asks the tab's page for the image it found under the pointer and posts
 // ContextMenuProbed with it; shows the menu at once when the answer could
 // not change it.

@@ -44,12 +44,20 @@ double side_panel_width(const App& app) {
   return std::min(static_cast<double>(app.settings.side_panel_width), std::max(window_points(app).w - 360, 280.0));
 }
 
-platform::RectPt content_rect_points(const App& app, bool side_panel_here) {
+bool side_panel_here(const App& app) {
+  return app.side.open && app.side.host_window == app.win.id;
+}
+
+bool side_panel_shown(const App& app) {
+  return side_panel_here(app) && !app.win.fullscreen_tab && !app.win.fullscreen && !app.win.overview_open &&
+         !app.safe_mode;
+}
+
+platform::RectPt content_rect_points(const App& app) {
   const SizePt size = window_points(app);
   if (app.win.fullscreen || app.win.fullscreen_tab) return {0, 0, at_least_1(size.w), at_least_1(size.h)};
   const Insets& in = app.win.insets;
-  const bool side_shown = side_panel_here && !app.win.overview_open && !app.safe_mode;
-  const double side = side_shown ? side_panel_width(app) + kSideGap : 0;
+  const double side = side_panel_shown(app) ? side_panel_width(app) + kSideGap : 0;
   return {in.left, in.top, at_least_1(size.w - in.left - in.right - side), at_least_1(size.h - in.top - in.bottom)};
 }
 

@@ -25,9 +25,14 @@ platform::RectPt chrome_frame(const App& app);
 // window so the page keeps room.
 double side_panel_width(const App& app);
 
-// The rectangle the shown tab views fill. `side_panel_here`: the side
-// panel shows an open app in this window; it takes no room while the tab
-// overview is open or in safe mode.
-platform::RectPt content_rect_points(const App& app, bool side_panel_here);
+// Whether the side panel shows an open app in the active window, and
+// whether it is seen there: not while a page or the window is fullscreen,
+// the tab overview is open or in safe mode.
+bool side_panel_here(const App& app);
+bool side_panel_shown(const App& app);
+
+// The rectangle the shown tab views fill, less the side panel's room while
+// it is seen.
+platform::RectPt content_rect_points(const App& app);
 
 }  // namespace orvel::win

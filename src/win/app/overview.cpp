@@ -12,6 +12,7 @@
 #include "win/app/tab_lifecycle.h"
 #include "win/app/tick_deadline.h"
 #include "win/content/view_ops.h"
+#include "win/side/side_views.h"
 
 namespace orvel::win {
 namespace {

@@ -2,7 +2,6 @@
 
 namespace orvel::win {
 
-void sync_side_view_visibility(App&) {}
 void place_toolbar_window(App&) {}
 
 }  // namespace orvel::win

@@ -21,8 +21,7 @@ bool pointer_on_divider(const App& app) {
   if (app.win.split_pending || !shown_split_pair(app) || !active_tab_is_pane(app)) return false;
   const DividerDrag& d = app.win.divider;
   if (!std::isfinite(d.cursor_x) || !std::isfinite(d.cursor_y)) return false;
-  return on_divider(content_rect_points(app, false), app.win.tabs.split->ratio, app.win.insets.top, d.cursor_x,
-                    d.cursor_y);
+  return on_divider(content_rect_points(app), app.win.tabs.split->ratio, app.win.insets.top, d.cursor_x, d.cursor_y);
 }
 
 void set_hovered(App& app, bool on) {

@@ -35,7 +35,7 @@ double shown_split_ratio(const App& app) {
 }
 
 platform::RectPt split_pane_frame(const App& app, uint64_t tab) {
-  const platform::RectPt content = content_rect_points(app, false);
+  const platform::RectPt content = content_rect_points(app);
   const auto pair = shown_split_pair(app);
   if (!pair || (pair->first != tab && pair->second != tab)) return content;
   const SplitPanes panes = split_panes(content, shown_split_ratio(app));
@@ -44,7 +44,7 @@ platform::RectPt split_pane_frame(const App& app, uint64_t tab) {
 
 void layout_split_views(App& app, bool keep, uint64_t tab) {
   if (app.win.overview_open) return;
-  const platform::RectPt content = content_rect_points(app, false);
+  const platform::RectPt content = content_rect_points(app);
   std::vector<std::pair<uint64_t, platform::RectPt>> placed;
   if (auto pair = shown_split_pair(app)) {
     const SplitPanes panes = split_panes(content, shown_split_ratio(app));

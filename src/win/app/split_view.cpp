@@ -143,7 +143,7 @@ void swap_split_panes(App& app) {
 
 bool set_divider_from_x(App& app, double x) {
   if (!app.win.tabs.split) return false;
-  const std::optional<double> ratio = divider_ratio(content_rect_points(app, false), x);
+  const std::optional<double> ratio = divider_ratio(content_rect_points(app), x);
   if (!ratio) return false;
   app.win.tabs.split->ratio = *ratio;
   relayout(app);

@@ -9,6 +9,7 @@
 #include "win/app/page_post.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/side/side_views.h"
 
 namespace orvel::win {
 namespace {
@@ -18,8 +19,8 @@ using std::chrono::milliseconds;
 constexpr milliseconds kHideLeftViewAfter{1200};
 constexpr std::chrono::seconds kHungNoticeQuiet{90};
 
-// The overview gives way to the tab; the side views and the toolbar window
-// follow it once they exist.
+// The overview gives way to the tab; the toolbar window follows it once it
+// exists, the side views once the tab is shown.
 void close_overview(App& app) {
   app.win.overview_open = false;
   app.win.overview_due.reset();
@@ -74,6 +75,7 @@ void activate_tab(App& app, uint64_t id) {
   // was left.
   app.win.hide_at.erase(id);
   layout_split_views(app, leaving, previous.value_or(0));
+  sync_side_view_visibility(app);
   const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
   if (tab->crashed) app.win.views.at(id).view->reload(false);
   // The time-limit cover waits for the time limits.

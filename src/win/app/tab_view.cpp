@@ -28,7 +28,7 @@ Result<ContentView> build_view(App& app, const tabs::Tab& tab) {
       .page_helper = std::move(helper.helper),
       .page_world_helper = std::move(helper.page_world),
       .download_dir = app.settings.download_dir,
-      .frame = content_rect_points(app, false),
+      .frame = content_rect_points(app),
       .view_id = tab.id,
       .incognito = tab.incognito,
       .theme = app.settings.theme,

@@ -12,6 +12,7 @@
 #include "win/app/ui_state_parts.h"
 #include "win/downloads/downloads_page.h"
 #include "win/media/media_rows.h"
+#include "win/side/side_state.h"
 
 namespace orvel::win {
 
@@ -43,11 +44,6 @@ size_t text_estimate(const tabs::TabStore& store, std::span<const bookmarks::Boo
 json::Value update_status_json() {
   return {{"phase", ""}, {"current", ""}, {"version", ""},  {"notes", ""},    {"received", 0},
           {"total", 0},  {"message", ""}, {"checkedAt", 0}, {"manual", false}};
-}
-
-json::Value side_state_json() {
-  return {{"open", nullptr}, {"here", false}, {"width", 0},      {"reserve", 0}, {"apps", json::Value::array()},
-          {"unread", 0},     {"dot", false},  {"button", false}, {"accent", ""}, {"motion", false}};
 }
 
 json::Value list_of(const auto& records, const auto& encode) {
@@ -85,7 +81,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["limit"] = nullptr;
   rest["safeMode"] = app.safe_mode;
   rest["extensions"] = json::Value::array();
-  rest["side"] = side_state_json();
+  rest["side"] = nullptr;  // written below
   rest["split"] = split_json(app);
   rest["media"] = media_sources_json(app);
   rest["filters"] = filters_json(app);
@@ -102,6 +98,8 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
       sink.end_array();
     } else if (key == "bookmarksBar") {
       write_bookmarks_bar(sink, bar);
+    } else if (key == "side") {
+      write_side_state(app, sink);
     } else {
       sink.value(value);
     }

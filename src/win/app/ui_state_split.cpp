@@ -32,7 +32,7 @@ json::Value split_rect_json(const platform::RectPt& rect, double scale) {
 
 json::Value split_json(const App& app) {
   const double k = chrome_scale(app);
-  const platform::RectPt content = content_rect_points(app, false);
+  const platform::RectPt content = content_rect_points(app);
   const platform::RectPx inner = app.win.window->inner_px();
   const double backing = app.win.window->scale();
   const auto& split = app.win.tabs.split;

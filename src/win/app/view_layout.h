@@ -2,7 +2,7 @@
 
 // Placing the active window's views after a change of its size or scale:
 // the chrome page over the whole window, the shown tab's page in the room
-// the chrome page leaves.
+// the chrome page and the side panel leave, and the side panel's views.
 
 #include "win/app/app.h"
 

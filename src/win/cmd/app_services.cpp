@@ -15,6 +15,9 @@
 #include "win/media/mini_player.h"
 #include "win/multiwin/window_drag.h"
 #include "win/multiwin/window_merge.h"
+#include "win/side/side_actions.h"
+#include "win/side/side_state.h"
+#include "win/side/side_width.h"
 
 namespace orvel::win {
 
@@ -117,6 +120,28 @@ void AppCommandServices::media_command(App& app, std::string_view action, uint64
 
 void AppCommandServices::mini_player_command(App& app, std::string_view action) {
   win::mini_player_command(app, action);
+}
+
+void AppCommandServices::side_header_ready(App& app) {
+  win::side_header_ready(app);
+}
+
+void AppCommandServices::push_side_state(App& app) {
+  win::push_side_state(app);
+}
+
+void AppCommandServices::run_side_panel_action(App& app, std::string_view action,
+                                               const std::optional<std::string>& id) {
+  CommandEnv env{app, *this, ipc::IpcSource::shell()};
+  win::run_side_panel_action(env, action, id);
+}
+
+void AppCommandServices::set_side_panel_width(App& app, double width, bool done) {
+  win::set_side_panel_width(app, width, done);
+}
+
+void AppCommandServices::prune_side_views(App& app) {
+  win::prune_side_views(app);
 }
 
 }  // namespace orvel::win

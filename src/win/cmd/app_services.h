@@ -39,6 +39,12 @@ class AppCommandServices final : public CommandServices {
   void media_command(App& app, std::string_view action, uint64_t tab, std::optional<double> value,
                      const ipc::IpcSource& source) override;
   void mini_player_command(App& app, std::string_view action) override;
+  // The side panel's of src/win/side.
+  void side_header_ready(App& app) override;
+  void push_side_state(App& app) override;
+  void run_side_panel_action(App& app, std::string_view action, const std::optional<std::string>& id) override;
+  void set_side_panel_width(App& app, double width, bool done) override;
+  void prune_side_views(App& app) override;
 };
 
 }  // namespace orvel::win

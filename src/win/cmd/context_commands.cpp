@@ -35,7 +35,7 @@ struct ActionScope {
 
 ActionScope scope_of(App& app, uint64_t view_id) {
   ActionScope scope{.view_id = view_id};
-  if (view_id >= kFirstSidePanelViewId) return scope;
+  if (view_id >= kFirstSideViewId) return scope;
   if (auto it = app.win.views.find(view_id); it != app.win.views.end() && it->second.view) scope.view = &it->second;
   scope.tab = tabs::tab_by_id(app.win.tabs, view_id);
   return scope;

@@ -16,6 +16,7 @@
 #include "win/cmd/page_lists.h"
 #include "win/content/content_view.h"
 #include "win/multiwin/window_list.h"
+#include "win/side/side_views.h"
 
 namespace orvel::win {
 namespace {
@@ -37,6 +38,9 @@ void delete_profile(CommandEnv& env, std::string_view profile) {
   if (app.profiles.profiles.size() < 2 || profiles::find_profile(app.profiles, profile) == nullptr) return;
   const std::string id(profile);
   const std::string store_key = fmt::format("orvel-{}", id);
+  // The side panel's apps run on the first profile's store, which the
+  // platform will not remove while a view holds it.
+  const bool panel_store = profiles::default_profile_id(app.profiles) == id;
 
   // The record goes first, so that every tab opened on the way lands in a
   // profile that stays.
@@ -44,6 +48,7 @@ void delete_profile(CommandEnv& env, std::string_view profile) {
 
   for_each_window(app, [&] { close_profile_tabs(app, id); });
   drop_closed_tabs_of_profile(app, id);
+  if (panel_store) unload_side_apps(app);
 
   delete_profile_data_store(app.platform, profile_store_id(store_key), store_key);
 

@@ -15,6 +15,7 @@
 #include "win/cmd/space_commands.h"
 #include "win/content/view_ops.h"
 #include "win/multiwin/window_list.h"
+#include "win/side/side_views.h"
 
 namespace orvel::win {
 namespace {
@@ -83,6 +84,15 @@ void reopen_closed_tab(App& app) {
 template <class Op>
 void on_active_view(App& app, Op op) {
   if (TabView* view = active_content_view(app)) op(*view);
+}
+
+// The side panel's open app while it has the keyboard, else the active tab.
+template <class Op>
+void on_focused_view(App& app, Op op) {
+  if (SideView* side = current_side_view(app))
+    op(side->view);
+  else
+    on_active_view(app, op);
 }
 
 // The tab layouts in turn, by the names the settings file uses.
@@ -179,10 +189,10 @@ void run_shortcut(CommandEnv& env, ShortcutAction action, uint8_t index) {
       return;
     }
     case A::FocusOmnibox: focus_shell_view(app); return;
-    case A::Reload: on_active_view(app, reload_view); return;
-    case A::HardReload: on_active_view(app, reload_from_origin); return;
-    case A::Back: on_active_view(app, go_back); return;
-    case A::Forward: on_active_view(app, go_forward); return;
+    case A::Reload: on_focused_view(app, reload_view); return;
+    case A::HardReload: on_focused_view(app, reload_from_origin); return;
+    case A::Back: on_focused_view(app, go_back); return;
+    case A::Forward: on_focused_view(app, go_forward); return;
     case A::Bookmark: run(env, ipc::cmd::ToggleBookmark{}); return;
     case A::History: open_internal_page(app, "history"); return;
     case A::Downloads: open_internal_page(app, "downloads"); return;

@@ -42,11 +42,18 @@ void follow_in_window(CommandEnv& env, const Settings& before) {
     set_chrome_mode(app);
     env.services.relayout(app);
   }
+  const bool hosts_side_panel = app.side.host_window == app.win.id;
+  if (before.side_panel_width != after.side_panel_width && app.side.open && hosts_side_panel) {
+    env.services.close_popup(app);
+    env.services.relayout(app);
+  }
   if (before.theme != after.theme) {
     apply_window_state(app);
     const uint32_t colour = view_background(app);
     for (auto& [id, view] : app.win.views)
       if (view.view) view.view->set_background(colour);
+    if (hosts_side_panel)
+      for (auto& [id, side] : app.side.views) side.view.view->set_background(colour);
   }
   app.win.state_dirty = true;
 }
@@ -113,7 +120,13 @@ void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
 
   // Open pages follow the change at once, each with its own window's
   // configuration (built once the shields above are in place).
-  if (page_config_changed(before, app.settings)) for_each_window(app, [&] { send_page_config_to_tabs(app); });
+  if (page_config_changed(before, app.settings)) {
+    for_each_window(app, [&] { send_page_config_to_tabs(app); });
+    const page::PageConfig side_config = side_app_page_config(app);
+    for (auto& [id, side] : app.side.views) send_page_config(side.view, side_config);
+  }
+
+  if (before.side_apps != app.settings.side_apps) env.services.prune_side_views(app);
 
   // Other feeds chosen: the kept news no longer fits them.
   if (before.news_sources != app.settings.news_sources) {
@@ -123,8 +136,14 @@ void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
 
   env.services.push_settings(app);
   app.win.state_dirty = true;
-  // The mini player wears the accent colour and follows the motion choice.
-  if (before.accent != app.settings.accent || before.motion != app.settings.motion) push_media_state(app);
+  // The side panel and the mini player wear the accent colour and follow
+  // the motion choice; the panel shows its width and button too.
+  if (before.side_panel_width != app.settings.side_panel_width ||
+      before.show_side_button != app.settings.show_side_button || before.accent != app.settings.accent ||
+      before.motion != app.settings.motion) {
+    env.services.push_side_state(app);
+    push_media_state(app);
+  }
 }
 
 }  // namespace orvel::win

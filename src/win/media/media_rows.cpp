@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/helpers.h"
@@ -9,6 +11,7 @@
 #include "core/tabs/store.h"
 #include "win/app/context_menu_flow.h"
 #include "win/content/view_ops.h"
+#include "win/side/side_views.h"
 
 namespace orvel::win {
 namespace {
@@ -27,18 +30,33 @@ std::string tab_place(const tabs::Tab& tab) {
   return url_host(tab.url).value_or("");
 }
 
+// A side app plays under its pinned name, else its id.
+std::optional<json::Value> side_row(const App& app, uint64_t key, json::Value row) {
+  std::string id;
+  const SideView* side = side_view_by_id(app, key, &id);
+  if (!side) return std::nullopt;
+  const auto& apps = app.settings.side_apps;
+  const auto pinned = std::find_if(apps.begin(), apps.end(), [&](const SideApp& a) { return a.id == id; });
+  row["kind"] = "side";
+  row["name"] = pinned != apps.end() ? pinned->name : id;
+  row["host"] = url_host(side->url).value_or("");
+  row["favicon"] =
+      side->favicon != 0 ? json::Value(fmt::format("/favicon/{}?v={}", key, side->favicon)) : json::Value(nullptr);
+  row["muted"] = side->muted;
+  return row;
+}
+
 }  // namespace
 
 std::optional<json::Value> media_session_json(const App& app, uint64_t key) {
   auto entry = app.media.players.entries.find(key);
   if (entry == app.media.players.entries.end()) return std::nullopt;
-  // The side panel's players join once it shows their apps.
-  if (key >= kFirstSidePanelViewId) return std::nullopt;
   const tabs::Tab* tab = tab_anywhere(app, key);
   if (!tab) return std::nullopt;
 
   json::Value row = now_playing_json(entry->second);
   row["id"] = key;
+  if (key >= kFirstSideViewId) return side_row(app, key, std::move(row));
   row["kind"] = "tab";
   row["host"] = tab_place(*tab);
   row["name"] = row["host"];

@@ -14,8 +14,7 @@ namespace orvel::win {
 
 // The row of the key's player: its now-playing fields, its id and where it
 // plays (kind, name, host, favicon, muted). None when the key has no player
-// or its tab is in no window. Side-panel players show no row while the
-// browser has no side panel.
+// or its tab is in no window, or its side app has no view.
 std::optional<json::Value> media_session_json(const App& app, uint64_t key);
 
 // The rows of the players in display order.

@@ -14,6 +14,9 @@
 #include "win/mod/tick.h"
 #include "win/multiwin/window_close.h"
 #include "win/multiwin/window_drag.h"
+#include "win/side/side_grip.h"
+#include "win/side/side_state.h"
+#include "win/side/side_views.h"
 
 namespace orvel::win {
 
@@ -29,14 +32,17 @@ void BrowserLoop::tick(App& app) {
 
 void BrowserLoop::hover_edges(App& app, double x, double y) {
   hover_split_divider(app, x, y);
+  hover_side_panel_edge(app, x, y);
 }
 
 void BrowserLoop::cursor_left(App& app) {
   leave_split_divider(app);
+  leave_side_panel_edge(app);
 }
 
 void BrowserLoop::press_edges(App& app, bool pressed) {
   press_split_divider(app, pressed);
+  press_side_panel_edge(app, pressed);
 }
 
 void BrowserLoop::open_mini_player(App& app) {
@@ -60,10 +66,11 @@ void BrowserLoop::save_downloads_and_usage(App& app) {
   save_download_list(app, true);
 }
 
-// The side panel does not exist yet.
 void BrowserLoop::close_background_views(App& app) {
   app.kept_pages.clear();
   close_mini_player(app);
+  app.side.views.clear();
+  app.side.header.reset();
 }
 
 bool BrowserLoop::Upkeep::downloads_in_flight(const App& app) {
@@ -104,6 +111,29 @@ void BrowserLoop::Upkeep::finish_overview_open(App& app) {
 
 void BrowserLoop::Upkeep::flush_history(App& app) {
   flush_all_history(app);
+}
+
+std::optional<std::string> BrowserLoop::Upkeep::side_app_url(const App& app) {
+  if (!app.side.open || app.side.host_window != app.win.id) return std::nullopt;
+  const auto found = app.side.views.find(*app.side.open);
+  if (found == app.side.views.end()) return std::nullopt;
+  return found->second.url;
+}
+
+void BrowserLoop::Upkeep::move_side_views_to_window(App& app) {
+  win::move_side_views_to_window(app);
+}
+
+void BrowserLoop::Upkeep::open_side_app(App& app, std::string_view id) {
+  (void)win::open_side_app(app, id);
+}
+
+void BrowserLoop::Upkeep::sync_side_view_visibility(App& app) {
+  win::sync_side_view_visibility(app);
+}
+
+void BrowserLoop::Upkeep::push_side_state(App& app) {
+  win::push_side_state(app);
 }
 
 }  // namespace orvel::win

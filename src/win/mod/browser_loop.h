@@ -15,8 +15,7 @@ class BrowserLoop final : public LoopServices {
   CommandServices& commands() override { return commands_; }
   void user_event(App& app, AppEvent&& event) override;
   void tick(App& app) override;
-  // The split divider follows the pointer; the side panel's edge has no
-  // part here yet.
+  // The split divider and the side panel's edge follow the pointer.
   void hover_edges(App& app, double x, double y) override;
   void cursor_left(App& app) override;
   void press_edges(App& app, bool pressed) override;
@@ -42,6 +41,11 @@ class BrowserLoop final : public LoopServices {
     void drop_dragged_window(App& app, uint32_t window) override;
     void finish_overview_open(App& app) override;
     void flush_history(App& app) override;
+    std::optional<std::string> side_app_url(const App& app) override;
+    void move_side_views_to_window(App& app) override;
+    void open_side_app(App& app, std::string_view id) override;
+    void sync_side_view_visibility(App& app) override;
+    void push_side_state(App& app) override;
   };
 
   AppCommandServices commands_;

@@ -55,9 +55,12 @@ bool route_app_event(App& app, const AppEvent& event) {
   return std::visit(Overloaded{
                         [&](const AppEvent::ShellIpc& e) { return switch_to_window(app, e.window); },
                         [&](const AppEvent::PopupIpc& e) { return switch_to_window(app, e.window); },
-                        // The side panel's host window comes with the side panel;
-                        // until then its messages run where they are.
-                        [&](const AppEvent::SideIpc&) { return true; },
+                        // The header speaks for the window that hosts it; where that
+                        // window is gone, its messages run where they are.
+                        [&](const AppEvent::SideIpc&) {
+                          switch_to_window(app, app.side.host_window);
+                          return true;
+                        },
                         [&](const AppEvent::MiniIpc&) { return to_newest_normal_window(app); },
                         [&](const AppEvent::ExternalOpen&) { return to_newest_normal_window(app); },
                         [&](const AppEvent::MenuCommand& e) {

@@ -17,6 +17,7 @@
 #include "win/app/context_menu_flow.h"
 #include "win/app/popup_blocked.h"
 #include "win/cmd/run_shortcut.h"
+#include "win/side/side_events.h"
 
 namespace orvel::win {
 
@@ -26,9 +27,9 @@ class SystemEventServices {
 
   // Whether the side panel keeps the event for one of its own views; the
   // event then does nothing else.
-  virtual bool side_panel_takes(App&, const AppEvent&) { return false; }
+  virtual bool side_panel_takes(App& app, const AppEvent& event) { return side_view_event_filter(app, event); }
   // A page in a tab took the keyboard: the side panel no longer has it.
-  virtual void side_panel_lost_focus(App&) {}
+  virtual void side_panel_lost_focus(App& app) { app.side.focused = false; }
   // Makes the split pane that shows `tab` the active one.
   virtual void focus_split_pane(App& app, uint64_t tab);
 

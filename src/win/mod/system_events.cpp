@@ -18,9 +18,6 @@
 namespace orvel::win {
 namespace {
 
-// Ids from here on are views of the side panel, not tabs.
-constexpr uint64_t kFirstSideViewId = uint64_t{1} << 48;
-
 // A page often takes the focus as a side effect of the very click that
 // opened the popup; a popup this young stays.
 constexpr auto kPopupFocusGrace = std::chrono::milliseconds(300);

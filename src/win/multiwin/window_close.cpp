@@ -11,6 +11,7 @@
 #include "win/downloads/kept_pages.h"
 #include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
+#include "win/side/side_views.h"
 
 namespace orvel::win {
 namespace {
@@ -80,9 +81,13 @@ bool WindowCloseServices::tab_downloading(const App& app, uint64_t tab) {
   return win::tab_downloading(app, tab);
 }
 
+void WindowCloseServices::side_panel_window_closed(App& app, uint32_t closed) {
+  side_host_closed(app, closed);
+}
+
 void close_window(App& app) {
-  WindowCloseServices none;
-  close_window(app, none);
+  WindowCloseServices services;
+  close_window(app, services);
 }
 
 void close_window(App& app, WindowCloseServices& services) {

@@ -6,15 +6,15 @@
 
 namespace orvel::win {
 
-// What closing a window asks of the parts around it. Each but the first
-// answers nothing and does nothing until its part of the browser provides it.
+// What closing a window asks of the parts around it. The last answers
+// nothing and does nothing until its part of the browser provides it.
 class WindowCloseServices {
  public:
   virtual ~WindowCloseServices() = default;
   // Whether the tab has a download in progress or paused.
   virtual bool tab_downloading(const App& app, uint64_t tab);
   // Window `closed` hosted the side panel: it moves into the active window.
-  virtual void side_panel_window_closed(App&, uint32_t /*closed*/) {}
+  virtual void side_panel_window_closed(App& app, uint32_t closed);
   virtual void publish_watchdog_state(App&) {}
 };
 
@@ -25,7 +25,7 @@ class WindowCloseServices {
 // pages with a download running stay alive, hidden, in the window that
 // becomes active, and every other page is released.
 void close_window(App& app, WindowCloseServices& services);
-// The same with no side panel.
+// The same with the browser's own services.
 void close_window(App& app);
 
 }  // namespace orvel::win

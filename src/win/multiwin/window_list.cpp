@@ -7,9 +7,6 @@
 namespace orvel::win {
 namespace {
 
-// Views of the side panel are numbered from here on; tab ids stay below.
-constexpr uint64_t kSideViewIds = uint64_t{1} << 48;
-
 bool holds_tab(const WindowRecord& w, uint64_t tab) {
   return std::any_of(w.tabs.tabs.begin(), w.tabs.tabs.end(), [&](const tabs::Tab& t) { return t.id == tab; });
 }
@@ -56,7 +53,7 @@ uint32_t newest_normal_window(const App& app) {
 std::optional<uint32_t> window_of_tab(const App& app, uint64_t tab) {
   // Side-panel views belong to the panel's host window; there is no side
   // panel yet, so such an id names no window.
-  if (tab >= kSideViewIds) return std::nullopt;
+  if (tab >= kFirstSideViewId) return std::nullopt;
   if (holds_tab(app.win, tab)) return app.win.id;
   for (const WindowRecord& w : app.windows)
     if (holds_tab(w, tab)) return w.id;

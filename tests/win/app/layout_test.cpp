@@ -67,7 +67,8 @@ TEST_F(Layout, ContentRectangle) {
     app.safe_mode = c.safe_mode;
     app.win.fullscreen = c.fullscreen;
     app.win.fullscreen_tab = c.fullscreen_tab;
-    EXPECT_EQ(content_rect_points(app, c.side), c.rect) << c.name;
+    app.side.open = c.side ? std::optional<std::string>("chat") : std::nullopt;
+    EXPECT_EQ(content_rect_points(app), c.rect) << c.name;
   }
 }
 
@@ -79,10 +80,11 @@ TEST_F(Layout, ChromeCoversTheWindowAtEveryScale) {
     EXPECT_EQ(content_scale(app), 1280) << scale;
   }
   open(0, 0);
+  app.side.open = "chat";
   EXPECT_EQ(chrome_frame(app), (RectPt{0, 0, 1, 1}));
-  EXPECT_EQ(content_rect_points(app, true), (RectPt{6, 90, 1, 1}));
+  EXPECT_EQ(content_rect_points(app), (RectPt{6, 90, 1, 1}));
   app.win.fullscreen = true;
-  EXPECT_EQ(content_rect_points(app, true), (RectPt{0, 0, 1, 1}));
+  EXPECT_EQ(content_rect_points(app), (RectPt{0, 0, 1, 1}));
 }
 
 // The panel keeps its width until the page would have less than 360
@@ -106,15 +108,15 @@ TEST_F(Layout, SidePanelWidth) {
 TEST_F(Layout, ABrokenScaleFactorStopsTheEvent) {
   for (double scale : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     native->set_scale(scale);
-    EXPECT_THROW((void)content_rect_points(app, false), BrokenInvariant) << scale;
+    EXPECT_THROW((void)content_rect_points(app), BrokenInvariant) << scale;
     EXPECT_THROW((void)chrome_frame(app), BrokenInvariant) << scale;
     EXPECT_THROW((void)content_scale(app), BrokenInvariant) << scale;
     app.win.fullscreen = true;
-    EXPECT_THROW((void)content_rect_points(app, false), BrokenInvariant) << scale;
+    EXPECT_THROW((void)content_rect_points(app), BrokenInvariant) << scale;
     app.win.fullscreen = false;
   }
   app.win.window.reset();
-  EXPECT_THROW((void)content_rect_points(app, false), BrokenInvariant);
+  EXPECT_THROW((void)content_rect_points(app), BrokenInvariant);
 }
 
 TEST(InitialInsets, ByLayoutAndBookmarksBar) {

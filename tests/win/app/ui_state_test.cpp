@@ -85,8 +85,6 @@ TEST_F(StateWindow, LaterSubsystemsGoOutEmpty) {
   EXPECT_TRUE(sent["limit"].is_null());
   EXPECT_EQ(sent["updateSnoozed"], false);
   EXPECT_EQ(sent["update"]["phase"], "");
-  EXPECT_EQ(sent["side"]["apps"], nlohmann::json::array());
-  EXPECT_TRUE(sent["side"]["open"].is_null());
   EXPECT_EQ(sent["media"]["sources"], nlohmann::json::array());
   EXPECT_TRUE(sent["page"]["storeExt"].is_null());
   EXPECT_EQ(sent["window"]["win11"], false);
