@@ -10,6 +10,7 @@
 
 #include "core/filters/boost_rules.h"
 #include "core/filters/site_host.h"
+#include "core/limits/time_limit_list.h"
 #include "core/settings/colour.h"
 #include "core/settings/wallpapers.h"
 #include "core/sideapps/limit_host.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::size_t kMaxBoosts = 300;
 constexpr std::size_t kMaxSideApps = 12;
-constexpr std::size_t kMaxTimeLimits = 40;
 constexpr std::size_t kMaxSelectors = 200;
 constexpr std::size_t kMaxSelectorBytes = 1000;
 constexpr std::string_view kDefaultAccent = "#3A7BD5";
@@ -101,9 +101,9 @@ void clean_time_limits(std::vector<TimeLimit>& limits) {
     auto host = normalize_limit_host(limit.host);
     if (!host || !hosts.insert(*host).second) continue;
     limit.host = std::move(*host);
-    clamp(limit.minutes, 5, 720);
+    limit.minutes = limits::clamp_limit_minutes(limit.minutes);
     kept.push_back(std::move(limit));
-    if (kept.size() == kMaxTimeLimits) break;
+    if (kept.size() == limits::kMaxTimeLimits) break;
   }
   limits = std::move(kept);
 }
