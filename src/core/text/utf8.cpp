@@ -125,12 +125,16 @@ std::string_view trim_unicode_space(std::string_view text) {
     if (!cp || !is_unicode_space(cp->value)) break;
     begin += cp->length;
   }
-  std::size_t end = begin;
-  for (std::size_t at = begin; at < text.size();) {
-    const auto cp = decode_utf8(text, at);
-    const std::size_t length = cp ? cp->length : 1;
-    if (!cp || !is_unicode_space(cp->value)) end = at + length;
-    at += length;
+  // From the end, a character at a time: a space is a whole, well-formed
+  // sequence, so only one that starts at a lead byte and ends where the
+  // text ends is cut; anything else, ill-formed bytes too, is kept.
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t lead = end - 1;
+    while (lead > begin && end - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    const auto cp = decode_utf8(text, lead);
+    if (!cp || lead + cp->length != end || !is_unicode_space(cp->value)) break;
+    end = lead;
   }
   return text.substr(begin, end - begin);
 }

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/limits/local_date.h"
 #include "core/log/log.h"
 #include "win/mod/tick_parts.h"
 #include "win/multiwin/window_list.h"
@@ -23,26 +23,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kChargeEvery{1000};
 // A stalled loop is not charged for more than this at once.
 constexpr uint64_t kMostMsPerPass = 5000;
-
-// Today's local date "YYYY-MM-DD"; empty when local time is unavailable.
-std::string local_day_text() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return {};
-  char text[16];
-  if (std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) return {};
-  return text;
-}
-
-std::string_view status_name(LimitStatus status) {
-  switch (status) {
-    case LimitStatus::Within: return "Within";
-    case LimitStatus::Warning: return "Warning";
-    case LimitStatus::Over: return "Over";
-    case LimitStatus::Skipped: return "Skipped";
-  }
-  return "Within";
-}
 
 // The limits of what the active window shows: its active tab and the side
 // panel's open app; each host once.
@@ -60,7 +40,7 @@ std::vector<TimeLimit> limits_on_screen(const App& app, TickLimits& limits) {
 }
 
 void charge(App& app, TickLimits& limits, uint64_t seconds) {
-  const std::string day = local_day_text();
+  const std::string day = orvel::limits::local_date_text();
   for (const TimeLimit& limit : limits_on_screen(app, limits)) {
     const LimitUsage before = limits.limit_status(app, day, limit);
     if (before.status == LimitStatus::Over) continue;
@@ -75,8 +55,9 @@ void charge(App& app, TickLimits& limits, uint64_t seconds) {
       app.win.state_dirty = true;
     }
     if (after.status == before.status) continue;
-    log::info("orvel_browser::win::limits", fmt::format("giới hạn thời gian: {} ({} / {} giây)",
-                                                        status_name(after.status), after.used, after.allowed));
+    log::info("orvel_browser::win::limits",
+              fmt::format("giới hạn thời gian: {} ({} / {} giây)", orvel::limits::limit_status_name(after.status),
+                          after.used, after.allowed));
     limits.refresh_limit(app, limit.host, after.status == LimitStatus::Over);
   }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/limits/limit_status.h"
 #include "core/settings/nested.h"
 #include "win/app/app.h"
 
@@ -40,14 +41,8 @@ class TickDownloads {
   virtual void save_downloads(App&) {}
 };
 
-enum class LimitStatus { Within, Warning, Over, Skipped };
-
-// A site's use of its daily limit, in seconds.
-struct LimitUsage {
-  uint64_t used = 0;
-  uint64_t allowed = 0;
-  LimitStatus status = LimitStatus::Within;
-};
+using limits::LimitStatus;
+using limits::LimitUsage;
 
 // Daily time limits per site.
 class TickLimits {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -117,6 +118,36 @@ TEST(JsonWriter, ValuesSortKeysByBytes) {
   EXPECT_EQ(json::write_text(Value::object(), json::Layout::Pretty), "{}");
   EXPECT_EQ(json::write_text(Value::parse("[[],{},[[]]]"), json::Layout::Pretty),
             "[\n  [],\n  {},\n  [\n    []\n  ]\n]");
+}
+
+// Long texts are skipped a word at a time: a byte that needs escaping is
+// found wherever it falls in a word, and bytes either side of it (UTF-8,
+// 0x7f, the space) are kept as they are.
+TEST(JsonWriter, EscapesAByteAtEveryPlaceOfALongText) {
+  const auto reference = [](std::string_view text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += ch;
+      } else if (c < 0x20) {
+        out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : fmt::format("\\u{:04x}", c);
+      } else {
+        out += ch;
+      }
+    }
+    return out + "\"";
+  };
+  const std::string filler = "ab\x7f \xC3\xA9\xE1\xBB\x87xyz0123456789";
+  for (const char special : {'"', '\\', '\n', '\t', '\x00', '\x01', '\x1f'}) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text = filler.substr(0, at) + special + filler;
+      EXPECT_EQ(json::write_text(Value(text), json::Layout::Compact), reference(text))
+          << static_cast<int>(special) << " at " << at;
+    }
+  }
+  EXPECT_EQ(json::write_text(Value(filler), json::Layout::Compact), reference(filler));
 }
 
 TEST(JsonWriter, EscapesOnlyWhatItMust) {

@@ -26,17 +26,21 @@ import contextlib
 import ctypes
 import ctypes.util
 import http.server
+import io
 import json
+import math
 import os
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import tempfile
 import threading
 import time
 import unittest
 import urllib.request
+import wave
 
 from selenium import webdriver
 from selenium.webdriver.webkitgtk.options import Options
@@ -221,6 +225,18 @@ def _answers(url):
 
 # --- the test's own pages
 
+
+
+def tone_wav(seconds, rate=8000):
+    """A quiet 440 Hz tone as WAV bytes."""
+    buffer = io.BytesIO()
+    with wave.open(buffer, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * 440 * i / rate)))
+                               for i in range(seconds * rate)))
+    return buffer.getvalue()
 
 def page(title, body="", script=""):
     """A small UTF-8 page."""
@@ -417,6 +433,21 @@ def click(window, x, y, button=1):
     """Clicks at (x, y) points inside `window`."""
     focus(window)
     xdotool("mousemove", "--window", window, "--sync", x, y, "click", button)
+
+def click_chrome_element(driver, chrome, window, element_id):
+    """A real click on the middle of an element of the chrome page (window
+    handle `chrome`), once it is shown."""
+
+    def middle():
+        driver.switch_to.window(chrome)
+        return driver.execute_script(
+            "const e = document.getElementById(arguments[0]);"
+            "if (!e || !e.offsetParent) return null;"
+            "const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];", element_id)
+
+    r = wait_until(middle, what=f"#{element_id} shown")
+    click(window, int(r[0]), int(r[1]))
+
 
 
 # Outside texts that must show as text wherever a page puts them: markup,

@@ -154,7 +154,9 @@ class ChromePointer(unittest.TestCase):
         self.assertIn(asked, sent)
         made = {"id": 11, "profile": "default", "name": "", "color": "#8A94A6", "collapsed": False}
         grouped = [dict(t, group=11) if t["id"] in (2, 3) else t for t in STRIP]
-        self.feed(state(grouped, [GROUP, made]))
+        # Not fed with `feed`: the editor opens 60 ms after the state, and a
+        # loaded machine's next call would take it with the state's echoes.
+        self.driver.execute_script("window.__orvelReceive(arguments[0])", state(grouped, [GROUP, made]))
         opened = wait_until(self.taken, what="the group editor")
         self.assertEqual([(c["cmd"], c["kind"], c["placement"]) for c in opened], [("popup", "group", "below")])
         chip = self.rect("#tabsH .chip-group")  # the new group's chip comes first

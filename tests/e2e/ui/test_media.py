@@ -10,37 +10,21 @@ set-up (a WAV with Python, a WebM with GStreamer) and serves it from
 does not start: the test clicks to play, as a user would."""
 
 import json
-import math
 import os
 import shutil
 import struct
 import subprocess
 import tempfile
 import unittest
-import wave
 import zlib
 
 from selenium.webdriver.common.by import By
 
-from orvel_ui import POPUP_URL, Browser, PageServer, browser_window, click, wait_until, windows, xdotool
+from orvel_ui import (POPUP_URL, Browser, PageServer, browser_window, click, click_chrome_element, tone_wav, wait_until,
+                      windows, xdotool)
 
 MINI_CLASS = "orvel-mini"
 MINI_TITLE = "Orvel — Đang phát"
-
-
-def song_wav(seconds=20, rate=8000):
-    """A quiet 440 Hz tone."""
-    path = os.path.join(tempfile.mkdtemp(prefix="orvel-media-"), "song.wav")
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * 440 * i / rate)))
-                               for i in range(seconds * rate)))
-    with open(path, "rb") as f:
-        data = f.read()
-    shutil.rmtree(os.path.dirname(path), ignore_errors=True)
-    return data
 
 
 def clip_webm():
@@ -98,7 +82,7 @@ a.addEventListener('pause', () => tell('pause'));
 class Media(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = PageServer({"/song": SONG_PAGE, "/song.wav": (song_wav(), "audio/wav"), "/clip": CLIP_PAGE,
+        cls.server = PageServer({"/song": SONG_PAGE, "/song.wav": (tone_wav(20), "audio/wav"), "/clip": CLIP_PAGE,
                                  "/clip-720p.webm": (clip_webm(), "video/webm"),
                                  "/photo": PHOTO_PAGE, "/img/photo": (photo_png(), "image/png")}).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
@@ -147,13 +131,7 @@ class Media(unittest.TestCase):
         return self.chrome_js("return window.__lastState || null") or {}
 
     def click_chrome(self, element_id):
-        """A real click on an element of the chrome page."""
-        r = wait_until(lambda: self.chrome_js(
-            "const e = document.getElementById(arguments[0]);"
-            "if (!e || !e.offsetParent) return null;"
-            "const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];",
-            element_id), what=f"#{element_id} shown")
-        click(self.window, int(r[0]), int(r[1]))
+        click_chrome_element(self.driver, self.chrome, self.window, element_id)
 
     def click_popup(self, selector):
         self.driver.switch_to.window(self.popup_page)

@@ -8,35 +8,17 @@ Every page of the test reports its size and state to the server four
 times a second, so the test sees what the user would."""
 
 import json
-import math
 import os
 import shutil
-import struct
 import subprocess
 import tempfile
 import time
 import unittest
-import wave
 
-from orvel_ui import (Browser, PageServer, _children, binary, browser_window, browser_windows, click, key, offline,
-                      request_close, wait_until, xdotool)
+from orvel_ui import (Browser, PageServer, _children, binary, browser_window, browser_windows, click,
+                      click_chrome_element, key, offline, request_close, tone_wav, wait_until, xdotool)
 
 HEADER_URL = "orvel://localhost/sidepanel"
-
-
-def song_wav(seconds=40, rate=8000):
-    """A quiet 440 Hz tone."""
-    path = os.path.join(tempfile.mkdtemp(prefix="orvel-side-"), "song.wav")
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(2 * math.pi * 440 * i / rate)))
-                               for i in range(seconds * rate)))
-    with open(path, "rb") as f:
-        data = f.read()
-    shutil.rmtree(os.path.dirname(path), ignore_errors=True)
-    return data
 
 
 def reporting_page(name, title, body=""):
@@ -62,7 +44,7 @@ class SidePanel(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = PageServer({"/a": APP_A, "/b": reporting_page("b", "Trang B"), "/t": reporting_page("t", "Thẻ"),
-                                 "/song.wav": (song_wav(), "audio/wav")}).__enter__()
+                                 "/song.wav": (tone_wav(40), "audio/wav")}).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
         cls.data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
         cls.addClassCleanup(shutil.rmtree, cls.data_dir, True)
@@ -131,12 +113,7 @@ class SidePanel(unittest.TestCase):
         return count
 
     def click_chrome(self, element_id):
-        r = wait_until(lambda: self.chrome_js(
-            "const e = document.getElementById(arguments[0]);"
-            "if (!e || !e.offsetParent) return null;"
-            "const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];",
-            element_id), what=f"#{element_id} shown")
-        click(self.window, int(r[0]), int(r[1]))
+        click_chrome_element(self.driver, self.chrome, self.window, element_id)
 
     def settings(self):
         with open(os.path.join(self.data_dir, "settings.json"), encoding="utf-8") as f:

@@ -48,7 +48,7 @@ class FakeTickServices final : public TickServices {
     const auto status = use >= allowed           ? LimitStatus::Over
                         : use * 5 >= allowed * 4 ? LimitStatus::Warning
                                                  : LimitStatus::Within;
-    return {use, allowed, status};
+    return {.host = limit.host, .used = use, .allowed = allowed, .limit = limit.minutes, .status = status};
   }
   void add_usage_seconds(App&, std::string_view, std::string_view host, uint64_t seconds) override {
     used[std::string(host)] += seconds;
