@@ -3,6 +3,8 @@
 #include <glib/gstdio.h>
 #include <libsoup/soup.h>
 
+#include <string>
+
 #include "platform/gtk/glib_util.h"
 #include "platform/gtk/platform_impl.h"
 #include "platform/gtk/view_impl.h"
@@ -111,6 +113,19 @@ void on_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
 }
 
 }  // namespace
+
+void abandon_download(WebKitDownload* download) {
+  if (Tracked* t = tracked(download)) {
+    t->id = 0;
+    t->end = nullptr;
+  }
+  webkit_download_cancel(download);
+  const gchar* destination = webkit_download_get_destination(download);
+  gchar* path = destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
+  if (!path) return;
+  g_unlink((std::string(path) + ".wkdownload").c_str());
+  g_free(path);
+}
 
 void watch_downloads(WebKitWebContext* context, GtkPlatform& platform) {
   g_signal_connect(context, "download-started", G_CALLBACK(on_started), &platform);

@@ -12,4 +12,9 @@ class GtkPlatform;
 // also when the view has gone by then.
 void watch_downloads(WebKitWebContext* context, GtkPlatform& platform);
 
+// Stops a download the browser no longer hears of, as it ends: nothing is
+// reported, and the engine's partial file beside the destination goes at
+// once, as the engine's own clean-up would come after the process ended.
+void abandon_download(WebKitDownload* download);
+
 }  // namespace orvel::platform::gtk

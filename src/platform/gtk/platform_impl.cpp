@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "core/paths/paths.h"
 #include "platform/gtk/automation.h"
@@ -96,6 +97,8 @@ GtkPlatform::GtkPlatform(std::string webview_dir)
 }
 
 GtkPlatform::~GtkPlatform() {
+  // Transfers still running at the end leave no partial file behind.
+  for (auto& entry : std::exchange(downloads_, {})) abandon_download(entry.second.get());
   if (portal_watch_) g_dbus_connection_signal_unsubscribe(session_bus_.get(), portal_watch_);
   if (theme_watch_) g_signal_handler_disconnect(gtk_settings_get_default(), theme_watch_);
   gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);

@@ -72,7 +72,10 @@ void media_command(App& app, CommandServices& services, std::string_view action,
                    std::optional<double> value, const ipc::IpcSource& source) {
   if (action == "mute") return mute(app, services, key, source);
   if (action == "focus") return bring_forward(app, services, key, source);
-  if (!is_tab_key(key)) return;
+  if (!is_tab_key(key)) {
+    if (SideView* side = side_view_by_id(app, key)) send_media_command(side->view, action, value);
+    return;
+  }
   if (TabView* view = find_tab(app, key)) send_media_command(*view, action, value);
 }
 

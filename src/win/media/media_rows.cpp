@@ -51,12 +51,12 @@ std::optional<json::Value> side_row(const App& app, uint64_t key, json::Value ro
 std::optional<json::Value> media_session_json(const App& app, uint64_t key) {
   auto entry = app.media.players.entries.find(key);
   if (entry == app.media.players.entries.end()) return std::nullopt;
-  const tabs::Tab* tab = tab_anywhere(app, key);
-  if (!tab) return std::nullopt;
-
   json::Value row = now_playing_json(entry->second);
   row["id"] = key;
+  // Side views are no tabs: their keys lie above every tab id.
   if (key >= kFirstSideViewId) return side_row(app, key, std::move(row));
+  const tabs::Tab* tab = tab_anywhere(app, key);
+  if (!tab) return std::nullopt;
   row["kind"] = "tab";
   row["host"] = tab_place(*tab);
   row["name"] = row["host"];

@@ -25,6 +25,7 @@ import collections
 import contextlib
 import ctypes
 import ctypes.util
+import faulthandler
 import http.server
 import io
 import json
@@ -44,6 +45,11 @@ import wave
 
 from selenium import webdriver
 from selenium.webdriver.webkitgtk.options import Options
+
+# A test that hangs shows where, shortly before CTest would kill it
+# without a word (ORVEL_UI_DUMP_AFTER, set from the test's time-out).
+if os.environ.get("ORVEL_UI_DUMP_AFTER"):
+    faulthandler.dump_traceback_later(int(os.environ["ORVEL_UI_DUMP_AFTER"]), exit=True)
 
 # The name the browser gives the driver; the session must ask for it.
 BROWSER_NAME = "orvel"
@@ -178,8 +184,18 @@ class Browser:
             driver.command_executor.close()
 
     def _stop(self):
+        # The browser may still be saving when the session ends; a browser
+        # started next on the same folder would hand its arguments to this
+        # one and leave its own driver waiting for nothing.
+        browsers = _children(self._service.pid) if self._service else []
         with contextlib.suppress(Exception):
             self.quit()
+        for pid in browsers:
+            try:
+                wait_until(lambda: not _alive(pid), timeout=60, what=f"the browser {pid} to end")
+            except AssertionError:
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGKILL)
         if self._service:
             self._service.terminate()
             try:

@@ -5,7 +5,9 @@
 
 #include "core/json/sink.h"
 #include "win/media/media_fixture.h"
+#include "win/media/media_rows.h"
 #include "win/multiwin/window_list.h"
+#include "win/side/side_views.h"
 
 namespace orvel::win {
 namespace {
@@ -103,6 +105,26 @@ TEST_F(MediaCommand, OtherActionsGoToThePage) {
   EXPECT_EQ(page.size(), 2u);
   // The player's window stays where it is.
   EXPECT_EQ(window_ops(1), "");
+}
+
+// A side app's player has a row of its own, under the app's name, and its
+// controls reach the app's page.
+TEST_F(MediaCommand, ASideAppsPlayerShowsAndIsControlled) {
+  app.settings.side_apps = {{"nhac", "Nhạc", "https://nhac.example/"}};
+  ASSERT_TRUE(open_side_app(app, "nhac"));
+  const uint64_t side = app.side.views.at("nhac").view_id;
+  report(side, "Bài trong thanh bên");
+
+  const std::optional<json::Value> row = media_session_json(app, side);
+  ASSERT_TRUE(row);
+  EXPECT_EQ((*row)["kind"], "side");
+  EXPECT_EQ((*row)["name"], "Nhạc");
+  EXPECT_EQ((*row)["host"], "nhac.example");
+  EXPECT_EQ((*row)["title"], "Bài trong thanh bên");
+
+  command("seekBy", side, -10);
+  EXPECT_THAT(ops("view tab-" + std::to_string(side)), Contains(HasSubstr(R"(window.__orvelMedia("seekBy", -10))")));
+  EXPECT_THAT(ops("view tab-" + std::to_string(there)), Not(Contains(HasSubstr("seekBy"))));
 }
 
 }  // namespace
