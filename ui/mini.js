@@ -10,8 +10,6 @@
   const dots = document.getElementById('dots');
   const closeButton = document.getElementById('close');
 
-  const ACCENT = /^#[0-9a-fA-F]{6}$/;
-
   let sources = [];
   let clockMs = null;
   // The id of the player picked with the dots, kept while it is listed.
@@ -42,15 +40,6 @@
 
   function motionAllowed() {
     return !html.classList.contains('no-motion');
-  }
-
-  function applyAccent(hex) {
-    if (typeof hex !== 'string' || !ACCENT.test(hex)) return;
-    const r = parseInt(hex.slice(1, 3), 16);
-    const g = parseInt(hex.slice(3, 5), 16);
-    const b = parseInt(hex.slice(5, 7), 16);
-    html.style.setProperty('--accent', hex);
-    html.style.setProperty('--accent-soft', 'rgba(' + r + ', ' + g + ', ' + b + ', 0.16)');
   }
 
   function slideIn() {
@@ -120,7 +109,7 @@
 
   window.__orvelReceive = function (msg) {
     if (!isRow(msg) || msg.type !== 'media') return;
-    applyAccent(msg.accent);
+    window.OrvelAccent(msg.accent);
     if (typeof msg.motion === 'boolean') html.classList.toggle('no-motion', !msg.motion);
     sources = Array.isArray(msg.sources) ? msg.sources.filter(isRow) : [];
     clockMs = typeof msg.now === 'number' && Number.isFinite(msg.now) && msg.now > 0 ? msg.now : null;

@@ -13,7 +13,6 @@
   const reloadButton = document.getElementById('reload');
   const widthButton = document.getElementById('width');
 
-  const ACCENT = /^#[0-9a-fA-F]{6}$/;
   const LETTER_COLORS = ['#5291DE', '#4DA6A1', '#5BAA6F', '#D47A4F', '#D8746D', '#E3A008', '#E8668F', '#5B6675'];
   const DEFAULT_WIDTH = 380;
   const ENTRY_STEP_MS = 40;
@@ -51,15 +50,6 @@
 
   function motionAllowed() {
     return !html.classList.contains('no-motion') && !(reducedMotion && reducedMotion.matches);
-  }
-
-  function applyAccent(hex) {
-    if (typeof hex !== 'string' || !ACCENT.test(hex)) return;
-    const r = parseInt(hex.slice(1, 3), 16);
-    const g = parseInt(hex.slice(3, 5), 16);
-    const b = parseInt(hex.slice(5, 7), 16);
-    html.style.setProperty('--accent', hex);
-    html.style.setProperty('--accent-soft', 'rgba(' + r + ', ' + g + ', ' + b + ', 0.16)');
   }
 
   // The tile's colour follows the host, so that every app of one site
@@ -272,7 +262,7 @@
 
   window.__orvelReceive = function (msg) {
     if (!isRow(msg) || msg.type !== 'side') return;
-    applyAccent(msg.accent);
+    window.OrvelAccent(msg.accent);
     if (typeof msg.motion === 'boolean') html.classList.toggle('no-motion', !msg.motion);
     last = msg;
     render(msg);

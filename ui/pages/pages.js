@@ -142,15 +142,6 @@
     else go();
   }
 
-  function applyAccent(hex) {
-    if (typeof hex !== 'string' || !/^#[0-9a-fA-F]{6}$/.test(hex)) return;
-    const r = parseInt(hex.slice(1, 3), 16);
-    const g = parseInt(hex.slice(3, 5), 16);
-    const b = parseInt(hex.slice(5, 7), 16);
-    root.style.setProperty('--accent', hex);
-    root.style.setProperty('--accent-soft', 'rgba(' + r + ', ' + g + ', ' + b + ', 0.16)');
-  }
-
   // --- the update card
 
   function mountUpdate(container) {
@@ -487,6 +478,6 @@
     dropdownOpen: () => openList !== null,
     on: on,
     ready: ready,
-    applyAccent: applyAccent,
+    applyAccent: window.OrvelAccent,
   };
 })();

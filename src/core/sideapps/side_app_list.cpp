@@ -34,6 +34,11 @@ std::string free_id(const std::string& base, const std::vector<SideApp>& apps) {
 
 }  // namespace
 
+const SideApp* find_side_app(const std::vector<SideApp>& apps, std::string_view id) {
+  const auto it = find_app(apps, id);
+  return it == apps.end() ? nullptr : &*it;
+}
+
 Result<SideApp> add_side_app(const std::optional<std::string>& preset, const std::optional<std::string>& name,
                              const std::optional<std::string>& url, const std::vector<SideApp>& apps) {
   if (apps.size() >= kMaxSideApps) return fail(fmt::format("Thanh bên chứa tối đa {} ứng dụng.", kMaxSideApps));
@@ -68,9 +73,9 @@ bool move_side_app(std::vector<SideApp>& apps, std::string_view id, int32_t delt
 std::optional<std::string> side_app_url(const std::optional<std::string>& address, const std::vector<SideApp>& apps,
                                         std::string_view id) {
   if (address) return address;
-  const auto it = find_app(apps, id);
-  if (it == apps.end()) return std::nullopt;
-  return it->url;
+  const SideApp* app = find_side_app(apps, id);
+  if (!app) return std::nullopt;
+  return app->url;
 }
 
 }  // namespace orvel

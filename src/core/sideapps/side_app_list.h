@@ -24,6 +24,9 @@ Result<SideApp> add_side_app(const std::optional<std::string>& preset, const std
 // the list; true when it changed place.
 bool move_side_app(std::vector<SideApp>& apps, std::string_view id, int32_t delta);
 
+// The first app with `id`, or none.
+const SideApp* find_side_app(const std::vector<SideApp>& apps, std::string_view id);
+
 // The address an app's view opens: `address` when given, else the address
 // of the app with `id`, else nothing.
 std::optional<std::string> side_app_url(const std::optional<std::string>& address, const std::vector<SideApp>& apps,

@@ -9,9 +9,6 @@ namespace orvel::win {
 
 namespace {
 
-// The gap between the page and the side panel.
-constexpr double kSideGap = 6;
-
 struct SizePt {
   double w = 0, h = 0;
 };
@@ -41,7 +38,8 @@ platform::RectPt chrome_frame(const App& app) {
 }
 
 double side_panel_width(const App& app) {
-  return std::min(static_cast<double>(app.settings.side_panel_width), std::max(window_points(app).w - 360, 280.0));
+  return std::min(static_cast<double>(app.settings.side_panel_width),
+                  std::max(window_points(app).w - kPageKeepsBesideSidePanel, 280.0));
 }
 
 bool side_panel_here(const App& app) {
@@ -57,7 +55,7 @@ platform::RectPt content_rect_points(const App& app) {
   const SizePt size = window_points(app);
   if (app.win.fullscreen || app.win.fullscreen_tab) return {0, 0, at_least_1(size.w), at_least_1(size.h)};
   const Insets& in = app.win.insets;
-  const double side = side_panel_shown(app) ? side_panel_width(app) + kSideGap : 0;
+  const double side = side_panel_shown(app) ? side_panel_width(app) + kSidePanelGap : 0;
   return {in.left, in.top, at_least_1(size.w - in.left - in.right - side), at_least_1(size.h - in.top - in.bottom)};
 }
 

@@ -21,6 +21,11 @@ double content_scale(const App& app);
 // The chrome page's frame: the whole window.
 platform::RectPt chrome_frame(const App& app);
 
+// Points between the page and the side panel, and the width the page keeps
+// beside the panel in a small window.
+inline constexpr double kSidePanelGap = 6;
+inline constexpr double kPageKeepsBesideSidePanel = 360;
+
 // The side panel's width in points: its setting, narrowed in a small
 // window so the page keeps room.
 double side_panel_width(const App& app);

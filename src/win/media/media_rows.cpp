@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/helpers.h"
 #include "core/omnibox/internal_pages.h"
+#include "core/sideapps/side_app_list.h"
 #include "core/tabs/store.h"
 #include "win/app/context_menu_flow.h"
 #include "win/content/view_ops.h"
@@ -35,10 +34,9 @@ std::optional<json::Value> side_row(const App& app, uint64_t key, json::Value ro
   std::string id;
   const SideView* side = side_view_by_id(app, key, &id);
   if (!side) return std::nullopt;
-  const auto& apps = app.settings.side_apps;
-  const auto pinned = std::find_if(apps.begin(), apps.end(), [&](const SideApp& a) { return a.id == id; });
+  const SideApp* pinned = find_side_app(app.settings.side_apps, id);
   row["kind"] = "side";
-  row["name"] = pinned != apps.end() ? pinned->name : id;
+  row["name"] = pinned ? pinned->name : id;
   row["host"] = url_host(side->url).value_or("");
   row["favicon"] =
       side->favicon != 0 ? json::Value(fmt::format("/favicon/{}?v={}", key, side->favicon)) : json::Value(nullptr);

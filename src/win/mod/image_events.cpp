@@ -8,30 +8,15 @@
 #include "win/mod/tab_lookup.h"
 
 namespace orvel::win {
-namespace {
-
-// The pages put the revision into the image's address so that a new value
-// reloads it; 0 means "no image", so a wrapped counter goes on at 1.
-void bump_revision(uint32_t& revision) {
-  if (++revision == 0) revision = 1;
-}
-
-// The tab went on to another site while its last one's icon was fetched:
-// that icon is neither its page's nor its site's.
-bool left_the_site(const tabs::Tab& tab, std::string_view page) {
-  return !page.empty() && url_host(tab.url) != url_host(page);
-}
-
-}  // namespace
 
 void on_favicon(App& app, AppEvent::Favicon event) {
   tabs::Tab* tab = find_tab(app, event.tab);
-  if (tab && left_the_site(*tab, event.page)) return;
+  if (tab && icon_of_another_site(tab->url, event.page)) return;
   // Icons are kept on disk per site only for web pages of normal tabs.
   if (const tabs::Tab* web = tabs::web_tab_filter(tab, event.image.size()))
     if (std::optional<std::string> host = url_host(web->url)) store_site_icon(*host, event.image);
   app.images->put_icon(event.tab, std::make_shared<const Bytes>(std::move(event.image)));
-  if (tab) bump_revision(tab->favicon);
+  if (tab) bump_image_revision(tab->favicon);
   app.win.state_dirty = true;
 }
 
@@ -39,7 +24,7 @@ void on_thumbnail(App& app, AppEvent::Thumbnail event) {
   auto image = std::make_shared<const Bytes>(std::move(event.image));
   app.images->put_thumb(event.tab, image);
   save_thumbnail(app, event.tab, *image);
-  if (tabs::Tab* tab = find_tab(app, event.tab)) bump_revision(tab->thumb);
+  if (tabs::Tab* tab = find_tab(app, event.tab)) bump_image_revision(tab->thumb);
   if (is_tab_visible(app, event.tab)) {
     finish_overview_open_for(app, event.tab);
   } else {

@@ -1,5 +1,7 @@
 #include "win/mod/tab_event_services.h"
 
+#include "core/helpers/helpers.h"
+
 #include "core/history/history_queries.h"
 #include "core/images/site_icon_store.h"
 #include "win/app/history_stores.h"
@@ -31,6 +33,14 @@ void mark_store_item(App&, uint64_t) {}
 void store_site_icon(std::string_view host, const std::vector<uint8_t>& image) {
   (void)images::store_site_icon(site_icons_dir(), host,
                                 std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+}
+
+void bump_image_revision(uint32_t& revision) {
+  if (++revision == 0) revision = 1;
+}
+
+bool icon_of_another_site(std::string_view url, std::string_view page) {
+  return !page.empty() && url_host(url) != url_host(page);
 }
 
 bool is_tab_visible(const App& app, uint64_t tab) {

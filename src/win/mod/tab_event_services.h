@@ -40,6 +40,16 @@ void mark_store_item(App& app, uint64_t tab);
 // Keeps a tab's icon on disk as its site's icon; a failure costs only it.
 void store_site_icon(std::string_view host, const std::vector<uint8_t>& image);
 
+// The pages put an image's revision (an icon's, a snapshot's) into its
+// address so that a new value reloads it; 0 means "no image", so a wrapped
+// counter goes on at 1.
+void bump_image_revision(uint32_t& revision);
+
+// Whether an icon declared by `page` came while the view went on to another
+// site than `url`: it is then neither the page's nor the site's. An empty
+// `page` is the view's own.
+bool icon_of_another_site(std::string_view url, std::string_view page);
+
 // Whether the tab's page is on screen in the active window: the active tab,
 // or either of the two panes split view shows.
 bool is_tab_visible(const App& app, uint64_t tab);

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "core/log/log.h"
@@ -27,8 +26,7 @@ constexpr std::string_view kTarget = "orvel_browser::win::side";
 constexpr std::string_view kSettingsSection = "orvel://settings#sidebar";
 
 bool is_pinned(const App& app, std::string_view id) {
-  const auto& apps = app.settings.side_apps;
-  return std::any_of(apps.begin(), apps.end(), [&](const SideApp& side) { return side.id == id; });
+  return find_side_app(app.settings.side_apps, id) != nullptr;
 }
 
 std::optional<std::string> app_to_show(const App& app, const std::optional<std::string>& id) {

@@ -52,6 +52,7 @@ struct Handled {
   }
 
   void favicon(const AppEvent::Favicon& e) {
+    if (icon_of_another_site(side.url, e.page)) return;
     if (e.image.empty()) {
       app.images->forget_tab(side.view_id);
       side.favicon = 0;
@@ -60,7 +61,7 @@ struct Handled {
     if (side.url.starts_with("http"))
       if (std::optional<std::string> host = url_host(side.url); host && !host->empty()) store_site_icon(*host, e.image);
     app.images->put_icon(side.view_id, std::make_shared<const std::vector<uint8_t>>(e.image));
-    side.favicon = side.favicon + 1 == 0 ? 1 : side.favicon + 1;
+    bump_image_revision(side.favicon);
   }
 
   void new_window(const std::string& url) {

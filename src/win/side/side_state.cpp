@@ -15,8 +15,6 @@ namespace orvel::win {
 
 namespace {
 
-constexpr double kSideGap = 6;
-
 void number(json::Sink& sink, uint64_t n) {
   sink.number(json::Number::unsigned_int(n));
 }
@@ -26,7 +24,7 @@ void number(json::Sink& sink, uint64_t n) {
 std::optional<double> reserve(const App& app) {
   if (!side_panel_shown(app) || !app.win.window) return 0.0;
   const double scale = app.win.ui_scale > 0 ? app.win.ui_scale : 1;
-  const double room = (side_panel_width(app) + kSideGap) / scale;
+  const double room = (side_panel_width(app) + kSidePanelGap) / scale;
   return std::isfinite(room) ? std::optional(room) : std::nullopt;
 }
 

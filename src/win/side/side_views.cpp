@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "core/log/log.h"
 #include "core/profiles/profiles.h"
+#include "core/sideapps/side_app_list.h"
 #include "win/app/layout.h"
 #include "win/app/page_feature_config.h"
 #include "win/app/ui_views.h"
@@ -24,12 +24,6 @@ namespace orvel::win {
 namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::side";
-
-const SideApp* pinned_app(const App& app, std::string_view id) {
-  const auto& apps = app.settings.side_apps;
-  const auto found = std::find_if(apps.begin(), apps.end(), [&](const SideApp& side) { return side.id == id; });
-  return found == apps.end() ? nullptr : &*found;
-}
 
 Result<ContentView> build_app_view(App& app, const SideApp& side, uint64_t view_id) {
   if (!app.win.window) return fail("the window has no native window");
@@ -72,7 +66,7 @@ void drop_side_view(App& app, std::string_view id) {
 
 bool open_side_app(App& app, std::string_view id) {
   if (app.side.views.contains(id)) return true;
-  const SideApp* side = pinned_app(app, id);
+  const SideApp* side = find_side_app(app.settings.side_apps, id);
   if (!side) return false;
   const uint64_t view_id = kFirstSideViewId + 1 + app.side.view_count;
   app.side.view_count += 1;

@@ -13,15 +13,13 @@ namespace orvel::win {
 namespace {
 
 constexpr double kMinDragWidth = 320, kMaxDragWidth = 720;
-constexpr double kPageKeeps = 360;
 constexpr double kMinContentHeight = 84;
 
 }  // namespace
 
 SideFrames side_panel_frames(const App& app) {
-  const double scale = app.win.window->scale();
-  const platform::RectPx inner = app.win.window->inner_px();
-  const double w = inner.w / scale, h = inner.h / scale;
+  const platform::RectPt window = chrome_frame(app);
+  const double w = window.w, h = window.h;
   const Insets& in = app.win.insets;
   const double g = side_panel_width(app);
   const double x = w - in.right - g;
@@ -31,7 +29,7 @@ SideFrames side_panel_frames(const App& app) {
 }
 
 uint32_t side_width_for(double width, double window_width) {
-  const double limit = std::min(std::max(window_width - kPageKeeps, kMinDragWidth), kMaxDragWidth);
+  const double limit = std::min(std::max(window_width - kPageKeepsBesideSidePanel, kMinDragWidth), kMaxDragWidth);
   return static_cast<uint32_t>(std::clamp(std::round(width), kMinDragWidth, limit));
 }
 

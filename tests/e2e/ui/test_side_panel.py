@@ -155,6 +155,10 @@ class SidePanel(unittest.TestCase):
         # A click in A's view starts its sound.
         click(self.window, 1280 - 6 - 190, 450)
         wait_until(lambda: self.latest("a")["playing"], timeout=20, what="A playing")
+        # What plays in a side app shows in the toolbar's now-playing button.
+        wait_until(lambda: self.chrome_js(
+            "const b = document.getElementById('nowBtn'); return !!b && !b.hidden && b.title.startsWith('Đang phát: ')"),
+            timeout=20, what="the now-playing button")
         self.header_js("document.querySelector('[data-app=\"b\"]').click()")
         wait_until(lambda: self.latest("b"), timeout=30, what="app B loaded")
         wait_until(lambda: self.latest("a")["hidden"] or self.latest("b")["w"] == 380, what="B shown")
