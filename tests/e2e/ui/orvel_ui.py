@@ -124,15 +124,8 @@ class Browser:
         # answers can hold up the start or the saves of the quit.
         env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self._data_dir, "no-bus")
         env.update(self.env)
-        port = free_port()
-        log = open(os.path.join(self._data_dir, "webdriver.log"), "wb")
-        self._service = subprocess.Popen(
-            ["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"], env=env, stdout=log, stderr=subprocess.STDOUT
-        )
-        log.close()
-        url = f"http://127.0.0.1:{port}"
         try:
-            wait_until(lambda: _answers(url + "/status"), timeout=20, what="WebKitWebDriver")
+            url = self._start_driver(env)
             options = _Options()
             options.binary_location = binary()
             for arg in self.args:
@@ -146,6 +139,29 @@ class Browser:
     def __exit__(self, *exc):
         self._stop()
         return False
+
+    def _start_driver(self, env):
+        """Starts WebKitWebDriver on a free port; its address. A test running
+        beside this one may take the same port between the check and the
+        driver's bind: the answer would then come from that test's driver,
+        which would start its own browser for this session. So the port only
+        counts once this driver itself listens on it."""
+        for _ in range(5):
+            port = free_port()
+            log = open(os.path.join(self._data_dir, "webdriver.log"), "wb")
+            self._service = subprocess.Popen(
+                ["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"], env=env, stdout=log, stderr=subprocess.STDOUT
+            )
+            log.close()
+            url = f"http://127.0.0.1:{port}"
+            wait_until(
+                lambda: self._service.poll() is not None or _answers(url + "/status"), timeout=20, what="WebKitWebDriver"
+            )
+            if self._service.poll() is None and _listens(self._service.pid, port):
+                return url
+            self._service.kill()
+            self._service.wait()
+        raise AssertionError("WebKitWebDriver found no port of its own")
 
     def quit(self):
         """Ends the session: the driver closes every window it drives."""
@@ -229,6 +245,23 @@ def _alive(pid):
     except (FileNotFoundError, ProcessLookupError):
         # Gone between the two reads.
         return False
+
+
+def _listens(pid, port):
+    """Whether process `pid` holds the socket listening on 127.0.0.1:`port`."""
+    want = f"0100007F:{port:04X}"
+    inodes = set()
+    with open("/proc/net/tcp") as f:
+        for line in f.readlines()[1:]:
+            fields = line.split()
+            if fields[1] == want and fields[3] == "0A":  # LISTEN
+                inodes.add(f"socket:[{fields[9]}]")
+    fds = f"/proc/{pid}/fd"
+    for fd in os.listdir(fds):
+        with contextlib.suppress(OSError):
+            if os.readlink(os.path.join(fds, fd)) in inodes:
+                return True
+    return False
 
 
 def _answers(url):
