@@ -44,6 +44,7 @@
 #include "win/app/worker_threads.h"
 #include "win/content/content_registry.h"
 #include "win/content/content_view.h"
+#include "win/limits/usage_tracker.h"
 #include "win/media/media_state.h"
 #include "win/mediasave/media_saves.h"
 #include "win/mod/app_event.h"
@@ -317,6 +318,8 @@ struct App {
   std::vector<Instant> failure_times;
 
   TickState tick{};
+  // The time spent on limited sites, and which views show the limit's cover.
+  UsageTracker usage_tracker{};
   bool session_dirty = false;
   Instant save_checked_at{};
   bool settings_dirty = false;

@@ -9,6 +9,7 @@
 #include "win/app/page_post.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/limits/view_cover.h"
 #include "win/side/side_views.h"
 
 namespace orvel::win {
@@ -78,7 +79,7 @@ void activate_tab(App& app, uint64_t id) {
   sync_side_view_visibility(app);
   const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
   if (tab->crashed) app.win.views.at(id).view->reload(false);
-  // The time-limit cover waits for the time limits.
+  apply_limit_cover(app, id);
 
   if (app.settings.ambient_chrome && app.settings.thumbnails && !app.safe_mode && !chrome_floats_over_pages(app))
     note_tab_activity(app, id, 250);

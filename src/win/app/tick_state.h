@@ -42,11 +42,6 @@ struct TickState {
   platform::Instant last_downloads_push{};  // progress last asked for a UI snapshot
   platform::Instant last_downloads_page_push{};
 
-  platform::Instant last_limit_charge{};
-  uint32_t limit_carry_ms = 0;  // 0..999, the part of a second not yet booked
-  bool usage_dirty = false;
-  std::map<std::string, uint64_t> minutes_left;  // host → whole minutes left today
-
   bool update_running = false;
   bool update_succeeded = false;  // in this run
 
@@ -63,7 +58,7 @@ struct TickState {
   // The state at the start of a run: every interval counts from `now`.
   static TickState starting_at(platform::Instant now) {
     TickState s;
-    s.started = s.last_limit_charge = s.last_history_flush = now;
+    s.started = s.last_history_flush = now;
     return s;
   }
 };

@@ -4,6 +4,7 @@
 
 #include "core/json/json.h"
 #include "core/json/sink.h"
+#include "core/limits/limit_json.h"
 #include "core/settings/settings_json.h"
 #include "core/tabs/operations.h"
 #include "win/app/filter_updates.h"
@@ -11,6 +12,7 @@
 #include "win/app/tab_records.h"
 #include "win/app/ui_state_parts.h"
 #include "win/downloads/downloads_page.h"
+#include "win/limits/limit_rules.h"
 #include "win/media/media_rows.h"
 #include "win/side/side_state.h"
 
@@ -78,7 +80,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["overview"] = app.win.overview_open;
   rest["update"] = update_status_json();
   rest["updateSnoozed"] = false;
-  rest["limit"] = nullptr;
+  rest["limit"] = limits::limit_chip_json(active ? limit_status_for_url(app, active->url) : std::nullopt);
   rest["safeMode"] = app.safe_mode;
   rest["extensions"] = json::Value::array();
   rest["side"] = nullptr;  // written below

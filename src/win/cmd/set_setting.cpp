@@ -14,6 +14,7 @@
 #include "win/app/space_fixup.h"
 #include "win/app/view_background.h"
 #include "win/app/window_state.h"
+#include "win/limits/limit_settings.h"
 #include "win/media/mini_player.h"
 #include "win/multiwin/window_list.h"
 
@@ -136,6 +137,7 @@ void set_setting(CommandEnv& env, std::string_view key, json::Value value) {
 
   env.services.push_settings(app);
   app.win.state_dirty = true;
+  if (before.time_limits_on != app.settings.time_limits_on) apply_limit_settings(app, std::nullopt);
   // The side panel and the mini player wear the accent colour and follow
   // the motion choice; the panel shows its width and button too.
   if (before.side_panel_width != app.settings.side_panel_width ||

@@ -16,6 +16,7 @@
 #include "win/cmd/history_commands.h"
 #include "win/cmd/http_fallback.h"
 #include "win/cmd/import_commands.h"
+#include "win/cmd/limit_commands.h"
 #include "win/cmd/media_commands.h"
 #include "win/cmd/nav_commands.h"
 #include "win/cmd/news_command.h"

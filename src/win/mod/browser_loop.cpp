@@ -61,9 +61,9 @@ size_t BrowserLoop::unfinished_downloads(const App& app) {
   return downloads::count_in_flight(app.downloads);
 }
 
-// The usage of time-limited sites is not kept yet.
 void BrowserLoop::save_downloads_and_usage(App& app) {
   save_download_list(app, true);
+  save_usage(app.usage_tracker, usage_file_path(), app.platform.now(), true);
 }
 
 void BrowserLoop::close_background_views(App& app) {
@@ -111,13 +111,6 @@ void BrowserLoop::Upkeep::finish_overview_open(App& app) {
 
 void BrowserLoop::Upkeep::flush_history(App& app) {
   flush_all_history(app);
-}
-
-std::optional<std::string> BrowserLoop::Upkeep::side_app_url(const App& app) {
-  if (!app.side.open || app.side.host_window != app.win.id) return std::nullopt;
-  const auto found = app.side.views.find(*app.side.open);
-  if (found == app.side.views.end()) return std::nullopt;
-  return found->second.url;
 }
 
 void BrowserLoop::Upkeep::move_side_views_to_window(App& app) {

@@ -90,6 +90,10 @@ void BrowserStartServices::load_downloads(App& app) {
   app.downloads = downloads::load_downloads();
 }
 
+void BrowserStartServices::load_usage(App& app) {
+  app.usage_tracker = win::load_usage(usage_file_path(), app.platform.now());
+}
+
 void BrowserStartServices::update_filters(App& app, bool download, bool force) {
   win::update_filters(app, download, force);
 }

@@ -2,7 +2,9 @@
 
 #include "core/filters/shields.h"
 #include "core/helpers/helpers.h"
+#include "core/limits/limit_json.h"
 #include "win/app/link_cards.h"
+#include "win/limits/limit_rules.h"
 
 namespace orvel::win {
 namespace {
@@ -25,8 +27,10 @@ void end_link_hover(App& app, uint64_t tab) {
   on_link_hover_end(app, tab);
 }
 
-std::optional<json::Value> limit_row_for_url(App&, std::string_view) {
-  return std::nullopt;
+std::optional<json::Value> limit_row_for_url(App& app, std::string_view url) {
+  const std::optional<limits::LimitUsage> status = limit_status_for_url(app, url);
+  if (!status) return std::nullopt;
+  return limits::usage_row_json(*status);
 }
 
 bool is_store_extension_page(const App&, uint64_t) {

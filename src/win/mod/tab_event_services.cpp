@@ -16,9 +16,6 @@ namespace orvel::win {
 void on_responsive(App&, uint64_t) {}
 void on_fullscreen(App&, uint64_t, bool) {}
 
-void forget_limit_cover(App&, uint64_t) {}
-void apply_limit_cover(App&, uint64_t) {}
-
 void record_visit(App& app, std::string_view profile, std::string_view url, std::string_view title) {
   if (history::HistoryStore* store = open_history_store(app, profile))
     (void)history::record_visit(*store, url, title, static_cast<int64_t>(now_ms()));

@@ -13,6 +13,7 @@
 #include "core/ipc/content_msg.h"
 #include "win/app/app.h"
 #include "win/app/tab_thumbnails.h"
+#include "win/limits/view_cover.h"
 
 namespace orvel::win {
 
@@ -24,9 +25,6 @@ void on_responsive(App& app, uint64_t tab);
 void on_nav_starting_media(App& app, uint64_t tab);
 void on_audio_change(App& app, uint64_t tab, bool playing);
 void on_fullscreen(App& app, uint64_t tab, bool on);
-
-void forget_limit_cover(App& app, uint64_t tab);
-void apply_limit_cover(App& app, uint64_t tab);
 
 // The profile's history, when it opens (the callers leave private tabs
 // out): a visit at the wall clock's time, a page's new title. Failures are

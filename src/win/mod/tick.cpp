@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "win/app/tick_deadline.h"
+#include "win/limits/limit_count.h"
 #include "win/mod/tick_parts.h"
 #include "win/multiwin/window_list.h"
 
@@ -42,7 +43,7 @@ void tick(App& app, TickServices& services) {
   poll_downloads(app, services);
   services.refresh_downloads(app);
   services.save_downloads(app);
-  charge_time_limits(app, services);
+  count_limit_time(app);
   spread_dirty(app);
   const bool counters_marked = std::exchange(app.content->counters_changed, false);
 

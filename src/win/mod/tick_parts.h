@@ -19,7 +19,6 @@ void report_busy(const App& app, Instant since, std::string_view label);
 
 // Global duties.
 void poll_downloads(App& app, TickDownloads& downloads);
-void charge_time_limits(App& app, TickLimits& limits);
 
 // The active window's own duties, once its deadline has come; they end by
 // setting the next deadline.

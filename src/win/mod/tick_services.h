@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/limits/limit_status.h"
-#include "core/settings/nested.h"
 #include "win/app/app.h"
 
 namespace orvel::win {
@@ -41,26 +39,6 @@ class TickDownloads {
   virtual void save_downloads(App&) {}
 };
 
-using limits::LimitStatus;
-using limits::LimitUsage;
-
-// Daily time limits per site.
-class TickLimits {
- public:
-  virtual ~TickLimits() = default;
-  // The limit that covers the address, if any.
-  virtual std::optional<TimeLimit> limit_for_url(const App&, std::string_view /*url*/) { return std::nullopt; }
-  // The address of the side panel's open app when this window hosts the
-  // panel and the app has its view.
-  virtual std::optional<std::string> side_app_url(const App&) { return std::nullopt; }
-  virtual LimitUsage limit_status(const App&, std::string_view /*day*/, const TimeLimit&) { return {}; }
-  virtual void add_usage_seconds(App&, std::string_view /*day*/, std::string_view /*host*/, uint64_t /*seconds*/) {}
-  // Shows or lifts the cover of the site's pages.
-  virtual void refresh_limit(App&, std::string_view /*host*/, bool /*over*/) {}
-  // Saves the usage when it is dirty, at most every 30 s.
-  virtual void save_usage(App&) {}
-};
-
 // The rest of the upkeep of windows the tick triggers.
 class TickUpkeep {
  public:
@@ -84,7 +62,7 @@ class TickUpkeep {
   virtual void capture_page(App&, uint64_t /*tab*/) {}
 };
 
-class TickServices : public TickDownloads, public TickLimits, public TickUpkeep {
+class TickServices : public TickDownloads, public TickUpkeep {
  public:
   // Closes the active window (its close was requested).
   virtual void close_window(App& app) = 0;

@@ -9,6 +9,7 @@
 #include "core/log/log.h"
 #include "win/app/context_menu_flow.h"
 #include "win/app/host_warm_up.h"
+#include "win/app/page_post.h"
 #include "win/content/view_ops.h"
 #include "win/mod/page_message_services.h"
 #include "win/mod/page_messages.h"
@@ -48,6 +49,9 @@ struct Handled {
       warm_up_host(app, warm->host);
     } else if (std::holds_alternative<ipc::content::Dismiss>(*msg)) {
       dismiss_context_menu(app, side.view_id);
+    } else if (std::holds_alternative<ipc::content::LimitMenu>(*msg)) {
+      if (std::optional<json::Value> row = limit_row_for_url(app, side.url))
+        post_to_shell(app, {{"type", "limitMenu"}, {"limit", std::move(*row)}, {"side", true}});
     }
   }
 
@@ -81,11 +85,16 @@ struct Handled {
     side.crashed = false;
     side.hung = false;
     on_nav_starting_media(app, side.view_id);
+    // The new document comes without the cover; a reload of a site over
+    // its limit is covered again once it has loaded.
+    forget_limit_cover(app, side.view_id);
     return {};
   }
   Outcome operator()(const AppEvent::NavCompleted&) {
     side.loading = false;
     side.hung = false;
+    forget_limit_cover(app, side.view_id);
+    apply_limit_cover(app, side.view_id);
     return {};
   }
   Outcome operator()(const AppEvent::SourceChanged& e) {

@@ -25,37 +25,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Records what the tick asks of the parts it drives; time limits answer
-// from a usage table, where a limit is Over once used up and a Warning
-// from four fifths on.
+// Records what the tick asks of the parts it drives.
 class FakeTickServices final : public TickServices {
  public:
   std::vector<std::string> calls;
   bool in_flight = false;
-  std::map<std::string, uint64_t> used;
   std::function<void()> on_flush;
 
   void close_window(App& app) override { calls.push_back(fmt::format("close_window {}", app.win.id)); }
   bool downloads_in_flight(const App&) override { return in_flight; }
 
-  std::optional<TimeLimit> limit_for_url(const App& app, std::string_view url) override {
-    for (const TimeLimit& limit : app.settings.time_limits)
-      if (url.find("//" + limit.host + "/") != std::string_view::npos) return limit;
-    return std::nullopt;
-  }
-  LimitUsage limit_status(const App&, std::string_view, const TimeLimit& limit) override {
-    const uint64_t use = used[limit.host], allowed = uint64_t{limit.minutes} * 60;
-    const auto status = use >= allowed           ? LimitStatus::Over
-                        : use * 5 >= allowed * 4 ? LimitStatus::Warning
-                                                 : LimitStatus::Within;
-    return {.host = limit.host, .used = use, .allowed = allowed, .limit = limit.minutes, .status = status};
-  }
-  void add_usage_seconds(App&, std::string_view, std::string_view host, uint64_t seconds) override {
-    used[std::string(host)] += seconds;
-  }
-  void refresh_limit(App&, std::string_view host, bool over) override {
-    calls.push_back(fmt::format("refresh_limit {} {}", host, over));
-  }
   void flush_history(App&) override {
     if (on_flush) on_flush();
   }
@@ -377,56 +356,6 @@ TEST_F(Tick, AClickOutsideTheContextMenuClosesItOnceAQuarterSecondPassed) {
   app.win.popup.reset();
   run();
   EXPECT_FALSE(app.tick.context_menu);
-}
-
-TEST_F(Tick, TimeLimitsCountAtMostFiveSecondsAPassAndCarryTheRest) {
-  app.settings.time_limits = {{"a.vn", 10}};
-  const uint64_t tab = add_tab("https://a.vn/x");
-  tabs::mark_tab_active(app.win.tabs, tab, 0);
-  native().set(platform::Window::Key, true);
-
-  desktop.advance(7s);  // a stalled loop
-  run();
-  EXPECT_EQ(services.used["a.vn"], 5u);
-
-  for (int i = 0; i < 2; ++i) {
-    desktop.advance(400ms);
-    run();
-    EXPECT_EQ(services.used["a.vn"], 5u) << i;
-  }
-  desktop.advance(400ms);
-  run();
-  EXPECT_EQ(services.used["a.vn"], 6u);
-  EXPECT_EQ(app.tick.limit_carry_ms, 200u);
-  EXPECT_EQ(app.tick.minutes_left["a.vn"], 10u);  // 594 s left
-
-  // Another application in front: the time passes uncharged.
-  native().set(platform::Window::Key, false);
-  desktop.advance(2s);
-  run();
-  EXPECT_EQ(services.used["a.vn"], 6u);
-  native().set(platform::Window::Key, true);
-  desktop.advance(1s);
-  run();
-  EXPECT_EQ(services.used["a.vn"], 7u);
-}
-
-TEST_F(Tick, ALimitRunningOutIsLoggedAndNoLongerCharged) {
-  app.settings.time_limits = {{"a.vn", 1}};
-  tabs::mark_tab_active(app.win.tabs, add_tab("https://a.vn/x"), 0);
-  native().set(platform::Window::Key, true);
-  services.used["a.vn"] = 58;
-  desktop.advance(5s);
-  run();
-  EXPECT_EQ(services.used["a.vn"], 63u);
-  EXPECT_TRUE(logged(infos(), "giới hạn thời gian: Over (63 / 60 giây)"));
-  EXPECT_EQ(services.calls, std::vector<std::string>{"refresh_limit a.vn true"});
-  EXPECT_EQ(app.tick.minutes_left["a.vn"], 0u);
-  EXPECT_EQ(snapshots(), 1u);
-
-  desktop.advance(5s);
-  run();
-  EXPECT_EQ(services.used["a.vn"], 63u);
 }
 
 TEST_F(Tick, IdleTabsSleepUnlessPinnedAudibleOrActive) {
