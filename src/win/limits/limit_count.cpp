@@ -67,8 +67,8 @@ void charge(App& app, uint64_t seconds) {
     }
     if (after.status == before.status) continue;
     log::info("orvel_browser::win::limits",
-              fmt::format("giới hạn thời gian: {} ({} / {} giây)", limits::limit_status_name(after.status),
-                          after.used, after.allowed));
+              fmt::format("giới hạn thời gian: {} ({} / {} giây)", limits::limit_status_name(after.status), after.used,
+                          after.allowed));
     refresh_limit(app, limit.host, after.status == limits::LimitStatus::Over);
   }
 }

@@ -102,8 +102,7 @@ void refresh_limit(App& app, std::string_view host, bool became_over) {
 
   if (became_over && app.win.tabs.active) {
     const tabs::Tab* active = tabs::tab_by_id(app.win.tabs, *app.win.tabs.active);
-    const std::optional<limits::LimitUsage> status =
-        active ? limit_status_for_url(app, active->url) : std::nullopt;
+    const std::optional<limits::LimitUsage> status = active ? limit_status_for_url(app, active->url) : std::nullopt;
     if (status && status->host == host)
       post_to_shell(app, {{"type", "limitMenu"}, {"limit", limits::usage_row_json(*status)}, {"reached", true}});
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../side/side_fixture.h"
 #include "core/limits/local_date.h"
 #include "core/omnibox/internal_pages.h"
 #include "win/app/tab_lifecycle.h"
@@ -20,7 +21,6 @@
 #include "win/limits/view_cover.h"
 #include "win/multiwin/window_list.h"
 #include "win/side/side_events.h"
-#include "../side/side_fixture.h"
 
 namespace orvel::win::testing {
 namespace {
@@ -194,7 +194,9 @@ TEST_F(Limits, CommandsFromTheWrongPlaceDoNothing) {
   const std::vector<Case> cases = {
       {"from the chrome page", ipc::IpcSource::shell(), {"news.example.org", 30}, {{kSite, 30}}},
       {"from the popup layer", ipc::IpcSource::popup(), {"news.example.org", 30}, {{kSite, 30}}},
-      {"a whole address, minutes clamped", page, {" https://www.News.example.org:8080/a?b ", 3},
+      {"a whole address, minutes clamped",
+       page,
+       {" https://www.News.example.org:8080/a?b ", 3},
        {{kSite, 30}, {"news.example.org", 5}}},
       {"an existing site's minutes", page, {"A.example.com", 1000}, {{kSite, 720}, {"news.example.org", 5}}},
   };
