@@ -1,9 +1,9 @@
 // The settings page: one page of sections chosen by the address's fragment
-// (#general, #profiles, #sidebar, #import, #privacy). It keeps no settings
-// of its own: it draws what the browser sends and changes anything only by
-// sending commands; the browser answers with the stored settings. Profile
-// names, side apps' names and addresses, browser names and folder paths
-// come from outside: they are only ever set as text.
+// (#general, #profiles, #sidebar, #limits, #import, #privacy). It keeps no
+// settings of its own: it draws what the browser sends and changes anything
+// only by sending commands; the browser answers with the stored settings.
+// Profile names, side apps' names and addresses, limited sites, browser
+// names and folder paths come from outside: they are only ever set as text.
 (function () {
   'use strict';
 
@@ -14,6 +14,7 @@
     ['general', 'Chung', 'gear'],
     ['profiles', 'Hồ sơ', 'users'],
     ['sidebar', 'Thanh bên', 'sidebar'],
+    ['limits', 'Giới hạn thời gian', 'clock'],
     ['import', 'Nhập dữ liệu', 'download'],
     ['privacy', 'Quyền riêng tư', 'shield'],
   ];
@@ -29,6 +30,9 @@
     redrawing: false, // the profile rows are being replaced
     sideAdding: false, // a custom side app was sent and no answer came yet
     sideCount: 0, // the pinned apps drawn last
+    usage: null, // the last "usage" message, null before one
+    limitsOn: true, // the time-limit switch as last known
+    limitAdding: false, // the address box sent a limit and no answer came yet
   };
 
   const str = (v) => (v === null || v === undefined ? '' : String(v));
@@ -67,6 +71,17 @@
     });
   }
 
+  // A form that needs the text of its box: `submit` gets the text without
+  // the spaces around it; an empty box takes the focus instead.
+  function onSubmitText(form, input, submit) {
+    form.addEventListener('submit', (e) => {
+      e.preventDefault();
+      const text = input.value.trim();
+      if (text) submit(text);
+      else input.focus();
+    });
+  }
+
   // --- sections
 
   const sectionEls = Array.from(document.querySelectorAll('main > section[data-section]'));
@@ -79,8 +94,11 @@
     return sectionEls[0].dataset.section;
   }
 
+  let shownSection = '';
+
   function showSection() {
     const name = wantedSection();
+    shownSection = name;
     for (const s of sectionEls) s.hidden = s.dataset.section !== name;
     for (const a of navLinks) {
       const on = a.dataset.section === name;
@@ -95,7 +113,10 @@
     const entry = SECTIONS.find(([name]) => name === a.dataset.section);
     if (entry) a.append(iconEl(entry[2]), document.createTextNode(entry[1]));
   }
-  window.addEventListener('hashchange', showSection);
+  window.addEventListener('hashchange', () => {
+    showSection();
+    limitsSeen();
+  });
 
   // --- general
 
@@ -275,18 +296,11 @@
       })));
   }
 
-  $('create').addEventListener('submit', (e) => {
-    e.preventDefault();
-    const input = $('create-name');
-    const name = input.value.trim();
-    if (!name) {
-      input.focus();
-      return;
-    }
+  onSubmitText($('create'), $('create-name'), (name) => {
     const command = { cmd: 'createProfile', name: name };
     if (state.createColor) command.color = state.createColor;
     O.send(command);
-    input.value = '';
+    $('create-name').value = '';
     // The next profile starts from the palette's next colour again.
     state.createColor = '';
     drawProfiles();
@@ -412,13 +426,7 @@
     $('side-button').setAttribute('aria-checked', String(state.settings.showSideButton !== false));
   }
 
-  $('side-custom').addEventListener('submit', (e) => {
-    e.preventDefault();
-    const url = $('side-url').value.trim();
-    if (!url) {
-      $('side-url').focus();
-      return;
-    }
+  onSubmitText($('side-custom'), $('side-url'), (url) => {
     state.sideAdding = true;
     O.send({ cmd: 'sideAppAdd', name: $('side-name').value.trim(), url: url });
   });
@@ -428,6 +436,167 @@
   });
   bindSwitch($('side-autoload'), 'sideAutoload');
   bindSwitch($('side-button'), 'showSideButton');
+
+  // --- time limits
+
+  const BOX_MINUTES = [15, 30, 45, 60, 90, 120, 180];
+  const ROW_MINUTES = [5, 10, 15, 20, 30, 45, 60, 90, 120, 180, 240, 360];
+  const USAGE_EVERY_MS = 20000;
+
+  // "45 phút", "2 giờ", "1 giờ 30 phút".
+  function duration(minutes) {
+    if (minutes < 60) return minutes + ' phút';
+    const rest = minutes % 60;
+    return Math.floor(minutes / 60) + ' giờ' + (rest ? ' ' + rest + ' phút' : '');
+  }
+
+  // Seconds counted by the browser, in whole minutes begun.
+  const secondsText = (seconds) => duration(Math.ceil(Math.max(0, Number(seconds) || 0) / 60));
+
+  function fillMinutes(select, choices, chosen) {
+    select.replaceChildren(...choices.map((m) => {
+      const option = el('option', '', duration(m));
+      option.value = String(m);
+      return option;
+    }));
+    select.value = String(chosen);
+  }
+
+  const boxMinutes = () => Number($('limit-minutes').value);
+
+  const limitRows = () => (state.usage ? list(state.usage.rows).filter((r) => r && typeof r === 'object') : []);
+
+  function limitStatus(row) {
+    const left = secondsText(Number(row.allowed) - Number(row.used));
+    switch (str(row.state)) {
+      case 'skipped': return 'Hôm nay không tính giới hạn';
+      case 'over': return 'Đã hết thời gian hôm nay';
+      case 'warning': return 'Sắp hết — còn ' + left;
+      default: return 'Còn ' + left;
+    }
+  }
+
+  function limitRow(row) {
+    const host = str(row.host);
+    const item = el('div', 'limit');
+    item.dataset.host = host;
+    const texts = el('div', 'texts');
+    const figures = el('div', 'hint usage', secondsText(row.used) + ' / ' + secondsText(row.allowed) + ' hôm nay');
+    texts.append(el('div', 'host', host), figures, el('div', 'hint status ' + str(row.state), limitStatus(row)));
+    // The row's own value stays a choice when the list lacks it.
+    const minutes = Number(row.minutes);
+    const own = Number.isInteger(minutes) && minutes > 0 && !ROW_MINUTES.includes(minutes);
+    const choices = own ? ROW_MINUTES.concat(minutes).sort((a, b) => a - b) : ROW_MINUTES;
+    const select = el('select', 'input minutes');
+    select.setAttribute('aria-label', 'Thời gian mỗi ngày cho ' + host);
+    fillMinutes(select, choices, minutes);
+    select.addEventListener('change', () => O.send({ cmd: 'limitSet', host: host, minutes: Number(select.value) }));
+    const remove = el('button', 'btn danger remove');
+    remove.type = 'button';
+    remove.append(iconEl('trash'), document.createTextNode('Gỡ'));
+    remove.addEventListener('click', () => O.send({ cmd: 'limitRemove', host: host }));
+    item.append(siteIcon('https://' + host + '/', host), texts, select, remove);
+    return item;
+  }
+
+  function limitPreset(preset) {
+    const host = str(preset.host);
+    const name = str(preset.name);
+    const b = el('button', 'btn preset');
+    b.type = 'button';
+    b.dataset.host = host;
+    b.title = 'Giới hạn ' + name;
+    b.append(siteIcon('https://' + host + '/', name), el('span', 'pname', name));
+    b.addEventListener('click', () => O.send({ cmd: 'limitSet', host: host, minutes: boxMinutes() }));
+    return b;
+  }
+
+  function drawLimitSwitch() {
+    $('limits-on').setAttribute('aria-checked', String(state.limitsOn));
+    $('limit-rows').classList.toggle('off', !state.limitsOn);
+  }
+
+  function drawLimits() {
+    // The figures are redrawn while the section is in use: a row's control
+    // that has the focus keeps it.
+    const focused = document.activeElement;
+    const focusedRow = focused && focused.closest('#limit-rows .limit');
+    const refocus = focusedRow ? [focusedRow.dataset.host, focused.matches('.remove') ? '.remove' : '.dd-btn'] : null;
+
+    const rows = limitRows();
+    const box = $('limit-rows');
+    box.replaceChildren(...rows.map(limitRow));
+    if (!rows.length) box.appendChild(el('div', 'muted', 'Chưa giới hạn trang nào.'));
+    if (refocus) {
+      // After the row's list button is made (pages.js makes it as the row
+      // goes in).
+      queueMicrotask(() => {
+        const again = Array.from(box.querySelectorAll('.limit')).find((r) => r.dataset.host === refocus[0]);
+        const control = again && again.querySelector(refocus[1]);
+        if (control) control.focus();
+      });
+    }
+
+    const limited = new Set(rows.map((r) => str(r.host)));
+    const presets = (state.usage ? list(state.usage.presets) : [])
+      .filter((p) => p && typeof p === 'object' && !limited.has(str(p.host)));
+    $('limit-presets').replaceChildren(...presets.map(limitPreset));
+    $('limit-presets-box').hidden = !presets.length;
+    drawLimitSwitch();
+  }
+
+  // The figures come only when asked for: when the settings arrive, when
+  // the section comes into view, and every little while as long as it is
+  // in view with a limit to follow.
+  let usageTimer = 0;
+  let limitsWereSeen = false;
+
+  const limitsInView = () => shownSection === 'limits' && !document.hidden;
+
+  function followUsage() {
+    clearTimeout(usageTimer);
+    if (limitsInView() && limitRows().length) usageTimer = setTimeout(askUsage, USAGE_EVERY_MS);
+  }
+
+  function askUsage() {
+    O.send({ cmd: 'usageRequest' });
+    followUsage();
+  }
+
+  function limitsSeen() {
+    const seen = limitsInView();
+    if (seen && !limitsWereSeen) askUsage();
+    else followUsage();
+    limitsWereSeen = seen;
+  }
+
+  fillMinutes($('limit-minutes'), BOX_MINUTES, 30);
+  onSubmitText($('limit-add'), $('limit-host'), (host) => {
+    state.limitAdding = true;
+    O.send({ cmd: 'limitSet', host: host, minutes: boxMinutes() });
+  });
+  $('limits-on').addEventListener('click', () => {
+    state.limitsOn = !state.limitsOn;
+    drawLimitSwitch();
+    setSetting('timeLimitsOn', state.limitsOn);
+  });
+  document.addEventListener('visibilitychange', limitsSeen);
+
+  // A refused address comes back as a toast and stays to be mended; the
+  // figures after an accepted one leave the box empty.
+  O.on('toast', () => {
+    state.limitAdding = false;
+  });
+  O.on('usage', (msg) => {
+    state.usage = msg;
+    state.limitsOn = msg.on !== false;
+    if (state.limitAdding) {
+      $('limit-host').value = '';
+      state.limitAdding = false;
+    }
+    drawLimits();
+    followUsage();
+  });
 
   // --- import
 
@@ -583,6 +752,7 @@
     drawGeneral();
     drawProfiles();
     drawSide();
+    drawLimits();
     drawImportForm();
     drawSync();
     drawPrivacy();
@@ -591,16 +761,19 @@
   function take(msg) {
     if (msg.settings && typeof msg.settings === 'object') state.settings = msg.settings;
     if (Array.isArray(msg.profiles)) state.profiles = msg.profiles.filter((p) => p && typeof p === 'object');
+    if (typeof state.settings.timeLimitsOn === 'boolean') state.limitsOn = state.settings.timeLimitsOn;
     drawAll();
   }
 
   O.on('settingsData', (msg) => {
     state.data = msg;
     take(msg);
+    askUsage();
   });
   O.on('settings', take);
 
   const first = showSection();
+  limitsWereSeen = limitsInView();
   drawAll();
   function start() {
     O.ready(location.pathname.replace(/^\/+/, '') === 'privacy' ? 'privacy' : 'settings');

@@ -158,7 +158,7 @@ class SettingsPage(PagesCase):
             ("settings#privacy", "settings", "privacy", []),
             ("settings#import", "settings", "import", [{"cmd": "importScan"}]),
             ("settings#sidebar", "settings", "sidebar", []),
-            ("settings#limits", "settings", "general", []),
+            ("settings#limits", "settings", "limits", []),
             ("settings#%3Cb%3E", "settings", "general", []),
             ("settings#%E0%A4%A", "settings", "general", []),
             ("privacy", "privacy", "privacy", []),
@@ -170,7 +170,8 @@ class SettingsPage(PagesCase):
                 self.assertEqual(self.sent(), [{"cmd": "pageReady", "page": page}] + more)
                 self.assertEqual(self.shown_section(), [section])
                 self.assertEqual(self.texts("nav a.on"), [{"general": "Chung", "profiles": "Hồ sơ",
-                                                           "sidebar": "Thanh bên", "import": "Nhập dữ liệu",
+                                                           "sidebar": "Thanh bên", "limits": "Giới hạn thời gian",
+                                                           "import": "Nhập dữ liệu",
                                                            "privacy": "Quyền riêng tư"}[section]])
 
         self.open("settings#general")
@@ -183,8 +184,8 @@ class SettingsPage(PagesCase):
 
     def test_general_draws_the_lists_and_sends_each_choice(self):
         self.open("settings")
-        self.sent()
         self.receive(settings_data())
+        self.sent()
         self.assertEqual(self.find("#engine + .dd-btn").text, "Bing")
         self.assertEqual(self.js("return Array.from(document.querySelectorAll('#engine option'))"
                                  ".map(o => [o.value, o.textContent])"), ENGINES)
@@ -234,8 +235,8 @@ class SettingsPage(PagesCase):
 
     def test_profiles_are_listed_created_renamed_and_recoloured(self):
         self.open("settings#profiles")
-        self.sent()
         self.receive(settings_data(current="p1"))
+        self.sent()
         self.assertEqual(self.profile_rows(), [
             ["default", "Cá nhân", None, "Màu #5291DE", False],
             ["p1", "Công việc", "Hồ sơ này", "Màu #5BAA6F", False],
@@ -441,7 +442,8 @@ class SettingsPage(PagesCase):
     def test_import_scans_chooses_runs_and_waits_for_the_summary(self):
         self.open("settings#import")
         self.receive(settings_data())
-        self.assertEqual(self.sent(), [{"cmd": "pageReady", "page": "settings"}, {"cmd": "importScan"}])
+        self.assertEqual(self.sent(), [{"cmd": "pageReady", "page": "settings"}, {"cmd": "importScan"},
+                                       {"cmd": "usageRequest"}])
         run = self.find("#import-run")
         self.assertFalse(run.is_displayed())
 
