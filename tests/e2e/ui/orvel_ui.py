@@ -518,12 +518,15 @@ class ChromeWindowCase(unittest.TestCase):
     come from a page server of the test's own."""
 
     @classmethod
-    def start_session(cls, pages, data_dir=None, height=900):
+    def start_session(cls, pages, data_dir=None, height=900, args=(), env_for=None):
         """Starts the server and the browser for the class, both ended with
-        it, and sizes the browser's window to 1280 × `height`."""
+        it, and sizes the browser's window to 1280 × `height`. `args` go to
+        the browser after the automation switch; `env_for(server)` gives
+        what the browser's environment adds."""
         cls.server = PageServer(pages).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
-        cls.browser = Browser("--automation", data_dir=data_dir).__enter__()
+        env = env_for(cls.server) if env_for else None
+        cls.browser = Browser("--automation", *args, env=env, data_dir=data_dir).__enter__()
         cls.addClassCleanup(cls.browser.__exit__, None, None, None)
         driver = cls.driver = cls.browser.driver
         cls.chrome = driver.current_window_handle

@@ -19,11 +19,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 from orvel_ui import (
-    POPUP_URL,
-    Browser,
     ChromeWindowCase,
-    PageServer,
-    browser_window,
     click_chrome_element,
     focus,
     page,
@@ -60,28 +56,20 @@ PAGE = page(
 class TimeLimit(ChromeWindowCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = PageServer({SITE + "/p": PAGE, SITE + "/tone.wav": (tone_wav(30), "audio/wav")}).__enter__()
-        cls.addClassCleanup(cls.server.__exit__, None, None, None)
-        cls.data_dir = tempfile.mkdtemp(prefix="orvel-ui-limit-")
-        cls.addClassCleanup(shutil.rmtree, cls.data_dir, True)
+        data_dir = tempfile.mkdtemp(prefix="orvel-ui-limit-")
+        cls.addClassCleanup(shutil.rmtree, data_dir, True)
         today = datetime.date.today().isoformat()
-        with open(os.path.join(cls.data_dir, "settings.json"), "w") as f:
+        with open(os.path.join(data_dir, "settings.json"), "w") as f:
             json.dump({"timeLimits": [{"host": "gioihan.example", "minutes": 5}], "timeLimitsOn": True}, f)
-        with open(os.path.join(cls.data_dir, "usage.json"), "w") as f:
+        with open(os.path.join(data_dir, "usage.json"), "w") as f:
             json.dump({"days": {today: {"gioihan.example": 240}}, "today": today}, f)
-        proxy = f"http://127.0.0.1:{cls.server._server.server_address[1]}"
+
+        def through_the_server(server):
+            return {"http_proxy": server.url("/").rstrip("/"), "no_proxy": "127.0.0.1,localhost"}
+
         cls.launched = time.monotonic()
-        cls.browser = Browser(
-            "--automation", SITE + "/p", env={"http_proxy": proxy, "no_proxy": "127.0.0.1,localhost"},
-            data_dir=cls.data_dir,
-        ).__enter__()
-        cls.addClassCleanup(cls.browser.__exit__, None, None, None)
-        driver = cls.driver = cls.browser.driver
-        cls.chrome = driver.current_window_handle
-        cls.popup_page = next(h for h in driver.window_handles if cls._url_of(h) == POPUP_URL)
-        driver.switch_to.window(cls.chrome)
-        cls.window = browser_window()
-        xdotool("windowsize", "--sync", cls.window, 1280, 900)
+        cls.start_session({SITE + "/p": PAGE, SITE + "/tone.wav": (tone_wav(30), "audio/wav")}, data_dir=data_dir,
+                          args=[SITE + "/p"], env_for=through_the_server)
 
     def chip(self):
         self.driver.switch_to.window(self.chrome)
