@@ -28,6 +28,9 @@ int process_main(int argc, char** argv, const PlatformFactory& make_platform) {
   LaunchOptions options = take_launch_options(args);
   wait_for_exit(options.restarted_pid);
   if (options.restore_session) restore_session_flag = true;
+#ifdef ORVEL_TEST_SEAMS
+  update_test_seams = {.key = options.test_update_key, .ca_file = options.test_ca_file};
+#endif
 
   if (forward_to_running_instance(single_instance_socket(paths::data_dir()), args)) {
     log::info(kLogTarget, "đã chuyển tham số cho phiên bản đang chạy");

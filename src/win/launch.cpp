@@ -22,6 +22,18 @@ std::vector<std::string>::iterator options_end(std::vector<std::string>& args) {
   return std::find(args.begin(), args.end(), "--");
 }
 
+#ifdef ORVEL_TEST_SEAMS
+// The value of the first "<prefix><value>" option, which is removed.
+std::optional<std::string> take_value(std::vector<std::string>& args, std::string_view prefix) {
+  auto found =
+      std::find_if(args.begin(), options_end(args), [&](const std::string& a) { return a.starts_with(prefix); });
+  if (found == options_end(args)) return std::nullopt;
+  std::string value = found->substr(prefix.size());
+  args.erase(found);
+  return value;
+}
+#endif
+
 }  // namespace
 
 std::optional<std::uint32_t> parse_restarted_pid(std::string_view text) {
@@ -50,6 +62,10 @@ LaunchOptions take_launch_options(std::vector<std::string>& args) {
     options.restore_session = true;
     args.erase(restore);
   }
+#ifdef ORVEL_TEST_SEAMS
+  options.test_update_key = take_value(args, "--test-update-key=");
+  options.test_ca_file = take_value(args, "--test-ca-file=");
+#endif
   return options;
 }
 

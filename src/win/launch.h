@@ -18,14 +18,29 @@ inline bool restore_session_flag = false;
 struct LaunchOptions {
   std::uint32_t restarted_pid = 0;  // 0: nothing to wait for
   bool restore_session = false;
+#ifdef ORVEL_TEST_SEAMS
+  std::optional<std::string> test_update_key{};  // --test-update-key=<base64>
+  std::optional<std::string> test_ca_file{};     // --test-ca-file=<path>
+#endif
 };
+
+#ifdef ORVEL_TEST_SEAMS
+// What a test build was handed for its update checks instead of the
+// release key and the system trust alone; read at start-up.
+struct UpdateTestSeams {
+  std::optional<std::string> key{};
+  std::optional<std::string> ca_file{};
+};
+inline UpdateTestSeams update_test_seams{};
+#endif
 
 // The pid of "--restarted=<pid>": an optional "+" and decimal digits only.
 // Nothing for any other text, and for values beyond the signed 32-bit range,
 // which the system would take as process groups.
 std::optional<std::uint32_t> parse_restarted_pid(std::string_view text);
 
-// Removes the first "--restarted=" and the first "--restore-session" in
+// Removes the first "--restarted=" and the first "--restore-session" (and
+// in a test build the first "--test-update-key=" and "--test-ca-file=") in
 // front of the first "--" and returns what they said; later occurrences and
 // everything from "--" on stay as they are.
 LaunchOptions take_launch_options(std::vector<std::string>& args);

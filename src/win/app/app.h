@@ -49,6 +49,7 @@
 #include "win/mediasave/media_saves.h"
 #include "win/mod/app_event.h"
 #include "win/side/side_panel.h"
+#include "win/update/update_state.h"
 
 namespace orvel::win {
 
@@ -312,6 +313,7 @@ struct App {
   WorkerThreads host_warm_ups;
   bool win11 = false;  // the chrome page's rounded-corner flag; never set here
   Instant update_due{};
+  UpdateState updates;
 
   std::string risk_label;
   std::optional<Instant> risk_deadline;

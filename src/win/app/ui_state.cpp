@@ -7,6 +7,7 @@
 #include "core/limits/limit_json.h"
 #include "core/settings/settings_json.h"
 #include "core/tabs/operations.h"
+#include "core/update/update_status.h"
 #include "win/app/filter_updates.h"
 #include "win/app/page_post.h"
 #include "win/app/tab_records.h"
@@ -15,6 +16,7 @@
 #include "win/limits/limit_rules.h"
 #include "win/media/media_rows.h"
 #include "win/side/side_state.h"
+#include "win/update/update_flow.h"
 
 namespace orvel::win {
 
@@ -39,13 +41,6 @@ std::vector<bookmarks::Bookmark> bar_entries(const App& app, const tabs::Tab* ac
 size_t text_estimate(const tabs::TabStore& store, std::span<const bookmarks::Bookmark> bar) {
   constexpr size_t kFixed = 64 * 1024, kPerTab = 1024, kPerBookmark = 192;
   return kFixed + kPerTab * store.tabs.size() + kPerBookmark * bookmarks_bar_entries(bar);
-}
-
-// The records of subsystems that are not part of the browser yet, with
-// every key present and empty.
-json::Value update_status_json() {
-  return {{"phase", ""}, {"current", ""}, {"version", ""},  {"notes", ""},    {"received", 0},
-          {"total", 0},  {"message", ""}, {"checkedAt", 0}, {"manual", false}};
 }
 
 json::Value list_of(const auto& records, const auto& encode) {
@@ -78,8 +73,8 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["downloads"] = active_downloads_json(app);
   rest["bookmarksBar"] = nullptr;  // written below
   rest["overview"] = app.win.overview_open;
-  rest["update"] = update_status_json();
-  rest["updateSnoozed"] = false;
+  rest["update"] = update::update_status_json(app.updates.status);
+  rest["updateSnoozed"] = update_snoozed(app);
   rest["limit"] = limits::limit_chip_json(active ? limit_status_for_url(app, active->url) : std::nullopt);
   rest["safeMode"] = app.safe_mode;
   rest["extensions"] = json::Value::array();

@@ -123,7 +123,7 @@ json::Value settings_data_message(App& app, const tabs::Tab& tab) {
           {"accents", accent_list_json()},
           {"filters", filters_json(app)},
           {"stats", json::to_value(app.stats)},
-          {"update", update_status_json()},
+          {"update", update_status_json(app)},
           {"version", ORVEL_VERSION},
           {"webview2", app.platform.webkit_version()},
           {"dataDir", paths::path_text(paths::data_dir())},
@@ -156,7 +156,7 @@ json::Value about_message(App& app) {
           {"version", ORVEL_VERSION},
           {"webview2", app.platform.webkit_version()},
           {"stats", json::to_value(app.stats)},
-          {"update", update_status_json()},
+          {"update", update_status_json(app)},
           {"autoUpdate", app.settings.auto_update}};
 }
 

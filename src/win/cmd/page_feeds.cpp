@@ -4,6 +4,7 @@
 
 #include "core/downloads/download_folder.h"
 #include "core/paths/paths.h"
+#include "core/update/update_status.h"
 
 namespace orvel::win {
 
@@ -27,9 +28,8 @@ json::Value extensions_json(const App&, std::string_view profile) {
   return {{"type", "extensions"}, {"profile", std::string(profile)}, {"items", json::Value::array()}};
 }
 
-json::Value update_status_json() {
-  return {{"phase", "idle"}, {"current", ORVEL_VERSION}, {"version", ""},  {"notes", ""}, {"received", 0}, {"total", 0},
-          {"message", ""},   {"checkedAt", 0},           {"manual", false}};
+json::Value update_status_json(const App& app) {
+  return update::update_status_json(app.updates.status);
 }
 
 }  // namespace orvel::win

@@ -24,7 +24,7 @@ json::Value tasks_json(const App& app);
 // {type:"extensions", profile, items}.
 json::Value extensions_json(const App& app, std::string_view profile);
 // {phase, current, version, notes, received, total, message, checkedAt,
-// manual}, idle at the running version.
-json::Value update_status_json();
+// manual}: the update status the browser keeps.
+json::Value update_status_json(const App& app);
 
 }  // namespace orvel::win

@@ -40,3 +40,4 @@
 #include "win/cmd/space_commands.h"
 #include "win/cmd/tab_commands.h"
 #include "win/cmd/tab_move_commands.h"
+#include "win/cmd/update_commands.h"

@@ -19,7 +19,10 @@ namespace orvel {
 // Records of other modules that events carry whole. They are held by
 // pointer, so this header stands without those modules.
 struct LinkCardData;
+namespace update {
 struct UpdateStatus;
+}
+using update::UpdateStatus;
 struct ProcessInfo;
 struct ContextTarget;
 struct EngineMenuEntry;

@@ -17,6 +17,7 @@
 #include "win/side/side_grip.h"
 #include "win/side/side_state.h"
 #include "win/side/side_views.h"
+#include "win/update/update_flow.h"
 
 namespace orvel::win {
 
@@ -71,6 +72,10 @@ void BrowserLoop::close_background_views(App& app) {
   close_mini_player(app);
   app.side.views.clear();
   app.side.header.reset();
+}
+
+void BrowserLoop::Upkeep::check_update(App& app, bool manual) {
+  win::check_update(app, manual);
 }
 
 bool BrowserLoop::Upkeep::downloads_in_flight(const App& app) {

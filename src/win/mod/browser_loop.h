@@ -38,6 +38,7 @@ class BrowserLoop final : public LoopServices {
     void refresh_downloads(App& app) override;
     void save_downloads(App& app) override;
     void close_window(App& app) override;
+    void check_update(App& app, bool manual) override;
     void drop_dragged_window(App& app, uint32_t window) override;
     void finish_overview_open(App& app) override;
     void flush_history(App& app) override;

@@ -10,6 +10,7 @@
 #include "win/app/news_updates.h"
 #include "win/app/site_icons.h"
 #include "win/content/content_rules.h"
+#include "win/update/update_flow.h"
 
 namespace orvel::win {
 
@@ -33,6 +34,11 @@ void BrowserWorkerServices::site_icons_fetched(App& app) {
 
 void BrowserWorkerServices::news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) {
   win::news_fetched(app, std::move(items));
+}
+
+void BrowserWorkerServices::on_update(App& app, std::shared_ptr<const UpdateStatus> status,
+                                      std::optional<std::string> restart) {
+  win::on_update(app, std::move(status), std::move(restart));
 }
 
 BookmarksImported BrowserWorkerServices::import_bookmarks(App& app, std::string_view profile, std::string_view folder,

@@ -16,6 +16,7 @@ class BrowserWorkerServices : public WorkerEventServices {
   bool engine_blocks_request(const App& app, std::string_view url, std::string_view source) override;
   void site_icons_fetched(App& app) override;
   void news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) override;
+  void on_update(App& app, std::shared_ptr<const UpdateStatus> status, std::optional<std::string> restart) override;
   BookmarksImported import_bookmarks(App& app, std::string_view profile, std::string_view folder,
                                      std::shared_ptr<std::vector<bookmarks::Bookmark>> imported) override;
   std::optional<Result<uint64_t>> import_history(App& app, std::string_view profile,

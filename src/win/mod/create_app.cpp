@@ -80,6 +80,10 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   const platform::Instant now = target.now();
   app->win.deadline = now + std::chrono::seconds(1);
   app->update_due = now + std::chrono::seconds(10);
+#ifdef ORVEL_TEST_SEAMS
+  if (update_test_seams.key) app->updates.public_key = *update_test_seams.key;
+  if (update_test_seams.ca_file) app->updates.extra_ca = *update_test_seams.ca_file;
+#endif
   app->tick = TickState::starting_at(now);
   app->save_checked_at = app->win.sleep_checked_at = now;
   services.watch_hangs(*app);

@@ -16,6 +16,7 @@
 #include "win/app/tick_deadline.h"
 #include "win/mod/tick_parts.h"
 #include "win/sys/native.h"
+#include "win/update/update_flow.h"
 
 namespace orvel::win {
 namespace {
@@ -25,7 +26,6 @@ using std::chrono::seconds;
 
 constexpr seconds kUncleanResetAfter{60};
 constexpr seconds kSaveEvery{10};
-constexpr milliseconds kUpdateRecheck{21'599'999};  // a successful check is repeated after 6 hours
 constexpr milliseconds kBusyDeadline{120};
 constexpr milliseconds kIdleDeadline{500};
 constexpr milliseconds kDownloadDeadline{400};
@@ -63,12 +63,7 @@ void reset_unclean_once(App& app, Instant now) {
 }
 
 void check_for_update(App& app, TickUpkeep& upkeep, Instant now) {
-  if (app.tick.update_running || now < app.update_due) return;
-  if (app.tick.update_succeeded) {
-    const int64_t since = log::epoch_ms_now() - static_cast<int64_t>(app.settings.last_update_check);
-    if (since <= kUpdateRecheck.count()) return;
-  }
-  upkeep.check_update(app, false);
+  if (update_check_due(app, now, log::epoch_ms_now())) upkeep.check_update(app, false);
 }
 
 // The focus-loss timer: a peek window keeps checking; any other window

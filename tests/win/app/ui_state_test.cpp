@@ -84,7 +84,8 @@ TEST_F(StateWindow, LaterSubsystemsGoOutEmpty) {
   EXPECT_EQ(sent["extensions"], nlohmann::json::array());
   EXPECT_TRUE(sent["limit"].is_null());
   EXPECT_EQ(sent["updateSnoozed"], false);
-  EXPECT_EQ(sent["update"]["phase"], "");
+  EXPECT_EQ(sent["update"]["phase"], "idle");
+  EXPECT_EQ(sent["update"]["current"], ORVEL_VERSION);
   EXPECT_EQ(sent["media"]["sources"], nlohmann::json::array());
   EXPECT_TRUE(sent["page"]["storeExt"].is_null());
   EXPECT_EQ(sent["window"]["win11"], false);
