@@ -13,7 +13,6 @@
 
 namespace orvel::win {
 
-void on_responsive(App&, uint64_t) {}
 void on_fullscreen(App&, uint64_t, bool) {}
 
 void forget_limit_cover(App&, uint64_t) {}
