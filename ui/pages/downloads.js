@@ -134,34 +134,24 @@
     }
   }
 
-  function iconButton(cls, iconName, title, onClick) {
-    const b = el('button', 'act ' + cls);
-    b.type = 'button';
-    b.title = title;
-    b.setAttribute('aria-label', title);
-    b.appendChild(O.iconEl(iconName));
-    b.addEventListener('click', onClick);
-    return b;
-  }
-
   // Nothing on this platform can be paused, so a running or paused
   // download offers only cancelling.
   function actionsOf(it, present) {
     const id = it.id;
     const url = str(it.url);
-    const copy = iconButton('copy', 'copy', 'Sao chép liên kết tải', () => copyLink(url));
-    if (inFlight(it)) return [iconButton('cancel', 'close', 'Huỷ tải', () => act(id, 'cancel'))];
+    const copy = O.iconButton('copy', 'copy', 'Sao chép liên kết tải', () => copyLink(url));
+    if (inFlight(it)) return [O.iconButton('cancel', 'close', 'Huỷ tải', () => act(id, 'cancel'))];
     if (present) {
       return [
-        iconButton('show', 'folder', 'Hiện trong thư mục', () => act(id, 'show')),
+        O.iconButton('show', 'folder', 'Hiện trong thư mục', () => act(id, 'show')),
         copy,
-        iconButton('remove', 'trash', 'Xoá khỏi danh sách (tệp vẫn còn)', () => act(id, 'remove')),
+        O.iconButton('remove', 'trash', 'Xoá khỏi danh sách (tệp vẫn còn)', () => act(id, 'remove')),
       ];
     }
     const retry = el('button', 'btn retry', 'Tải lại');
     retry.type = 'button';
     retry.addEventListener('click', () => act(id, 'retry'));
-    return [retry, copy, iconButton('remove', 'trash', 'Xoá khỏi danh sách', () => act(id, 'remove'))];
+    return [retry, copy, O.iconButton('remove', 'trash', 'Xoá khỏi danh sách', () => act(id, 'remove'))];
   }
 
   // What must stay the same for a row to be updated in place.

@@ -114,6 +114,17 @@
     return e;
   }
 
+  // A row's small button that shows only an icon; the title names it.
+  function iconButton(cls, name, title, onClick) {
+    const b = el('button', 'act ' + cls);
+    b.type = 'button';
+    b.title = title;
+    b.setAttribute('aria-label', title);
+    b.appendChild(iconEl(name));
+    b.addEventListener('click', onClick);
+    return b;
+  }
+
   // --- messages from the browser
 
   const handlers = new Map();
@@ -475,6 +486,7 @@
     mountUpdate: mountUpdate,
     icon: icon,
     iconEl: iconEl,
+    iconButton: iconButton,
     dropdownOpen: () => openList !== null,
     on: on,
     ready: ready,

@@ -100,13 +100,14 @@ RECOVERY = {"type": "recovery", "version": "0.1.29", "crashed": True, "safeMode"
 
 
 class PagesCase(BareViewCase):
-    def open(self, path):
+    def open(self, path, prelude=""):
         """Opens orvel://localhost/`path` with the stub channel from its
-        first script on."""
+        first script on; `prelude`, a script, runs before the page is
+        written anew."""
         self.driver.get("orvel://localhost/" + path)
         wait_until(lambda: self.js("return document.readyState === 'complete' && !!window.Orvel"),
                    what=f"the {path} page")
-        self.assertEqual(self.driver.execute_async_script(REOPEN), "")
+        self.assertEqual(self.driver.execute_async_script(prelude + REOPEN), "")
         wait_until(lambda: self.js("return document.readyState === 'complete' && !!window.Orvel"),
                    what=f"the {path} page written anew")
         self.js("document.documentElement.classList.add('no-motion')")
