@@ -49,6 +49,7 @@
 #include "win/mediasave/media_saves.h"
 #include "win/mod/app_event.h"
 #include "win/side/side_panel.h"
+#include "win/tasks/task_state.h"
 #include "win/update/update_state.h"
 
 namespace orvel::win {
@@ -248,8 +249,8 @@ struct App {
   // The last size the popup page reported for the kinds that open at once
   // with it ("menu", "profiles"), over all windows.
   std::map<std::string, PopupPageSize> popup_sizes;
-  // When each tab's last "tabHung" notice went out, over all windows.
-  std::map<uint64_t, Instant> hung_notice_at;
+  // The task manager's measurements and the crashed and hung tabs' records.
+  TaskManagerState tasks;
   // What the chrome page shows about each tab's connection, from the
   // engine's reports; dropped when the tab starts loading another page.
   std::map<uint64_t, tabs::PageSecurity> page_states;

@@ -52,9 +52,9 @@ void leave_tab(App& app, uint64_t left, uint64_t shown) {
 // One "tabHung" notice per tab within the quiet time.
 void notice_hung_tab(App& app, uint64_t id) {
   const Instant now = app.platform.now();
-  auto last = app.hung_notice_at.find(id);
-  if (last != app.hung_notice_at.end() && now - last->second <= kHungNoticeQuiet) return;
-  app.hung_notice_at[id] = now;
+  auto last = app.tasks.hung_notices.find(id);
+  if (last != app.tasks.hung_notices.end() && now - last->second <= kHungNoticeQuiet) return;
+  app.tasks.hung_notices[id] = now;
   post_to_shell(app, {{"type", "tabHung"}, {"id", id}});
 }
 

@@ -15,6 +15,7 @@
 #include "win/downloads/kept_pages.h"
 #include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
+#include "win/tasks/tab_health.h"
 
 namespace orvel::win {
 namespace {
@@ -43,8 +44,9 @@ void forget_tab_state(App& app, uint64_t id) {
   app.win.hide_at.erase(id);
   app.win.last_capture.erase(id);
   forget_media_player(app, id);
-  // The tab's task and hang records, its security report and its images go
-  // with those subsystems when they come.
+  forget_tab_tasks(app, id);
+  // The tab's security report and its images go with those subsystems
+  // when they come.
   if (app.win.popup_tab == id) app.win.popup_tab.reset();
 }
 

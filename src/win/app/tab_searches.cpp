@@ -36,6 +36,18 @@ std::optional<uint64_t> find_tasks_tab(App& app) {
   return find_live_page(app, "tasks");
 }
 
+std::vector<uint64_t> live_page_tabs(App& app, std::string_view page) {
+  std::vector<uint64_t> ids;
+  auto collect = [&](const WindowRecord& w) {
+    for (const tabs::Tab& tab : w.tabs.tabs)
+      if (shows_page(tab, page)) ids.push_back(tab.id);
+  };
+  collect(app.win);
+  for (const WindowRecord& w : app.windows) collect(w);
+  std::erase_if(ids, [&](uint64_t id) { return find_tab(app, id) == nullptr; });
+  return ids;
+}
+
 std::optional<uint64_t> find_settings_tab(App& app) {
   return first_tab(app, [](const tabs::Tab& tab) { return shows_page(tab, "privacy") || shows_page(tab, "settings"); });
 }

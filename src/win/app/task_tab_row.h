@@ -12,9 +12,9 @@ namespace orvel::win {
 
 struct TaskTab {
   uint64_t id = 0;
-  std::string title;
-  std::string host;                    // "Orvel" for the browser's own pages
-  std::optional<std::string> favicon;  // the icon's path on the internal origin
+  std::string title{};
+  std::string host{};                    // "Orvel" for the browser's own pages
+  std::optional<std::string> favicon{};  // the icon's path on the internal origin
   bool active = false;
   bool sleeping = false;
   bool unresponsive = false;
@@ -22,6 +22,9 @@ struct TaskTab {
   bool audible = false;
   bool incognito = false;
   bool internal = false;  // one of the browser's own pages
+  // The id a process measurement knows the tab's page by, from its view;
+  // 0: unknown. Not shown to the page.
+  uint32_t frame_id = 0;
   bool operator==(const TaskTab&) const = default;
 };
 

@@ -2,8 +2,8 @@
 
 // What the periodic tick remembers between its calls: when each of its
 // interval duties last ran, the once-per-run marks, and the little state of
-// the subsystems it drives (downloads, time limits, update checks, queued
-// tab stops, the context menu, UI pushes). Main thread only.
+// the subsystems it drives (downloads, time limits, update checks, the
+// context menu, UI pushes). Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -15,12 +15,6 @@
 #include "platform/platform.h"
 
 namespace orvel::win {
-
-// A stop of a tab's page that waits for the task measurement to confirm it.
-struct QueuedStop {
-  bool reload = false;
-  platform::Instant asked{};
-};
 
 // The context menu on screen: the window it belongs to, when it opened,
 // the view it was asked for in and its entries, which the indexes the
@@ -44,9 +38,6 @@ struct TickState {
 
   bool update_running = false;
   bool update_succeeded = false;  // in this run
-
-  std::map<uint64_t, QueuedStop> tab_stops;  // by tab id
-  std::optional<platform::Instant> last_measurement;
 
   platform::Instant last_history_flush{};
 

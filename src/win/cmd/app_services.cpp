@@ -18,6 +18,7 @@
 #include "win/side/side_actions.h"
 #include "win/side/side_state.h"
 #include "win/side/side_width.h"
+#include "win/tasks/measurement.h"
 
 namespace orvel::win {
 
@@ -51,6 +52,10 @@ void AppCommandServices::capture_page(App& app, uint64_t tab) {
 
 void AppCommandServices::load_tab_thumbnail(App& app, uint64_t tab) {
   win::load_tab_thumbnail(app, tab);
+}
+
+void AppCommandServices::request_measurement(App& app, std::chrono::nanoseconds max_age) {
+  (void)win::request_measurement(app, max_age);
 }
 
 void AppCommandServices::start_split(App& app, uint64_t tab) {

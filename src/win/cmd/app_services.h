@@ -20,6 +20,8 @@ class AppCommandServices final : public CommandServices {
   void close_overview(App& app, std::optional<uint64_t> activate) override;
   void capture_page(App& app, uint64_t tab) override;
   void load_tab_thumbnail(App& app, uint64_t tab) override;
+  // The task manager's measurement of the processes.
+  void request_measurement(App& app, std::chrono::nanoseconds max_age) override;
   void start_split(App& app, uint64_t tab) override;
   void swap_split_panes(App& app) override;
   void offer_split_on_drag(App& app, uint64_t tab, const std::optional<std::string>& side) override;

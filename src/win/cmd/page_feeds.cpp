@@ -12,18 +12,6 @@ std::string default_download_dir() {
   return paths::path_text(downloads::download_dir(""));
 }
 
-json::Value tasks_json(const App& app) {
-  const bool available = app.settings.tab_memory && !app.safe_mode;
-  const char* reason = app.safe_mode ? "safeMode" : !app.settings.tab_memory ? "disabled" : "";
-  return {{"type", "tasks"},
-          {"available", available},
-          {"measured", false},
-          {"reason", reason},
-          {"rows", json::Value::array()},
-          {"totals", {{"memory", 0}, {"cpu", nullptr}, {"processes", 0}, {"tabs", 0}}},
-          {"tabs", json::Value::array()}};
-}
-
 json::Value extensions_json(const App&, std::string_view profile) {
   return {{"type", "extensions"}, {"profile", std::string(profile)}, {"items", json::Value::array()}};
 }

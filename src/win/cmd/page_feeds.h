@@ -1,9 +1,8 @@
 #pragma once
 
-// What the browser's pages show of the default download folder, and of the
-// task manager, the extensions and the update status until those parts are
-// built: their messages with empty lists, and an update status that never
-// moves.
+// What the browser's pages show of the default download folder, and of
+// the extensions and the update status until those parts are built: their
+// messages with empty lists, and an update status that never moves.
 
 #include <string>
 #include <string_view>
@@ -19,8 +18,6 @@ namespace orvel::win {
 // folder is unknown.
 std::string default_download_dir();
 
-// {type:"tasks", available, measured, reason, rows, totals, tabs}.
-json::Value tasks_json(const App& app);
 // {type:"extensions", profile, items}.
 json::Value extensions_json(const App& app, std::string_view profile);
 // {phase, current, version, notes, received, total, message, checkedAt,

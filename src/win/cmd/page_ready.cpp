@@ -1,6 +1,5 @@
 #include "win/cmd/page_ready.h"
 
-#include <chrono>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,16 +10,10 @@
 #include "win/cmd/page_data.h"
 #include "win/cmd/page_feeds.h"
 #include "win/downloads/downloads_page.h"
+#include "win/tasks/measurement.h"
+#include "win/tasks/tasks_message.h"
 
 namespace orvel::win {
-namespace {
-
-using namespace std::chrono_literals;
-
-// Task figures younger than this are shown as they are.
-constexpr auto kTaskFiguresAge = 300ms;
-
-}  // namespace
 
 void page_ready(CommandEnv& env, uint64_t tab_id, std::string_view page) {
   App& app = env.app;
@@ -44,7 +37,7 @@ void page_ready(CommandEnv& env, uint64_t tab_id, std::string_view page) {
     send_downloads(app, tab_id);
   } else if (page == "tasks") {
     post_to_page(app, tab_id, tasks_json(app));
-    env.services.request_measurement(app, kTaskFiguresAge);
+    env.services.request_measurement(app, kTasksPageReadyAge);
   } else if (page == "about") {
     post_to_page(app, tab_id, about_message(app));
   } else if (page == "whatsnew") {

@@ -6,6 +6,7 @@
 #include "win/app/popup_layer.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/app/tab_records.h"
+#include "win/tasks/measurement.h"
 
 namespace orvel::win {
 namespace {
@@ -16,8 +17,6 @@ using namespace std::chrono_literals;
 constexpr uint32_t kPreviewRiskMs = 3000;
 // The active tab's page is pictured again when its last picture is older.
 constexpr auto kRecaptureAfter = 1500ms;
-// The card shows the tab's memory from figures at most this old.
-constexpr auto kMeasurementAge = 3s;
 
 bool preview_open(const App& app) {
   return app.win.popup && app.win.popup->kind == "preview";
@@ -47,7 +46,8 @@ void handle_command(CommandEnv& env, const ipc::cmd::HoverTab& cmd) {
   if (card.is_null()) return;
   open_popup(app, "preview", cmd.anchor, std::move(card), false, placement);
   app.win.popup_tab = cmd.id;
-  env.services.request_measurement(app, kMeasurementAge);
+  // The card shows the tab's memory.
+  env.services.request_measurement(app, kPreviewCardAge);
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::HoverEnd&) {

@@ -6,6 +6,7 @@
 #include "win/app/recovery_page.h"
 #include "win/cmd/crash_restore.h"
 #include "win/sys/native.h"
+#include "win/tasks/measurement.h"
 
 namespace orvel::win {
 
@@ -36,6 +37,7 @@ void handle_command(CommandEnv& env, const ipc::cmd::ReenableFeature& cmd) {
   env.services.push_settings(app);
   app.win.state_dirty = true;
   reenable_feature(app);
+  request_tasks(app, std::nullopt);
 }
 
 }  // namespace orvel::win

@@ -2,9 +2,9 @@
 
 // The handlers of the tab, window, navigation, popup, preview, address
 // bar, media, side panel, settings, profile, history, bookmark, import,
-// site-style, page-tool, new-tab, pop-up permission, diagnostic, recovery
-// and data-clearing commands: one overload of `handle_command` for each of
-// them.
+// site-style, page-tool, new-tab, pop-up permission, diagnostic, recovery,
+// task-manager and data-clearing commands: one overload of `handle_command`
+// for each of them.
 
 #include "win/cmd/bookmark_commands.h"
 #include "win/cmd/clear_browsing_data.h"
@@ -40,4 +40,5 @@
 #include "win/cmd/space_commands.h"
 #include "win/cmd/tab_commands.h"
 #include "win/cmd/tab_move_commands.h"
+#include "win/cmd/task_commands.h"
 #include "win/cmd/update_commands.h"

@@ -78,6 +78,9 @@ struct ContentView {
   std::shared_ptr<ViewState> state;
   double zoom = 1;
   bool shown = false;
+  // The id under which a process measurement knows the page's top-level
+  // frame; 0 while unknown, which it always is with this engine.
+  uint32_t frame_id = 0;
   // The filter exceptions of the page's last cosmetic answer, which its
   // later class and id queries leave out.
   std::vector<std::string> cosmetic_exceptions{};

@@ -10,10 +10,9 @@
 #include "core/downloads/download_list.h"
 #include "core/json/json.h"
 #include "core/log/log.h"
-#include "core/omnibox/internal_pages.h"
 #include "core/paths/paths.h"
 #include "win/app/page_post.h"
-#include "win/multiwin/window_list.h"
+#include "win/app/tab_searches.h"
 
 namespace orvel::win {
 namespace {
@@ -56,15 +55,7 @@ json::Value active_downloads_json(const App& app) {
 }
 
 std::vector<uint64_t> downloads_page_tabs(App& app) {
-  std::vector<uint64_t> ids;
-  auto collect = [&](const WindowRecord& w) {
-    for (const tabs::Tab& tab : w.tabs.tabs)
-      if (omnibox::internal_page_name(tab.url) == "downloads") ids.push_back(tab.id);
-  };
-  collect(app.win);
-  for (const WindowRecord& w : app.windows) collect(w);
-  std::erase_if(ids, [&](uint64_t id) { return find_tab(app, id) == nullptr; });
-  return ids;
+  return live_page_tabs(app, "downloads");
 }
 
 void refresh_downloads(App& app, bool force) {

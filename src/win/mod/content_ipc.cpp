@@ -8,6 +8,7 @@
 #include "win/mod/page_messages.h"
 #include "win/mod/tab_event_services.h"
 #include "win/mod/tab_events.h"
+#include "win/tasks/tab_health.h"
 
 namespace orvel::win {
 namespace {

@@ -10,6 +10,7 @@
 #include "win/mod/tab_event_services.h"
 #include "win/mod/tab_events.h"
 #include "win/mod/tab_lookup.h"
+#include "win/tasks/tab_health.h"
 
 namespace orvel::win {
 namespace {

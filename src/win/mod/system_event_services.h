@@ -2,9 +2,9 @@
 
 // What the window and system events hand on to other parts of the browser:
 // the side panel, split view, the shortcut runner and the menu's
-// shortcuts, tab health, the context menu, sign-in windows and the blocked
-// pop-up notice. Each part not built yet does nothing (or takes nothing)
-// until it lands.
+// shortcuts, tab health and the task manager's measurements, the context
+// menu, sign-in windows and the blocked pop-up notice. Each part not built
+// yet does nothing (or takes nothing) until it lands.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +18,8 @@
 #include "win/app/popup_blocked.h"
 #include "win/cmd/run_shortcut.h"
 #include "win/side/side_events.h"
+#include "win/tasks/measurement.h"
+#include "win/tasks/tab_health.h"
 
 namespace orvel::win {
 
@@ -42,10 +44,13 @@ class SystemEventServices {
     return orvel::menu_shortcut_action(id);
   }
 
-  virtual void on_crashed(App&, uint64_t /*tab*/) {}
-  virtual void on_unresponsive(App&, uint64_t /*tab*/) {}
-  virtual void on_memory(App&, std::shared_ptr<const std::vector<ProcessInfo>>) {}
-  virtual void on_watchdog_acted(App&, uint32_t /*pid*/) {}
+  // Crashed, hung and measured pages.
+  virtual void on_crashed(App& app, uint64_t tab) { win::on_crashed(app, tab); }
+  virtual void on_unresponsive(App& app, uint64_t tab) { win::on_unresponsive(app, tab); }
+  virtual void on_memory(App& app, std::shared_ptr<const std::vector<ProcessInfo>> rows) {
+    win::on_memory(app, rows ? *rows : std::vector<ProcessInfo>{});
+  }
+  virtual void on_watchdog_acted(App& app, uint32_t pid) { win::on_watchdog_acted(app, pid); }
 
   // Asks the page for the image under the pointer, or shows the menu at
   // once; shows the menu once the probe answered.

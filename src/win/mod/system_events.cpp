@@ -14,6 +14,7 @@
 #include "win/media/media_events.h"
 #include "win/mod/tab_event_services.h"
 #include "win/mod/user_events.h"
+#include "win/tasks/tab_health.h"
 
 namespace orvel::win {
 namespace {

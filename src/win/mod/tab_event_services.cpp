@@ -13,7 +13,6 @@
 
 namespace orvel::win {
 
-void on_responsive(App&, uint64_t) {}
 void on_fullscreen(App&, uint64_t, bool) {}
 
 void record_visit(App& app, std::string_view profile, std::string_view url, std::string_view title) {

@@ -17,9 +17,6 @@
 
 namespace orvel::win {
 
-// A page that reports anything is responsive again.
-void on_responsive(App& app, uint64_t tab);
-
 // A new page load ends the tab's player; a page that fell silent may have
 // paused without saying so.
 void on_nav_starting_media(App& app, uint64_t tab);

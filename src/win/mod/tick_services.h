@@ -3,7 +3,8 @@
 // The parts of the browser the periodic tick drives but does not own. The
 // tick keeps every interval and deadline itself; each part below does
 // nothing (or answers "nothing") until its part of the browser lands,
-// except closing a window, which the event loop provides.
+// except closing a window, which the event loop provides, and stopping a
+// tab's page, which the task manager does.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "win/app/app.h"
+#include "win/tasks/tab_stops.h"
 
 namespace orvel::win {
 
@@ -45,7 +47,7 @@ class TickUpkeep {
   virtual ~TickUpkeep() = default;
   virtual void check_update(App&, bool /*manual*/) {}
   // Stops the tab's page in the active window, reloading it when asked.
-  virtual void stop_tab_page(App&, uint64_t /*tab*/, bool /*reload*/) {}
+  virtual void stop_tab_page(App& app, uint64_t tab, bool reload) { win::stop_tab_page(app, tab, reload); }
   // Whether the hang watchdog's record names a hung tab's or the active
   // tab's web process.
   virtual bool watchdog_names_tabs(const App&) { return false; }

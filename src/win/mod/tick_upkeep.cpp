@@ -3,7 +3,8 @@
 // preload.
 
 #include <chrono>
-#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "win/mod/tick_parts.h"
 #include "win/multiwin/window_list.h"
@@ -18,30 +19,25 @@ constexpr seconds kWatchdogStale{90};
 constexpr seconds kFlushEvery{20};
 constexpr seconds kSidePreloadAfter{4};
 
-// A stop asked for a while ago is carried out where the tab now lives; a
-// tab that is gone leaves the queue.
+// A stop asked for a while ago, still unanswered by a measurement, is
+// carried out where the tab now lives and leaves the queue; a tab that is
+// gone leaves it too.
 void stop_queued_tabs(App& app, TickUpkeep& upkeep, Instant now) {
-  auto& stops = app.tick.tab_stops;
-  for (auto it = stops.begin(); it != stops.end();) {
-    const auto [tab, stop] = *it;
-    if (now - stop.asked <= kStopAfter) {
-      ++it;
-      continue;
-    }
+  std::vector<std::pair<uint64_t, bool>> due;
+  for (const auto& [tab, stop] : app.tasks.queued_stops)
+    if (stop.queued <= now && now - stop.queued > kStopAfter) due.emplace_back(tab, stop.reload);
+  for (const auto& [tab, reload] : due) {
+    app.tasks.queued_stops.erase(tab);
     const uint32_t here = app.win.id;
     const auto window = window_of_tab(app, tab);
-    if (!window || !switch_to_window(app, *window)) {
-      it = stops.erase(it);
-      continue;
-    }
-    upkeep.stop_tab_page(app, tab, stop.reload);
+    if (!window || !switch_to_window(app, *window)) continue;
+    upkeep.stop_tab_page(app, tab, reload);
     switch_to_window(app, here);
-    it = stops.upper_bound(tab);  // the stop may have changed the queue
   }
 }
 
 void refresh_watchdog_record(App& app, TickUpkeep& upkeep, Instant now) {
-  const auto& measured = app.tick.last_measurement;
+  const auto& measured = app.tasks.measured_at;
   if (measured && now - *measured > kWatchdogStale && upkeep.watchdog_names_tabs(app))
     upkeep.publish_watchdog_state(app);
 }

@@ -12,6 +12,8 @@
 #include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
 #include "win/side/side_views.h"
+#include "win/tasks/tab_health.h"
+#include "win/tasks/tasks_message.h"
 
 namespace orvel::win {
 namespace {
@@ -20,7 +22,7 @@ constexpr std::string_view kTarget = "orvel_browser::win::multiwin";
 
 void forget_tabs(App& app) {
   for (const tabs::Tab& tab : app.win.tabs.tabs) {
-    app.hung_notice_at.erase(tab.id);
+    forget_tab_tasks(app, tab.id);
     app.page_states.erase(tab.id);
     app.images->forget_tab(tab.id);
     forget_media_player(app, tab.id);
@@ -134,6 +136,7 @@ void close_window(App& app, WindowCloseServices& services) {
   }
   app.win.state_dirty = true;
   app.session_dirty = true;
+  push_tasks(app);
   services.publish_watchdog_state(app);
 }
 

@@ -129,6 +129,8 @@ struct Handled {
     return {};
   }
   Outcome operator()(const AppEvent::Crashed&) {
+    // An end the browser announced for the view has come.
+    app.tasks.crashes.expected_exits.erase(side.view_id);
     side.loading = false;
     side.audible = false;
     side.crashed = true;

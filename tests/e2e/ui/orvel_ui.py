@@ -296,10 +296,10 @@ def page(title, body="", script=""):
 
 
 class PageServer:
-    """Serves `pages` ({path: bytes of HTML, or (bytes, media type)}) on
-    `host` (127.0.0.1 unless said). What pages POST to /report is kept,
-    decoded as JSON when it is, in `reports`; `hits` counts the GET
-    requests of each path."""
+    """Serves `pages` ({path: bytes of HTML, (bytes, media type), or
+    (bytes, media type, {header: value})}) on `host` (127.0.0.1 unless
+    said). What pages POST to /report is kept, decoded as JSON when it is,
+    in `reports`; `hits` counts the GET requests of each path."""
 
     def __init__(self, pages=None, host="127.0.0.1"):
         self.host = host
@@ -321,11 +321,15 @@ class PageServer:
                     self.send_error(404)
                     return
                 kind = "text/html; charset=utf-8"
+                headers = {}
                 if isinstance(body, tuple):
-                    body, kind = body
+                    body, kind, *more = body
+                    headers = more[0] if more else {}
                 self.send_response(200)
                 self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(body)))
+                for name, value in headers.items():
+                    self.send_header(name, value)
                 self.end_headers()
                 self.wfile.write(body)
 

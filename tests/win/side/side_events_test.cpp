@@ -74,9 +74,15 @@ TEST_F(SideEvents, TheViewsRecordFollowsItsPage) {
   take(AppEvent::Favicon{.image = {}, .tab = a});
   EXPECT_EQ(last_state()["apps"][0]["icon"], "/site-icon/a.example.com");
   EXPECT_EQ(app.images->icon(a), nullptr);
+  // An end the browser announced for the view is used up by its crash;
+  // the tabs' announced ends stay.
+  app.tasks.crashes.expected_exits[a] = {.reload = false, .registered = app.platform.now()};
+  app.tasks.crashes.expected_exits[5] = {.reload = true, .registered = app.platform.now()};
   take(AppEvent::Crashed{.tab = a});
   EXPECT_TRUE(last_state()["apps"][0]["crashed"]);
   EXPECT_FALSE(last_state()["apps"][0]["audible"]);
+  EXPECT_FALSE(app.tasks.crashes.expected_exits.contains(a));
+  EXPECT_TRUE(app.tasks.crashes.expected_exits.contains(5));
 }
 
 TEST_F(SideEvents, OnlyAppViewsEventsAreTaken) {

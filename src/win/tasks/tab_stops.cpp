@@ -1,0 +1,114 @@
+#include "win/tasks/tab_stops.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/log/log.h"
+#include "core/tabs/store.h"
+#include "win/app/tab_lifecycle.h"
+#include "win/app/tick_deadline.h"
+#include "win/content/view_ops.h"
+#include "win/media/media_events.h"
+#include "win/multiwin/window_list.h"
+#include "win/tasks/measurement.h"
+#include "win/tasks/task_rows.h"
+#include "win/tasks/tasks_message.h"
+
+namespace orvel::win {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr std::string_view kTarget = "orvel_browser::win::tasks";
+// Figures this fresh still say which process draws the tab.
+constexpr seconds kFreshForStop{4};
+constexpr seconds kFreshForEnd{15};
+// A queued stop is looked at again this soon, in case no answer comes.
+constexpr milliseconds kQueuedStopWake{2100};
+
+bool measured_within(const App& app, std::chrono::nanoseconds span) {
+  const auto& at = app.tasks.measured_at;
+  const platform::Instant now = app.platform.now();
+  return at && (*at > now || now - *at < span);
+}
+
+uint32_t own_pid() {
+  return static_cast<uint32_t>(::getpid());
+}
+
+}  // namespace
+
+void stop_tab(App& app, uint64_t tab, bool reload) {
+  if (!app.win.views.contains(tab)) {
+    if (reload) activate_tab(app, tab);
+    return;
+  }
+  if (measured_within(app, kFreshForStop) || !request_measurement(app, std::chrono::nanoseconds::zero())) {
+    stop_tab_page(app, tab, reload);
+    return;
+  }
+  const platform::Instant now = app.platform.now();
+  app.tasks.queued_stops[tab] = {.reload = reload, .queued = now};
+  bring_deadline_forward(app, now + kQueuedStopWake);
+}
+
+void stop_tab_page(App& app, uint64_t id, bool reload) {
+  TaskManagerState& tasks = app.tasks;
+  tasks.queued_stops.erase(id);
+  const auto found = app.win.views.find(id);
+  if (found == app.win.views.end()) return;
+  if (const auto renderer = tasks.tab_renderer.find(id);
+      renderer != tasks.tab_renderer.end() && measured_within(app, kFreshForStop) &&
+      find_page_renderer(tasks.processes, ui_view_pids(app), renderer->second, own_pid()))
+    log::warn(kTarget, fmt::format("không dừng được tiến trình trang {}", renderer->second));
+  log::warn(kTarget, fmt::format("dừng tab {}: không biết tiến trình, đóng khung trang", id));
+  reload = reload || app.win.tabs.active == id;
+
+  // Dropping the view ends its page.
+  std::string current;
+  {
+    const TabView view = std::move(found->second);
+    app.win.views.erase(found);
+    if (view.view) current = current_view_url(*view.view);
+  }
+  if (tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id)) {
+    if (!current.empty() && current != "about:blank") tab->url = current;
+    tab->sleeping = true;
+    tab->unresponsive = false;
+    tab->audible = false;
+    tab->loading = false;
+  }
+  tasks.tab_renderer.erase(id);
+  forget_media_player(app, id);
+  if (reload) activate_tab(app, id);
+  app.win.state_dirty = true;
+  push_tasks(app);
+}
+
+void stop_tab_page_where_it_is(App& app, uint64_t tab, bool reload) {
+  const uint32_t here = app.win.id;
+  const std::optional<uint32_t> window = window_of_tab(app, tab);
+  if (!window || !switch_to_window(app, *window)) return;
+  stop_tab_page(app, tab, reload);
+  switch_to_window(app, here);
+}
+
+void end_task_process(App& app, uint32_t pid) {
+  TaskManagerState& tasks = app.tasks;
+  if (measured_within(app, kFreshForEnd)) {
+    if (const std::optional<ProcessInfo> renderer =
+            find_page_renderer(tasks.processes, ui_view_pids(app), pid, own_pid())) {
+      log::warn(kTarget, fmt::format("không dừng được tiến trình trang {}", pid));
+      std::erase(tasks.processes, *renderer);
+      push_tasks(app);
+      return;
+    }
+  }
+  log::warn(kTarget, fmt::format("từ chối dừng tiến trình {}: không phải tiến trình trang đang chạy", pid));
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,34 @@
+#pragma once
+
+// Stopping a tab's page from the task manager or the hung-page notice, and
+// the refused ending of processes. A stop closes the tab's web view, which
+// ends its page; the tab sleeps with its address and wakes on activation.
+// No process is ever signalled from here: a page process ends only by the
+// engine dropping the browser's own view. Main thread only.
+
+#include <cstdint>
+
+#include "win/app/app.h"
+
+namespace orvel::win {
+
+// The stopTab command, in the window that holds the tab. With figures of
+// the last 4 s, or none to be had, the page stops now; else it waits for a
+// fresh measurement (at most about 2 s, the tick does it then). A tab
+// without a view is only woken, and only when `reload` asks for it.
+void stop_tab(App& app, uint64_t tab, bool reload);
+
+// Stops the page of a tab of the active window now; the active tab loads
+// again at once, the others when `reload` says so.
+void stop_tab_page(App& app, uint64_t tab, bool reload);
+
+// The same in whichever window holds the tab, which is active meanwhile;
+// nothing when none does.
+void stop_tab_page_where_it_is(App& app, uint64_t tab, bool reload);
+
+// The taskEndProcess command. Nothing is ended: a page renderer of a
+// measurement of the last 15 s is only logged and left out of the list,
+// any other pid is refused.
+void end_task_process(App& app, uint32_t pid);
+
+}  // namespace orvel::win

@@ -1,0 +1,229 @@
+"""Crashed tabs and the task manager in the real browser.
+
+A page whose web process is killed loads again by itself, twice within a
+minute; the third crash of the minute leaves it crashed. The task manager
+(orvel://localhost/tasks) lists one row per tab, shows a page's hostile
+title as text, marks the crashed tab "Đã dừng" and reloads it when the
+user switches to it; "Đóng thẻ" takes a row away; and no pid a page sends
+with taskEndProcess is ever signalled.
+
+One session in profile mode for the file: the driver's first window is the
+active tab, each later one a new tab. The page /big fills a 300 MiB array,
+so that its web process is the one of the browser's descendants above
+400 MB."""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from selenium.webdriver.common.by import By
+
+from orvel_ui import HOSTILE, Browser, PageServer, _children, page, wait_until
+
+BIG_RSS_KB = 400 * 1024
+BIG = page("Trang lớn", "<p id=done></p>",
+           "window.big = new Uint8Array(300 * 1024 * 1024); window.big.fill(7);"
+           "document.getElementById('done').textContent = 'xong';")
+EVIL_TITLE = HOSTILE[0]
+ENDED = re.compile(r"tiến trình trang của tab (\d+) đã dừng")
+
+ROWS = """
+return Array.from(document.querySelectorAll('#sec-tabs .task')).map((r) => ({
+  key: r.dataset.key,
+  title: r.querySelector('.main .title').textContent,
+  chips: Array.from(r.querySelectorAll('.main .chip')).map((c) => c.textContent),
+  markup: r.querySelectorAll('.main .title *').length,
+}));"""
+
+
+def _proc_stat(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        after = f.read().rsplit(")", 1)[1].split()
+    return int(after[1])  # the parent
+
+
+def descendants(root):
+    """Every process below `root`, found by walking /proc."""
+    parents = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                parents[int(name)] = _proc_stat(int(name))
+            except (FileNotFoundError, ProcessLookupError, IndexError, ValueError):
+                pass
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        for child, parent in parents.items():
+            if parent == pid:
+                found.append(child)
+                todo.append(child)
+    return found
+
+
+def rss_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return 0
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+class TaskManager(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
+        cls.addClassCleanup(shutil.rmtree, data_dir, True)
+        # No what's-new page beside the first tab.
+        with open(os.path.join(data_dir, "settings.json"), "w") as f:
+            json.dump({"lastRunVersion": "999.0.0"}, f)
+        # Never from a cache: each load of /big is a request.
+        big = (BIG, "text/html; charset=utf-8", {"Cache-Control": "no-store"})
+        cls.server = PageServer({"/big": big, "/evil": page(EVIL_TITLE)}).__enter__()
+        cls.addClassCleanup(cls.server.__exit__, None, None, None)
+        cls.browser = Browser("--automation=profile:default", data_dir=data_dir).__enter__()
+        cls.addClassCleanup(cls.browser.__exit__, None, None, None)
+        cls.driver = cls.browser.driver
+        cls.big_tab = None
+        cls.killed = set()
+
+    # --- the browser's processes
+
+    def browser_pid(self):
+        pids = _children(self.browser._service.pid)
+        self.assertEqual(len(pids), 1, pids)
+        return pids[0]
+
+    def big_process(self, timeout=30):
+        """The web process of /big once its array is filled; never one
+        killed before, which may still be on its way out."""
+        root = self.browser_pid()
+
+        def find():
+            big = [p for p in descendants(root) if p not in self.killed and self.comm(p).startswith("WebKitWeb")
+                   and rss_kb(p) > BIG_RSS_KB]
+            return big[0] if len(big) == 1 else None
+
+        return wait_until(find, timeout=timeout, step=0.2, what="the web process above 400 MB")
+
+    @staticmethod
+    def comm(pid):
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                return f.read().strip()
+        except FileNotFoundError:
+            return ""
+
+    def kill_big(self):
+        """Kills /big's web process; the tab id the browser logs for it."""
+        pid = self.big_process()
+        seen = len(ENDED.findall(self.browser.log()))
+        os.kill(pid, signal.SIGKILL)
+        self.killed.add(pid)
+        ids = wait_until(lambda: (found := ENDED.findall(self.browser.log())) and len(found) > seen and found,
+                         timeout=10, what="the crash in the log")
+        return int(ids[-1])
+
+    # --- the tests, in order
+
+    def test_1_a_killed_page_reloads_twice_then_stays_crashed(self):
+        self.driver.get(self.server.url("/big"))
+        self.assertEqual(self.server.hits["/big"], 1)
+        started = time.monotonic()
+
+        for expected in (2, 3):
+            tab = self.kill_big()
+            if self.__class__.big_tab is not None:
+                self.assertEqual(tab, self.__class__.big_tab)
+            self.__class__.big_tab = tab
+            wait_until(lambda: self.server.hits["/big"] >= expected, timeout=3, what="/big requested again")
+
+        self.kill_big()
+        time.sleep(10)
+        self.assertEqual(self.server.hits["/big"], 3)
+        self.assertLess(time.monotonic() - started, 60)
+        self.assertIn(f"tab {self.big_tab} hỏng 3 lần trong một phút: không tự tải lại nữa", self.browser.log())
+
+    def test_2_the_task_manager_lists_switches_closes_and_ends_nothing(self):
+        driver = self.driver
+        self.assertIsNotNone(self.big_tab, "the crash test runs first")
+        driver.switch_to.new_window("window")
+        driver.get(self.server.url("/evil"))
+        driver.switch_to.new_window("window")
+        driver.get("orvel://localhost/tasks")
+        self.assertEqual(driver.title, "Trình quản lý tác vụ")
+
+        def listed():
+            rows = driver.execute_script(ROWS)
+            titles = {r["title"] for r in rows}
+            return len(rows) == 3 and EVIL_TITLE in titles and "Trình quản lý tác vụ" in titles and rows
+
+        rows = wait_until(listed, timeout=20, what="a row per tab, with the pages' titles")
+        by_title = {r["title"]: r for r in rows}
+        # The hostile title is text, in a row of its own.
+        self.assertIn(EVIL_TITLE, by_title, rows)
+        self.assertEqual(by_title[EVIL_TITLE]["markup"], 0)
+        self.assertIsNone(driver.execute_script("return window.__pwned"))
+        crashed = by_title["Trang lớn"]
+        self.assertEqual(crashed["key"], f"t{self.big_tab}")
+        self.assertIn("Đã dừng", crashed["chips"])
+        self.assertIn("Đang xem", by_title["Trình quản lý tác vụ"]["chips"])
+
+        # "Đóng thẻ" takes the row away within 2.5 s.
+        evil_key = by_title[EVIL_TITLE]["key"]
+        self.button(evil_key, "Đóng thẻ").click()
+        wait_until(lambda: evil_key not in [r["key"] for r in driver.execute_script(ROWS)], timeout=2.5,
+                   what="the closed tab's row to go")
+
+        # Switching to the crashed tab loads its page again.
+        self.button(crashed["key"], "Chuyển tới thẻ này").click()
+        wait_until(lambda: self.server.hits["/big"] >= 4, timeout=10, what="/big loaded again")
+        big = self.big_process()
+
+        # No pid a page names is signalled: a process of the test's own, the
+        # browser, the page's own web process and init.
+        sleeper = subprocess.Popen(["sleep", "60"])
+        self.addCleanup(sleeper.wait)
+        self.addCleanup(sleeper.kill)
+        browser = self.browser_pid()
+        pids = [sleeper.pid, browser, big, 1]
+        for pid in pids:
+            seen = self.browser.log().count(self.refused(pid))
+            driver.execute_script("window.Orvel.send({cmd: 'taskEndProcess', pid: arguments[0]})", pid)
+            wait_until(lambda: self.browser.log().count(self.refused(pid)) > seen, timeout=10,
+                       what=f"the refusal for {pid}")
+        time.sleep(1)
+        for pid in pids:
+            self.assertTrue(alive(pid), pid)
+        self.assertIsNone(sleeper.poll())
+        self.assertEqual(self.big_process(timeout=2), big)
+
+    # --- the page
+
+    def button(self, key, title):
+        return self.driver.find_element(By.CSS_SELECTOR, f'.task[data-key="{key}"] .main button[title="{title}"]')
+
+    @staticmethod
+    def refused(pid):
+        return f"từ chối dừng tiến trình {pid}: không phải tiến trình trang đang chạy"
+
+
+if __name__ == "__main__":
+    unittest.main()
