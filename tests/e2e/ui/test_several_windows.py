@@ -39,6 +39,10 @@ class SeveralWindows(unittest.TestCase):
         out.close()
         return process
 
+    def output(self, name):
+        with open(os.path.join(self.data_dir, name + ".txt"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
     def log(self):
         try:
             with open(os.path.join(self.data_dir, "Logs", "orvel.log"), encoding="utf-8", errors="replace") as f:
@@ -56,7 +60,11 @@ class SeveralWindows(unittest.TestCase):
                 browser.wait()
 
         self.addCleanup(stop)
-        first = wait_until(browser_windows, timeout=60, what="the first window")
+        try:
+            first = wait_until(browser_windows, timeout=60, what="the first window")
+        except AssertionError:
+            self.fail(f"no window; the browser {'runs' if browser.poll() is None else f'ended ({browser.poll()})'}\n"
+                      + self.log()[-3000:] + self.output("first")[-3000:])
         self.assertEqual(len(first), 1)
         # The page loaded: the browser is up and listens for later launches.
         self.assertEqual(self.server.wait_report(timeout=60), "a")
