@@ -8,9 +8,11 @@ user switches to it; "Đóng thẻ" takes a row away; and no pid a page sends
 with taskEndProcess is ever signalled.
 
 One session in profile mode for the file: the driver's first window is the
-active tab, each later one a new tab. The page /big fills a 300 MiB array,
-so that its web process is the one of the browser's descendants above
-400 MB."""
+active tab, the task manager; a later one, a new tab with the hostile
+title. The engine ends a WebDriver session when a page it drives crashes,
+so the page /big opens in a private tab, which no driver drives, by the
+task manager's own newTab command. /big fills a 300 MiB array, so that its
+web process is the one of the browser's descendants above 400 MB."""
 
 import json
 import os
@@ -102,6 +104,7 @@ class TaskManager(unittest.TestCase):
         cls.addClassCleanup(cls.browser.__exit__, None, None, None)
         cls.driver = cls.browser.driver
         cls.big_tab = None
+        cls.tasks_window = None
         cls.killed = set()
 
     # --- the browser's processes
@@ -144,14 +147,20 @@ class TaskManager(unittest.TestCase):
     # --- the tests, in order
 
     def test_1_a_killed_page_reloads_twice_then_stays_crashed(self):
-        self.driver.get(self.server.url("/big"))
-        self.assertEqual(self.server.hits["/big"], 1)
+        driver = self.driver
+        driver.get("orvel://localhost/tasks")
+        self.__class__.tasks_window = driver.current_window_handle
+        driver.switch_to.new_window("window")
+        driver.get(self.server.url("/evil"))
+        driver.switch_to.window(self.tasks_window)
+        self.send({"cmd": "newTab", "url": self.server.url("/big"), "incognito": True})
+        wait_until(lambda: self.server.hits["/big"] == 1, timeout=10, what="/big opened")
         started = time.monotonic()
 
         for expected in (2, 3):
             tab = self.kill_big()
-            if self.__class__.big_tab is not None:
-                self.assertEqual(tab, self.__class__.big_tab)
+            if self.big_tab is not None:
+                self.assertEqual(tab, self.big_tab)
             self.__class__.big_tab = tab
             wait_until(lambda: self.server.hits["/big"] >= expected, timeout=3, what="/big requested again")
 
@@ -164,27 +173,35 @@ class TaskManager(unittest.TestCase):
     def test_2_the_task_manager_lists_switches_closes_and_ends_nothing(self):
         driver = self.driver
         self.assertIsNotNone(self.big_tab, "the crash test runs first")
-        driver.switch_to.new_window("window")
-        driver.get(self.server.url("/evil"))
-        driver.switch_to.new_window("window")
-        driver.get("orvel://localhost/tasks")
+        driver.switch_to.window(self.tasks_window)
         self.assertEqual(driver.title, "Trình quản lý tác vụ")
+
+        big_key = f"t{self.big_tab}"
 
         def listed():
             rows = driver.execute_script(ROWS)
             titles = {r["title"] for r in rows}
-            return len(rows) == 3 and EVIL_TITLE in titles and "Trình quản lý tác vụ" in titles and rows
+            keys = {r["key"] for r in rows}
+            return len(rows) == 3 and {EVIL_TITLE, "Trình quản lý tác vụ"} <= titles and big_key in keys and rows
 
         rows = wait_until(listed, timeout=20, what="a row per tab, with the pages' titles")
         by_title = {r["title"]: r for r in rows}
+        # The task manager comes to the front, as the user would bring it.
+        self.send({"cmd": "activateTab", "id": int(by_title["Trình quản lý tác vụ"]["key"][1:])})
+        wait_until(lambda: driver.execute_script("return document.visibilityState") == "visible", timeout=10,
+                   what="the task manager in front")
+        rows = wait_until(lambda: (r := driver.execute_script(ROWS)) and "Đang xem" in {
+            c for row in r if row["title"] == "Trình quản lý tác vụ" for c in row["chips"]} and r, timeout=10,
+            what="the task manager marked as the tab in view")
+        by_title = {r["title"]: r for r in rows}
         # The hostile title is text, in a row of its own.
-        self.assertIn(EVIL_TITLE, by_title, rows)
         self.assertEqual(by_title[EVIL_TITLE]["markup"], 0)
         self.assertIsNone(driver.execute_script("return window.__pwned"))
-        crashed = by_title["Trang lớn"]
-        self.assertEqual(crashed["key"], f"t{self.big_tab}")
+        # The crashed page has no title left: its row is named by its host.
+        crashed = next(r for r in rows if r["key"] == big_key)
+        self.assertEqual(crashed["title"], "127.0.0.1")
         self.assertIn("Đã dừng", crashed["chips"])
-        self.assertIn("Đang xem", by_title["Trình quản lý tác vụ"]["chips"])
+        self.assertIn("Ẩn danh", crashed["chips"])
 
         # "Đóng thẻ" takes the row away within 2.5 s.
         evil_key = by_title[EVIL_TITLE]["key"]
@@ -206,7 +223,7 @@ class TaskManager(unittest.TestCase):
         pids = [sleeper.pid, browser, big, 1]
         for pid in pids:
             seen = self.browser.log().count(self.refused(pid))
-            driver.execute_script("window.Orvel.send({cmd: 'taskEndProcess', pid: arguments[0]})", pid)
+            self.send({"cmd": "taskEndProcess", "pid": pid})
             wait_until(lambda: self.browser.log().count(self.refused(pid)) > seen, timeout=10,
                        what=f"the refusal for {pid}")
         time.sleep(1)
@@ -216,6 +233,10 @@ class TaskManager(unittest.TestCase):
         self.assertEqual(self.big_process(timeout=2), big)
 
     # --- the page
+
+    def send(self, command):
+        """A command from the task manager's page, as its buttons send them."""
+        self.driver.execute_script("window.Orvel.send(arguments[0])", command)
 
     def button(self, key, title):
         return self.driver.find_element(By.CSS_SELECTOR, f'.task[data-key="{key}"] .main button[title="{title}"]')
