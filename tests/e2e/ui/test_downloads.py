@@ -177,6 +177,8 @@ class Downloads(unittest.TestCase):
     def test_two_transfers_of_one_address_each_complete_their_own(self):
         self.launch("/same")
         wait_until(lambda: self.server.transfer("/same"), timeout=60, what="the first transfer")
+        # The first has its name before the second asks for one.
+        self.wait_status("same.bin", lambda s: True)
         self.launch("/same")
         # The second, quick one is done while the first still runs.
         self.wait_status("same (1).bin", lambda s: s.endswith("· Xong"))
