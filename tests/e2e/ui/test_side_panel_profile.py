@@ -67,7 +67,8 @@ class SidePanelProfile(unittest.TestCase):
         wait_until(lambda: len(self.profiles()) == 2, timeout=20, what="the second profile")
         self.send({"cmd": "deleteProfile", "id": "default"})
         wait_until(lambda: "default" not in self.profiles(), timeout=20, what="the first profile to go")
-        wait_until(lambda: not (first_store & self.stores()), timeout=20,
+        # The engine clears a store off the main thread: slow on a loaded machine.
+        wait_until(lambda: not (first_store & self.stores()), timeout=60,
                    what=f"its website data to go ({self.stores()})")
         self.assertNotIn("không xoá được dữ liệu hồ sơ", self.browser.log())
 

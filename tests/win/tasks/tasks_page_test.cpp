@@ -263,6 +263,7 @@ TEST_F(StopTab, AStopNoMeasurementAnswersIsCarriedOutByTheTickAndLeavesTheQueue)
   ASSERT_EQ(app.tasks.queued_stops.size(), 2u);
 
   BrowserLoop loop_services;
+  app.update_due = app.platform.now() + 24h;  // the tick's update check is not this test's
   desktop.advance(2s);
   loop_services.tick(app);
   EXPECT_EQ(app.tasks.queued_stops.size(), 2u);  // not overdue yet
