@@ -25,6 +25,12 @@
 
   const el = O.el;
 
+  // A logo that does not load leaves no broken picture behind.
+  const logo = document.querySelector('.logo');
+  const noLogo = () => { logo.hidden = true; };
+  if (logo.complete && !logo.naturalWidth) noLogo();
+  else logo.addEventListener('error', noLogo);
+
   $('features').replaceChildren(...FEATURES.map(([icon, title, line]) => {
     const tile = el('div', 'feature');
     const texts = el('div');
