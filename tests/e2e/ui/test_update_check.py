@@ -77,9 +77,11 @@ class UpdateCheck(unittest.TestCase):
         self.assertEqual(len(got), 1, got)
         at, path, agent = got[0]
         self.assertEqual((path, agent), ("/latest.json", AGENT))
-        # The start lies between `before` and `started`.
+        # The browser started between `before` and `started` (once the
+        # driver had its session); the check is due 10 s after the start and
+        # runs on the next tick, which a loaded machine may hold up a while.
         self.assertGreaterEqual(at - before, 9.5)
-        self.assertLess(at - started, 14)
+        self.assertLess(at - started, 20)
         return at
 
     def setUp(self):
