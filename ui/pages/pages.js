@@ -172,8 +172,13 @@
     const restart = el('button', 'btn primary', 'Khởi động lại');
     actions.append(check, get, restart);
 
-    const notes = el('div', 'update-notes-box');
-    const notesTitle = el('h3');
+    const bar = el('div', 'update-bar');
+    const barFill = el('span');
+    bar.appendChild(barFill);
+
+    // The release notes fold away; they come from the feed, so as text.
+    const notes = el('details', 'update-notes-box');
+    const notesTitle = el('summary');
     const notesBody = el('div', 'update-notes');
     notes.append(notesTitle, notesBody);
 
@@ -187,7 +192,7 @@
     autoSwitch.setAttribute('role', 'switch');
     autoRow.append(autoLabel, autoSwitch);
 
-    card.append(head, actions, notes, autoRow);
+    card.append(head, bar, actions, notes, autoRow);
     container.appendChild(card);
 
     let manual = false;
@@ -200,7 +205,8 @@
       send({ cmd: 'setSetting', key: 'autoUpdate', value: value });
     });
 
-    const mb = (n) => (Number(n || 0) / 1048576).toFixed(1);
+    const mb = (n) => (Number(n || 0) / 1048576).toLocaleString('vi-VN',
+      { minimumFractionDigits: 1, maximumFractionDigits: 1 });
 
     return function (status, auto) {
       const s = status || {};
@@ -210,6 +216,7 @@
       const version = s.version || '';
       let t = '';
       let d = '';
+      let pct = 0;
       switch (phase) {
         case 'available':
           t = 'Đã có Orvel ' + version;
@@ -222,7 +229,7 @@
           break;
         case 'downloading': {
           const total = Number(s.total || 0);
-          const pct = total > 0 ? Math.round((Number(s.received || 0) / total) * 100) : 0;
+          pct = total > 0 ? Math.min(100, Math.round((Number(s.received || 0) / total) * 100)) : 0;
           t = 'Đang tải Orvel ' + version + '…';
           d = pct + '% · ' + mb(s.received) + ' / ' + mb(total) + ' MB — bạn cứ duyệt web bình thường.';
           break;
@@ -250,6 +257,8 @@
       }
       title.textContent = t;
       sub.textContent = d;
+      bar.hidden = phase !== 'downloading';
+      barFill.style.width = pct + '%';
       check.hidden = ['ready', 'unsupported', 'downloading', 'available'].includes(phase);
       check.disabled = phase === 'checking' || phase === 'downloading';
       get.hidden = phase !== 'available';
@@ -486,6 +495,7 @@
     mountUpdate: mountUpdate,
     icon: icon,
     iconEl: iconEl,
+    el: el,
     iconButton: iconButton,
     dropdownOpen: () => openList !== null,
     on: on,

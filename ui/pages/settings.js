@@ -33,6 +33,7 @@
     usage: null, // the last "usage" message, null before one
     limitsOn: true, // the time-limit switch as last known
     limitAdding: false, // the address box sent a limit and no answer came yet
+    update: null, // the last update status, null before one
   };
 
   const str = (v) => (v === null || v === undefined ? '' : String(v));
@@ -155,6 +156,11 @@
     b.addEventListener('click', () => setSetting('theme', b.dataset.theme));
   }
   bindSwitch($('motion'), 'motion');
+
+  // The update card: the status comes with the page's data and after every
+  // check; the switch follows the stored setting.
+  const drawUpdateCard = O.mountUpdate($('update'));
+  const drawUpdate = () => drawUpdateCard(state.update, state.settings.autoUpdate);
 
   // --- profiles
 
@@ -750,6 +756,7 @@
 
   function drawAll() {
     drawGeneral();
+    drawUpdate();
     drawProfiles();
     drawSide();
     drawLimits();
@@ -767,10 +774,16 @@
 
   O.on('settingsData', (msg) => {
     state.data = msg;
+    if (msg.update && typeof msg.update === 'object') state.update = msg.update;
     take(msg);
     askUsage();
   });
   O.on('settings', take);
+  O.on('update', (msg) => {
+    if (msg.update && typeof msg.update === 'object') state.update = msg.update;
+    if (typeof msg.autoUpdate === 'boolean') state.settings.autoUpdate = msg.autoUpdate;
+    drawUpdate();
+  });
 
   const first = showSection();
   limitsWereSeen = limitsInView();

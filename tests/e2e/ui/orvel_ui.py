@@ -516,6 +516,19 @@ HOSTILE = [
 POPUP_URL = "orvel://localhost/popup"
 
 
+def chrome_and_popup(driver):
+    """The window handles of the chrome page (the session's first) and of
+    the popup page, with the chrome's selected."""
+    chrome = driver.current_window_handle
+    popup = None
+    for handle in driver.window_handles:
+        driver.switch_to.window(handle)
+        if driver.current_url == POPUP_URL:
+            popup = handle
+    driver.switch_to.window(chrome)
+    return chrome, popup
+
+
 class ChromeWindowCase(unittest.TestCase):
     """One browser session for the test file in its chrome mode: WebDriver
     drives the chrome and popup pages, xdotool the real window; web pages

@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-from orvel_ui import POPUP_URL, Browser, PageServer, browser_window, focus, page, wait_until, xdotool
+from orvel_ui import Browser, PageServer, browser_window, chrome_and_popup, focus, page, wait_until, xdotool
 
 
 def keyring_env(scratch):
@@ -43,14 +43,7 @@ class AddressHistory(unittest.TestCase):
     def start(self):
         browser = Browser("--automation", data_dir=self.data_dir, env=self.env).__enter__()
         self.addCleanup(browser.__exit__, None, None, None)
-        driver = browser.driver
-        chrome = driver.current_window_handle
-        popup = None
-        for handle in driver.window_handles:
-            driver.switch_to.window(handle)
-            if driver.current_url == POPUP_URL:
-                popup = handle
-        driver.switch_to.window(chrome)
+        chrome, popup = chrome_and_popup(browser.driver)
         return browser, chrome, popup
 
     def send(self, driver, command):
