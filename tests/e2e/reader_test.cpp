@@ -337,7 +337,9 @@ TEST_F(ReaderTest, PagesWithoutAnArticleGetTheToastAndNoOverlay) {
     EXPECT_EQ(eval(v, "document.documentElement.style.overflow"), "");
 
     ASSERT_TRUE(wait_page(v, "window.toastGoneAt > 0", 10s));
-    EXPECT_GE(eval(v, "window.toastGoneAt").get<double>() - shown[0].get<double>(), 2590.0);
+    // The toast stays 2.6 s; the engine's timers may fire some milliseconds
+    // early against the page's own clock.
+    EXPECT_GE(eval(v, "window.toastGoneAt").get<double>() - shown[0].get<double>(), 2550.0);
     EXPECT_EQ(ask(v, "window.__orvelReader.isOpen"), false);
     // The helper's later article tests (2 s and 5 s after parsing) agree.
     idle(2500ms);
