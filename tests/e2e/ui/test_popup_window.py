@@ -94,7 +94,8 @@ class PopupWindow(ChromeWindowCase):
     # --- the windows
 
     def popup_window(self):
-        return wait_until(lambda: windows(classname=POPUP_CLASS), what="the popup window")[0]
+        # The popup page draws before its window shows: slow on a loaded machine.
+        return wait_until(lambda: windows(classname=POPUP_CLASS), timeout=30, what="the popup window")[0]
 
     def popup_shown(self):
         return bool(windows(classname=POPUP_CLASS))

@@ -261,7 +261,8 @@ class CrashRecovery(unittest.TestCase):
             wait_until(lambda: text_of(driver, "restorable") == "Có 3 tab có thể khôi phục.",
                        what=f"3 restorable tabs (shown: {text_of(driver, 'restorable')!r})")
             restore = driver.find_element(By.ID, "restore")
-            self.assertEqual(restore.text, "Khôi phục 3 tab")
+            # The text of an element counts once the page has laid it out.
+            wait_until(lambda: restore.text == "Khôi phục 3 tab", what=f"the restore button ({restore.text!r})")
             summary = text_of(driver, "summary")
 
             # Until the restore this run has none of those tabs: once its own
