@@ -23,13 +23,6 @@ struct ViewPage {
   bool audible = false;
 };
 
-const tabs::Tab* tab_anywhere(const App& app, uint64_t id) {
-  if (const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id)) return tab;
-  for (const WindowRecord& w : app.windows)
-    if (const tabs::Tab* tab = tabs::tab_by_id(w.tabs, id)) return tab;
-  return nullptr;
-}
-
 std::optional<ViewPage> page_of(const App& app, uint64_t view) {
   if (view >= kFirstSideViewId) {
     const SideView* side = side_view_by_id(app, view);

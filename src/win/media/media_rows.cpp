@@ -10,18 +10,11 @@
 #include "core/tabs/store.h"
 #include "win/app/context_menu_flow.h"
 #include "win/content/view_ops.h"
+#include "win/multiwin/window_list.h"
 #include "win/side/side_views.h"
 
 namespace orvel::win {
 namespace {
-
-// The tab in the active window, else in the first other window that holds it.
-const tabs::Tab* tab_anywhere(const App& app, uint64_t id) {
-  if (const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id)) return tab;
-  for (const WindowRecord& w : app.windows)
-    if (const tabs::Tab* tab = tabs::tab_by_id(w.tabs, id)) return tab;
-  return nullptr;
-}
 
 // The browser's own pages play under the browser's name.
 std::string tab_place(const tabs::Tab& tab) {

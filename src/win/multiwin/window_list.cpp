@@ -60,6 +60,13 @@ std::optional<uint32_t> window_of_tab(const App& app, uint64_t tab) {
   return std::nullopt;
 }
 
+const tabs::Tab* tab_anywhere(const App& app, uint64_t tab) {
+  if (const tabs::Tab* found = tabs::tab_by_id(app.win.tabs, tab)) return found;
+  for (const WindowRecord& w : app.windows)
+    if (const tabs::Tab* found = tabs::tab_by_id(w.tabs, tab)) return found;
+  return nullptr;
+}
+
 TabView* find_tab(App& app, uint64_t tab) {
   if (auto it = app.win.views.find(tab); it != app.win.views.end()) return &it->second;
   for (WindowRecord& w : app.windows)

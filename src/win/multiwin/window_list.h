@@ -26,6 +26,10 @@ uint32_t newest_normal_window(const App& app);
 // The window whose tab store holds `tab`.
 std::optional<uint32_t> window_of_tab(const App& app, uint64_t tab);
 
+// The tab's record in the active window, else in the first other window
+// that holds it; null for an unknown tab.
+const tabs::Tab* tab_anywhere(const App& app, uint64_t tab);
+
 // The tab's live view in whatever window it is; none for a sleeping or
 // unknown tab.
 TabView* find_tab(App& app, uint64_t tab);
