@@ -1,0 +1,38 @@
+#pragma once
+
+// The installed extensions of one profile, and the operations that change
+// them: each change is saved at once.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/extensions/extension.h"
+#include "core/extensions/package.h"
+#include "core/result.h"
+
+namespace orvel::extensions {
+
+struct ExtensionStore {
+  std::filesystem::path folder;  // the profile's folder
+  std::vector<Extension> list;   // display order
+};
+
+// The store of a profile folder, its list as load_extensions reads it.
+ExtensionStore load_extension_store(const std::filesystem::path& profile_folder);
+
+// Writes the list file; a failure is only logged.
+void save_extensions(const ExtensionStore& store);
+
+// Takes the record out, deletes its folder and saves; none for an unknown
+// folder name, and then nothing is written.
+std::optional<Extension> remove_extension(ExtensionStore& store, std::string_view dir);
+
+// Unpacks the package, names and moves its folder into place (replacing
+// an older copy of the same extension), lists it in name order and saves.
+// `now` is ms since the epoch and becomes `installed_at`.
+Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackage& package, std::uint64_t now);
+
+}  // namespace orvel::extensions
