@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +98,25 @@ TEST(UnpackExtension, FolderInput) {
   const auto link = unpack_extension(ExtensionPackage{linked}, temp / "dest3");
   ASSERT_FALSE(link);
   EXPECT_EQ(link.message(), "gói không có manifest.json ở thư mục gốc — đây không phải tiện ích Chrome");
+}
+
+TEST(UnpackExtension, AFifoInTheFolderNeverBlocks) {
+  TempDir temp;
+  const fs::path source = temp / "source";
+  write_bytes(source / "manifest.json", kManifest);
+  ASSERT_EQ(::mkfifo((source / "pipe").c_str(), 0644), 0);
+  const fs::path fifo_manifest = temp / "fifo-manifest";
+  fs::create_directories(fifo_manifest);
+  ASSERT_EQ(::mkfifo((fifo_manifest / "manifest.json").c_str(), 0644), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto record = unpack_extension(ExtensionPackage{source}, temp / "dest");
+  ASSERT_TRUE(record) << record.message();
+  EXPECT_FALSE(fs::exists(temp / "dest" / "pipe"));
+  const auto refused = unpack_extension(ExtensionPackage{fifo_manifest}, temp / "dest2");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message(), "gói không có manifest.json ở thư mục gốc — đây không phải tiện ích Chrome");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(UnpackExtension, PackageFailures) {
