@@ -1,7 +1,6 @@
 #include "core/extensions/unpack.h"
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -22,12 +21,6 @@ using namespace orvel::testing;
 namespace fs = std::filesystem;
 
 const std::string kManifest = R"({"name": "Thử", "manifest_version": 3, "version": "1.0"})";
-
-std::string digest16(std::string_view key) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
-  return std::string(reinterpret_cast<const char*>(digest), 16);
-}
 
 Result<Extension> unpack_bytes(std::string_view bytes, const fs::path& destination) {
   return unpack_extension(ExtensionPackage{to_package(bytes)}, destination);
