@@ -132,6 +132,9 @@ TEST(UnpackExtension, PackageFailures) {
       {"unreadable", make_zip({{"manifest.json", "{"}}),
        "thư mục không có manifest.json hợp lệ — đây không phải tiện ích Chrome: manifest.json không hợp lệ: EOF "
        "while parsing an object at line 1 column 1"},
+      {"a comment after a value", make_zip({{"manifest.json", "{\"name\": \"x\" // name\n}"}}),
+       "thư mục không có manifest.json hợp lệ — đây không phải tiện ích Chrome: manifest.json không hợp lệ: "
+       "expected `,` or `}` at line 1 column 14"},
       {"a manifest folder", make_zip({{"manifest.json/", ""}}),
        "thư mục không có manifest.json hợp lệ — đây không phải tiện ích Chrome: không đọc được manifest.json: Is a "
        "directory"},
