@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/url/dot_segment.h"
 #include "core/url/percent_encoding.h"
@@ -47,6 +48,18 @@ bool may_end_in_a_number(std::string_view host) {
   return !last.empty() && last[0] >= '0' && last[0] <= '9';
 }
 
+// A port written as the serialisation writes it: one to five digits
+// without a leading zero, at most 65535. Moves `p` past the digits.
+std::optional<std::uint32_t> read_port(std::string_view input, std::size_t& p) {
+  const std::size_t start = p;
+  std::uint32_t value = 0;
+  while (p < input.size() && p - start < 5 && input[p] >= '0' && input[p] <= '9') {
+    value = value * 10 + static_cast<std::uint32_t>(input[p++] - '0');
+  }
+  if (p == start || input[start] == '0' || value > 65535) return std::nullopt;
+  return value;
+}
+
 // Whether the segment is "." or "..", plainly or escaped.
 bool is_dot_segment(std::string_view segment) {
   if (segment.empty() || segment.size() > 6 || (segment[0] != '.' && segment[0] != '%')) return false;
@@ -70,14 +83,21 @@ bool parse_plain_address(std::string_view input, Url& url) {
   const Scheme scheme = scheme_type_of(input.substr(0, scheme_end));
   if (scheme == Scheme::Other || scheme == Scheme::File) return false;
 
-  // The host, up to the path, query or fragment: no credentials, no port.
+  // The host and port, up to the path, query or fragment; no credentials.
   const std::size_t host_start = scheme_end + 3;
   std::size_t p = host_start;
   std::uint8_t host_bits = 0;
   while (p < n && (class_of(input[p]) & kHost)) host_bits |= class_of(input[p++]);
   const std::size_t host_end = p;
-  if (host_end == host_start || (p < n && input[p] != '/' && input[p] != '?' && input[p] != '#')) return false;
-  if (may_end_in_a_number(input.substr(host_start, host_end - host_start))) return false;
+  if (host_end == host_start || may_end_in_a_number(input.substr(host_start, host_end - host_start))) return false;
+  std::uint32_t port = Url::npos;
+  if (p < n && input[p] == ':') {
+    const auto written = read_port(input, ++p);
+    if (!written || *written == default_port(scheme)) return false;
+    port = *written;
+  }
+  const std::size_t authority_end = p;
+  if (p < n && input[p] != '/' && input[p] != '?' && input[p] != '#') return false;
 
   const bool has_path = p < n && input[p] == '/';
   while (p < n && input[p] == '/') {
@@ -100,19 +120,20 @@ bool parse_plain_address(std::string_view input, Url& url) {
   const std::size_t shift = has_path ? 0 : 1;
   std::string& href = url.href_;
   href.reserve(n + shift);
-  href.append(input.data(), host_end);
+  href.append(input.data(), authority_end);
   if (!has_path) href.push_back('/');
-  href.append(input.data() + host_end, n - host_end);
+  href.append(input.data() + authority_end, n - authority_end);
   if (host_bits & kUpper) {
     for (std::size_t k = host_start; k < host_end; ++k)
       href[k] = static_cast<char>(href[k] | (class_of(href[k]) & kUpper ? 0x20 : 0));
   }
   url.scheme_end_ = offset(scheme_end);
   url.username_start_ = url.username_end_ = url.password_end_ = url.host_start_ = offset(host_start);
-  url.host_end_ = url.authority_end_ = url.pathname_start_ = offset(host_end);
+  url.host_end_ = offset(host_end);
+  url.authority_end_ = url.pathname_start_ = offset(authority_end);
   url.search_start_ = search == Url::npos ? Url::npos : offset(search + shift);
   url.hash_start_ = hash == Url::npos ? Url::npos : offset(hash + shift);
-  url.port_ = Url::npos;
+  url.port_ = port;
   url.scheme_type_ = scheme;
   url.host_kind_ = HostKind::Domain;
   url.has_authority_ = true;
