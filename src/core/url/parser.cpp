@@ -62,7 +62,9 @@ class Parser {
   Result<Url> run() {
     // Offsets are 32-bit; even fully percent-encoded, this stays below that.
     if (in_.size() > kMaxInput) return fail("invalid URL: too long");
-    out_.reserve(in_.size() + 16);
+    // A relative address starts from the base's text; the room for it is
+    // taken at once so that the serialisation is allocated once.
+    out_.reserve(in_.size() + (base_ ? base_->href_.size() : 0) + 16);
     ORVEL_TRY(start());
     finish();
     url_.href_ = std::move(out_);
