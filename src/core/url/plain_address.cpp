@@ -124,8 +124,9 @@ bool parse_plain_address(std::string_view input, Url& url) {
   if (!has_path) href.push_back('/');
   href.append(input.data() + authority_end, n - authority_end);
   if (host_bits & kUpper) {
-    for (std::size_t k = host_start; k < host_end; ++k)
-      href[k] = static_cast<char>(href[k] | (class_of(href[k]) & kUpper ? 0x20 : 0));
+    for (std::size_t k = host_start; k < host_end; ++k) {
+      if (class_of(href[k]) & kUpper) href[k] = static_cast<char>(href[k] | 0x20);
+    }
   }
   url.scheme_end_ = offset(scheme_end);
   url.username_start_ = url.username_end_ = url.password_end_ = url.host_start_ = offset(host_start);
