@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "core/text/utf8.h"
+#include "core/url/dot_segment.h"
 #include "core/url/host.h"
+#include "core/url/parser.h"
 #include "core/url/percent_encoding.h"
+#include "core/url/plain_address.h"
 #include "core/url/scheme.h"
 #include "core/url/url.h"
 
@@ -35,19 +38,6 @@ bool starts_with_windows_drive_letter(std::string_view s) {
   return s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#';
 }
 
-bool is_single_dot(std::string_view s) {
-  return s == "." || (s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] | 0x20) == 'e');
-}
-
-bool is_double_dot(std::string_view s) {
-  switch (s.size()) {
-    case 2: return s == "..";
-    case 4: return (s[0] == '.' && is_single_dot(s.substr(1))) || (s[3] == '.' && is_single_dot(s.substr(0, 3)));
-    case 6: return is_single_dot(s.substr(0, 3)) && is_single_dot(s.substr(3));
-    default: return false;
-  }
-}
-
 // Bytes that end a path segment or a run of bytes copied unchanged.
 constexpr std::array<bool, 256> make_path_stops(bool backslash) {
   std::array<bool, 256> t{};
@@ -72,7 +62,9 @@ class Parser {
   Result<Url> run() {
     // Offsets are 32-bit; even fully percent-encoded, this stays below that.
     if (in_.size() > kMaxInput) return fail("invalid URL: too long");
-    out_.reserve(in_.size() + 16);
+    // A relative address starts from the base's text; the room for it is
+    // taken at once so that the serialisation is allocated once.
+    out_.reserve(in_.size() + (base_ ? base_->href_.size() : 0) + 16);
     ORVEL_TRY(start());
     finish();
     url_.href_ = std::move(out_);
@@ -441,11 +433,11 @@ class Parser {
       }
       const bool slash = at_slash();
       const std::string_view segment = std::string_view(out_).substr(segment_start);
-      if (is_double_dot(segment)) {
+      if (is_double_dot_segment(segment)) {
         out_.resize(segment_start - 1);
         shorten_path();
         if (!slash) out_.push_back('/');
-      } else if (is_single_dot(segment)) {
+      } else if (is_single_dot_segment(segment)) {
         out_.resize(slash ? segment_start - 1 : segment_start);
       } else if (url_.scheme_type_ == Scheme::File && segment_start - 1 == url_.pathname_start_ &&
                  is_windows_drive_letter(segment)) {
@@ -537,11 +529,17 @@ class Parser {
   std::string out_;
 };
 
+Result<Url> parse_in_full(std::string_view input, const Url* base) {
+  return Parser(input, base).run();
+}
+
 Result<Url> parse(std::string_view input) {
+  if (Url url; parse_plain_address(input, url)) return url;
   return Parser(input, nullptr).run();
 }
 
 Result<Url> parse(std::string_view input, const Url& base) {
+  if (Url url; parse_plain_address(input, url)) return url;
   return Parser(input, &base).run();
 }
 

@@ -66,6 +66,7 @@ class Url {
 
  private:
   friend class Parser;
+  friend bool parse_plain_address(std::string_view input, Url& url);
   static constexpr std::uint32_t npos = UINT32_MAX;
 
   std::string_view slice(std::uint32_t from, std::uint32_t to) const {
