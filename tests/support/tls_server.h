@@ -18,6 +18,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -109,7 +110,8 @@ class TestWebServer {
     int status = 200;
     std::string headers;  // "Name: value\r\n" lines
     std::string body;
-    bool trickle = false;  // sends a byte of the body now and then, until the client leaves
+    bool trickle = false;    // sends a byte of the body now and then, until the client leaves
+    std::size_t filler = 0;  // that many more bytes of "x" after the body, made as they are sent
   };
 
   // TLS when `certs` is given, plain HTTP otherwise.
@@ -245,8 +247,14 @@ class TestWebServer {
       }
       return;
     }
-    conn.send(head + "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n");
+    conn.send(head + "Content-Length: " + std::to_string(answer.body.size() + answer.filler) + "\r\n\r\n");
     conn.send(answer.body);
+    const std::string piece(64 * 1024, 'x');
+    for (std::size_t left = answer.filler; left > 0 && conn.ok;) {
+      const std::size_t n = std::min(left, piece.size());
+      conn.send(piece.substr(0, n));
+      left -= n;
+    }
   }
 
   SSL_CTX* ctx_ = nullptr;

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/extensions/extension.h"
@@ -34,5 +36,12 @@ std::optional<Extension> remove_extension(ExtensionStore& store, std::string_vie
 // an older copy of the same extension), lists it in name order and saves.
 // `now` is ms since the epoch and becomes `installed_at`.
 Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackage& package, std::uint64_t now);
+
+// How the installer moves folders into place and aside; tests hand in one
+// that fails.
+using FolderRename = std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
+Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackage& package, std::uint64_t now,
+                                    const FolderRename& rename);
 
 }  // namespace orvel::extensions

@@ -3,9 +3,11 @@
 // Fetching an extension's package from the store's update service. Runs
 // on a worker thread; the caller posts the result to the main loop.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "core/extensions/package.h"
@@ -27,5 +29,15 @@ struct StoreDownloadJob {
 using StoreResult = std::variant<PackageBytes, std::string>;
 
 StoreResult store_download(const StoreDownloadJob& job);
+
+// The largest package the store may hand out.
+inline constexpr std::uint64_t kMaxStorePackageBytes = 157'286'400;
+
+// The version the request claims: the engine's own when its first part is
+// a decimal 32-bit number, else a fixed recent one.
+std::string store_prodversion(std::string_view engine_version);
+
+// The update service's address that redirects to the package of `id`.
+std::string store_update_url(std::string_view service, std::string_view id, std::string_view engine_version);
 
 }  // namespace orvel::extensions

@@ -20,6 +20,8 @@ TEST(Slugify, OneCharacterOutPerCharacterIn) {
       {"..a..", "--a--"},  // nothing collapsed, nothing trimmed
       {"09az", "09az"},
       {"Tiếng Việt", "ti-ng-vi-t"},
+      {"Tiện ích 2", "ti-n--ch-2"},
+      {"__A__b", "--a--b"},
       {"\U0001F534x", "-x"},
       {"\xC3(x\x80", "--x-"},  // each byte that is not UTF-8 is one character
       {std::string("a\0b", 3), "a-b"},
