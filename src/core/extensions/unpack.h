@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "core/extensions/extension.h"
 #include "core/extensions/package.h"
@@ -24,5 +26,9 @@ Result<Extension> unpack_extension(const ExtensionPackage& package, const std::f
 // to the caller, start at 0 and are carried through the recursion.
 Status copy_extension_folder(const std::filesystem::path& source, const std::filesystem::path& destination,
                              std::uint64_t& files, std::uint64_t& bytes);
+
+// The id a .crx says it is: for version 3 the CRX id of its signed header
+// data, for version 2 the id of its public key. None for anything else.
+std::optional<std::string> crx_declared_id(const PackageBytes& bytes);
 
 }  // namespace orvel::extensions

@@ -1,5 +1,7 @@
 #include "core/text/base64.h"
 
+#include <openssl/evp.h>
+
 #include <array>
 #include <cstdint>
 
@@ -43,6 +45,15 @@ std::optional<std::string> decode_base64(std::string_view text) {
     if (real > 2) out.push_back(static_cast<char>((group >> 8) & 0xFF));
     if (real > 3) out.push_back(static_cast<char>(group & 0xFF));
   }
+  return out;
+}
+
+std::string encode_base64(std::string_view bytes) {
+  std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(written));
   return out;
 }
 

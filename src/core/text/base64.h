@@ -11,4 +11,7 @@ namespace orvel::text {
 // that is not a multiple of four.
 std::optional<std::string> decode_base64(std::string_view text);
 
+// The same encoding of any bytes, padded.
+std::string encode_base64(std::string_view bytes);
+
 }  // namespace orvel::text
