@@ -8,12 +8,15 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/extensions/extension_list.h"
+#include "core/extensions/folder_name.h"
+#include "core/extensions/manifest_path.h"
 #include "core/fd/open_beneath.h"
 #include "core/images/site_icon_path.h"
 #include "core/origin/internal_request.h"
 #include "core/paths/paths.h"
-#include "core/text/utf8.h"
 #include "core/vault/sealed.h"
 #include "win/app/internal_response.h"
 #include "win/app/internal_routes.h"
@@ -40,22 +43,6 @@ platform::SchemeResponse site_icon(const fs::path& data_dir, std::string_view ho
   return file ? sealed_picture(*file) : no_image();
 }
 
-// A folder name that is one plain path component.
-bool plain_component(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
-// The manifest's rules for a path inside the extension: trimmed, relative,
-// and free of "..", ":" and "\\".
-std::optional<std::string_view> extension_file_path(std::string_view path) {
-  path = text::trim_unicode_space(path);
-  if (path.empty() || path.starts_with('/')) return std::nullopt;
-  if (path.find("..") != std::string_view::npos || path.find_first_of(":\\") != std::string_view::npos)
-    return std::nullopt;
-  return path;
-}
-
 // At most `limit` bytes of a regular file; none for anything else.
 std::optional<std::string> read_small_file(const UniqueFd& fd, std::uintmax_t limit) {
   struct stat info {};
@@ -78,13 +65,16 @@ std::optional<std::string> read_small_file(const UniqueFd& fd, std::uintmax_t li
 // file is opened below that folder and through no link.
 platform::SchemeResponse extension_icon(const fs::path& data_dir, std::string_view rest) {
   const std::optional<origin::ExtensionIconRef> ref = origin::extension_icon_ref(rest);
-  if (!ref || !plain_component(ref->dir)) return no_image();
+  if (!ref || !extensions::is_plain_folder_name(ref->dir)) return no_image();
   const std::string folder = paths::profile_folder_name(ref->profile);
   const fs::path profile = data_dir / "Profiles" / (folder.empty() ? "default" : folder);
   const std::vector<extensions::Extension> list = extensions::load_extensions(profile);
   const extensions::Extension* extension = extensions::find_extension(list, ref->dir);
   if (!extension || !extension->icon) return no_image();
-  const std::optional<std::string_view> icon = extension_file_path(*extension->icon);
+  // Checked again as the manifest's paths are: the list file is outside
+  // input as much as the manifest was.
+  const json::Value icon_value = *extension->icon;
+  const std::optional<std::string> icon = extensions::manifest_path(&icon_value);
   if (!icon) return no_image();
   Result<UniqueFd> root = open_folder_no_link(profile / "Extensions" / extension->dir);
   if (!root) return no_image();

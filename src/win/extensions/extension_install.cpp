@@ -11,11 +11,6 @@
 #include "win/extensions/extension_messages.h"
 #include "win/extensions/profile_extensions.h"
 
-// TEMP until the package reader lands.
-namespace orvel::extensions {
-std::optional<std::string> crx_declared_id(const PackageBytes& bytes);
-}
-
 namespace orvel::win {
 namespace {
 

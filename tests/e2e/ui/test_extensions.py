@@ -1,7 +1,6 @@
 """Installed extensions in the real browser: a data directory whose
-profile lists three (a copy of a real extension folder without an id, a
-small one of the test's own with an id and a popup page, and one whose name
-is markup), the toolbar's puzzle button that lists them, their icons from
+profile lists three (a copy of a real extension folder without an id, the
+test fixture with an id and a popup page, and one whose name is markup), the toolbar's puzzle button that lists them, their icons from
 the browser's own origin, and the popup page of one opened in a tab. The
 engine runs no extension: that page loads nothing, so the request it would
 make never reaches the test's server, and nothing of the extension is
@@ -12,30 +11,20 @@ import json
 import os
 import shutil
 import stat
-import struct
 import tempfile
 import time
 import unittest
-import zlib
 
 from selenium.webdriver.common.by import By
 
 from orvel_ui import ChromeWindowCase, click_chrome_element, page, wait_until
 
 REAL_EXTENSION = "/usr/share/chromium/extensions/ublock-origin"
-OWN_ID = "abcdefghijklmnopabcdefghijklmnop"
+FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fixtures", "extensions")
+with open(os.path.join(FIXTURE, "test.id")) as _f:
+    OWN_ID = _f.read().strip()
+OWN_NAME = "Tiện ích thử"
 HOSTILE_NAME = "<img src=x onerror=alert(1)>"
-
-
-def png(size):
-    """A plain square PNG of `size` pixels."""
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    rows = b"".join(b"\x00" + b"\x40\x80\xc0" * size for _ in range(size))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def record(**fields):
@@ -65,15 +54,12 @@ class Extensions(ChromeWindowCase):
             folders = os.path.join(profile, "Extensions")
             shutil.copytree(REAL_EXTENSION, os.path.join(folders, "ublock-origin"))
             own = os.path.join(folders, OWN_ID)
-            os.makedirs(own)
-            with open(os.path.join(own, "manifest.json"), "w") as f:
-                json.dump({"manifest_version": 3, "name": "Ghi chú nhanh", "version": "1.2",
-                           "action": {"default_popup": "popup.html"}, "icons": {"128": "icon.png"}}, f)
+            shutil.copytree(os.path.join(FIXTURE, "source"), own)
+            # Its popup page would ask the test's server for a picture and
+            # post to it.
             with open(os.path.join(own, "popup.html"), "wb") as f:
                 f.write(page("Bảng", f"<img src='{server.url('/beacon')}'>",
                              f"fetch('{server.url('/beacon')}', {{method: 'POST', body: 'x'}});"))
-            with open(os.path.join(own, "icon.png"), "wb") as f:
-                f.write(png(128))
             hostile = os.path.join(folders, "hostile-00000001")
             os.makedirs(hostile)
             with open(os.path.join(hostile, "manifest.json"), "w") as f:
@@ -81,8 +67,8 @@ class Extensions(ChromeWindowCase):
             listed = [
                 record(dir="ublock-origin", name="uBlock Origin", version="1.67.0", manifestVersion=2,
                        popup="popup-fenix.html", options="dashboard.html", icon="img/icon_128.png"),
-                record(id=OWN_ID, dir=OWN_ID, name="Ghi chú nhanh", version="1.2", popup="popup.html",
-                       icon="icon.png", fromStore=True),
+                record(id=OWN_ID, dir=OWN_ID, name=OWN_NAME, version="1.2.0", popup="popup.html",
+                       icon="icons/icon128.png", fromStore=True),
                 record(dir="hostile-00000001", name=HOSTILE_NAME, description=HOSTILE_NAME),
             ]
             # Unsealed, as a data directory carried over from a run without
@@ -128,7 +114,7 @@ class Extensions(ChromeWindowCase):
         click_chrome_element(self.driver, self.chrome, self.window, "extBtn")
         rows = wait_until(lambda: (r := self.rows()) and len(r) == 3 and r, timeout=20, what="the extension rows")
         by_name = {r["name"]: r for r in rows}
-        self.assertEqual(set(by_name), {"uBlock Origin", "Ghi chú nhanh", HOSTILE_NAME})
+        self.assertEqual(set(by_name), {"uBlock Origin", OWN_NAME, HOSTILE_NAME})
 
         # The name that is markup shows as its text, and makes no element.
         self.driver.switch_to.window(self.popup_page)
@@ -137,19 +123,19 @@ class Extensions(ChromeWindowCase):
 
         # Icons come from the browser's own origin, whole.
         rows = wait_until(lambda: (r := {x["name"]: x for x in self.rows()})
-                          and r["uBlock Origin"]["width"] == 128 and r["Ghi chú nhanh"]["width"] == 128 and r,
+                          and r["uBlock Origin"]["width"] == 128 and r[OWN_NAME]["width"] == 128 and r,
                           timeout=20, what="the icons")
         self.assertTrue(rows["uBlock Origin"]["icon"].startswith("/ext-icon/default/ublock-origin?v="))
-        self.assertTrue(rows["Ghi chú nhanh"]["icon"].startswith("/ext-icon/default/" + OWN_ID + "?v="))
+        self.assertTrue(rows[OWN_NAME]["icon"].startswith("/ext-icon/default/" + OWN_ID + "?v="))
 
         # Without an id nothing of it can be opened.
         self.assertTrue(rows["uBlock Origin"]["disabled"])
         self.assertEqual(rows["uBlock Origin"]["title"], "Tiện ích này không có bảng điều khiển")
-        self.assertFalse(rows["Ghi chú nhanh"]["disabled"])
-        self.assertEqual(rows["Ghi chú nhanh"]["title"], "Mở bảng điều khiển của tiện ích")
+        self.assertFalse(rows[OWN_NAME]["disabled"])
+        self.assertEqual(rows[OWN_NAME]["title"], "Mở bảng điều khiển của tiện ích")
 
         self.driver.switch_to.window(self.popup_page)
-        self.driver.find_element(By.XPATH, "//*[@id='root']//*[contains(@class,'mi-label') and text()='Ghi chú nhanh']").click()
+        self.driver.find_element(By.XPATH, "//*[@id='root']//*[contains(@class,'mi-label') and text()='" + OWN_NAME + "']").click()
         self.driver.switch_to.window(self.chrome)
         wanted = f"chrome-extension://{OWN_ID}/popup.html"
         wait_until(lambda: self.active_url() == wanted, timeout=20, what="the extension's page in a new tab")

@@ -194,5 +194,66 @@ TEST_F(ExtensionsInTheWindow, TheStoreButtonOfAnItemPage) {
   EXPECT_EQ(state()["page"]["storeExt"]["busy"], true);
 }
 
+// The engine's two events, which an engine running extensions would post.
+TEST_F(ExtensionsInTheWindow, TheEnginesListAndLoadsEarlyInTheRunReloadTheProfilesWebPages) {
+  auto off = record("off", "Tắt", kIdB);
+  off.enabled = false;
+  seed({record("listed", "Đã có", kIdA), record("no-id", "Không mã"), off});
+  app.tick.started = desktop.now();
+  const uint64_t web = open("https://a.example/");
+  const uint64_t internal = open("orvel://localhost/settings");
+  const uint64_t secret = open("https://b.example/", std::nullopt, true);
+
+  // Without a view nothing is asked.
+  deliver(AppEvent::ExtListed{.profile = "nobody", .extensions = {}});
+  EXPECT_THAT(app.engine_pending_loads, IsEmpty());
+
+  deliver(AppEvent::ExtListed{.profile = "default", .extensions = {{kIdA, "Đã có"}, {kIdB, "Tắt"}}});
+  EXPECT_EQ(app.engine_pending_loads.at("default"), 1u);
+  EXPECT_THAT(infos(), ::testing::Contains("tiện ích (default): WebView2 đang có 2, cần nạp thêm 1"));
+  EXPECT_THAT(infos(), ::testing::Contains("tiện ích: gỡ khỏi WebView2 Tắt (" + kIdB + ")"));
+
+  desktop.clear_journal();
+  deliver(AppEvent::ExtAdded{.outcome = {.id = kIdA, .error = ""}, .profile = "default", .folder = "no-id"});
+  EXPECT_THAT(app.engine_pending_loads, IsEmpty());
+  // The engine's id is kept in the record and the list file.
+  EXPECT_EQ(profile_extensions(app, "default").list[1].id, kIdA);
+  EXPECT_THAT(read_file(profile_folder() / "extensions.json"), ::testing::HasSubstr(kIdA));
+  EXPECT_THAT(ops("view " + tab_view(web)), ::testing::Contains("reload"));
+  EXPECT_THAT(ops("view " + tab_view(internal)), ::testing::Not(::testing::Contains("reload")));
+  EXPECT_THAT(ops("view " + tab_view(secret)), ::testing::Not(::testing::Contains("reload")));
+
+  // A failure is the folder's notice until a later success.
+  deliver(
+      AppEvent::ExtAdded{.outcome = {.id = std::nullopt, .error = "hỏng"}, .profile = "default", .folder = "listed"});
+  EXPECT_EQ(item("listed")["error"], "hỏng");
+  EXPECT_THAT(logs.messages(log::Level::Warn), ::testing::Contains("tiện ích: không nạp được listed: hỏng"));
+  deliver(AppEvent::ExtAdded{.outcome = {.id = kIdA, .error = ""}, .profile = "default", .folder = "listed"});
+  EXPECT_EQ(item("listed")["error"], nullptr);
+
+  // Late in the run, loads reload nothing.
+  app.engine_pending_loads["default"] = 1;
+  desktop.advance(std::chrono::seconds(31));
+  desktop.clear_journal();
+  deliver(AppEvent::ExtAdded{.outcome = {.id = kIdA, .error = ""}, .profile = "default", .folder = "listed"});
+  EXPECT_THAT(ops("view " + tab_view(web)), ::testing::Not(::testing::Contains("reload")));
+}
+
+TEST_F(ExtensionsInTheWindow, AStorePageOfAnInstalledExtensionIsToldSo) {
+  seed({record(kIdA, "Có rồi", kIdA)});
+  const std::string page = "https://chromewebstore.google.com/detail/ten/";
+  const uint64_t installed = open("https://a.example/");
+  const uint64_t other = open("https://a.example/");
+  const uint64_t secret = open("https://a.example/", std::nullopt, true);
+  desktop.clear_journal();
+  deliver(AppEvent::SourceChanged{.url = page + kIdA, .tab = installed});
+  deliver(AppEvent::SourceChanged{.url = page + kIdB, .tab = other});
+  deliver(AppEvent::SourceChanged{.url = page + kIdA, .tab = secret});
+  const std::string script = "setTimeout(() => window.__orvelStore && window.__orvelStore('installed'), 900);";
+  EXPECT_EQ(evaluations_of(tab_view(installed), script), 1u);
+  EXPECT_EQ(evaluations_of(tab_view(other), "__orvelStore"), 0u);
+  EXPECT_EQ(evaluations_of(tab_view(secret), "__orvelStore"), 0u);
+}
+
 }  // namespace
 }  // namespace orvel::win::testing
