@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -39,18 +38,23 @@ void broadcast_outcome(App& app, std::string_view profile, const Result<std::str
                                 {{"type", "extensionError"}, {"profile", profile}, {"message", outcome.message()}});
 }
 
+Error unreadable(const std::error_code& error) {
+  return fail(fmt::format("không đọc được tệp: {}", error.message()));
+}
+
 Result<extensions::PackageBytes> read_package_file(const fs::path& path) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
-  if (error) return fail(fmt::format("không đọc được tệp: {}", error.message()));
+  if (error) return unreadable(error);
   // Refused before a byte is read.
   if (size > kMaxPackageFile) return fail("tệp quá lớn để là một tiện ích");
   std::ifstream in(path, std::ios::binary);
-  extensions::PackageBytes bytes;
-  bytes.reserve(size);
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof())
-    return fail(fmt::format("không đọc được tệp: {}", std::error_code(errno, std::generic_category()).message()));
+  if (!in) return unreadable(std::error_code(errno, std::generic_category()));
+  // The size it had when it was measured, at the most.
+  extensions::PackageBytes bytes(size);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (in.bad()) return unreadable(std::error_code(errno, std::generic_category()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
 }
 

@@ -88,7 +88,8 @@ TEST_F(ExtensionCommands, APackageFileOfAtMost150MiBIsRead) {
     bool too_large = false;
   };
   const Case cases[] = {
-      {"exactly the limit", kMaxPackageFile, ""},
+      // Read and handed to the reader, which finds no package in zeros.
+      {"exactly the limit", kMaxPackageFile, "không phải gói tiện ích"},
       {"one byte more", kMaxPackageFile + 1, "tệp quá lớn để là một tiện ích", true},
       {"missing", std::nullopt, "không đọc được tệp: "},
   };
@@ -108,12 +109,8 @@ TEST_F(ExtensionCommands, APackageFileOfAtMost150MiBIsRead) {
     EXPECT_THAT(pages[0], HasSubstr(R"("type":"extensionError")"));
     if (c.too_large) {
       EXPECT_THAT(pages[0], HasSubstr(R"("message":"tệp quá lớn để là một tiện ích")"));
-    } else if (!c.message.empty()) {
-      EXPECT_THAT(pages[0], HasSubstr(c.message));
     } else {
-      // Read and handed to the reader, which finds no package in zeros.
-      EXPECT_THAT(pages[0], ::testing::Not(HasSubstr("tệp quá lớn")));
-      EXPECT_THAT(pages[0], ::testing::Not(HasSubstr("không đọc được tệp")));
+      EXPECT_THAT(pages[0], HasSubstr(c.message));
     }
     std::error_code gone;
     fs::remove(file, gone);
