@@ -74,6 +74,23 @@ TEST(ExtractArchive, WritesFoldersAndFilesInDirectoryOrder) {
                            {"dup_a", "second"},
                        }));
   EXPECT_EQ(out.folders, (std::set<std::string>{"img", "a", "sub", "sub/_metadata", ".git", "win"}));
+
+  // A real folder holds the same.
+  TempDir temp;
+  FolderWriter folder(temp / "dest");
+  ASSERT_TRUE(walk(rename_in_zip(zip, "dup_b", "dup_a"), folder).ok());
+  std::set<std::string> folders;
+  std::map<std::string, std::string> files;
+  for (const auto& item : fs::recursive_directory_iterator(temp / "dest")) {
+    const std::string name = fs::relative(item.path(), temp / "dest").generic_string();
+    ASSERT_FALSE(item.is_symlink()) << name;
+    if (item.is_directory())
+      folders.insert(name);
+    else
+      files[name] = read_bytes(item.path());
+  }
+  EXPECT_EQ(files, out.files);
+  EXPECT_EQ(folders, out.folders);
 }
 
 TEST(ExtractArchive, RefusesUnsafeNamesWithTheNameAsStored) {

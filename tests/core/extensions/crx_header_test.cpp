@@ -1,7 +1,6 @@
 #include "core/extensions/crx_header.h"
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include "core/extensions/crx_id.h"
 #include "core/extensions/unpack.h"
@@ -12,12 +11,6 @@ namespace orvel::extensions {
 namespace {
 
 using namespace orvel::testing;
-
-std::string digest16(std::string_view key) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
-  return std::string(reinterpret_cast<const char*>(digest), 16);
-}
 
 std::string text_of(std::optional<ByteView> bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";

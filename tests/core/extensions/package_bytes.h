@@ -3,6 +3,8 @@
 // Bytes of packages made by hand: CRX headers, Protocol Buffers fields and
 // patched ZIP headers.
 
+#include <openssl/sha.h>
+
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -43,6 +45,13 @@ inline std::string key_proof(std::uint64_t field, std::string_view key) {
 
 inline std::string signed_data(std::string_view crx_id) {
   return pb_bytes(10000, pb_bytes(1, crx_id));
+}
+
+// The first 16 bytes of the key's SHA-256 digest: the CRX id naming it.
+inline std::string digest16(std::string_view key) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
+  return std::string(reinterpret_cast<const char*>(digest), 16);
 }
 
 inline std::string crx2(std::string_view key, std::string_view signature, std::string_view archive) {

@@ -1,7 +1,9 @@
 #include "core/extensions/unpack.h"
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -19,12 +21,6 @@ using namespace orvel::testing;
 namespace fs = std::filesystem;
 
 const std::string kManifest = R"({"name": "Thử", "manifest_version": 3, "version": "1.0"})";
-
-std::string digest16(std::string_view key) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
-  return std::string(reinterpret_cast<const char*>(digest), 16);
-}
 
 Result<Extension> unpack_bytes(std::string_view bytes, const fs::path& destination) {
   return unpack_extension(ExtensionPackage{to_package(bytes)}, destination);
@@ -97,6 +93,25 @@ TEST(UnpackExtension, FolderInput) {
   EXPECT_EQ(link.message(), "gói không có manifest.json ở thư mục gốc — đây không phải tiện ích Chrome");
 }
 
+TEST(UnpackExtension, AFifoInTheFolderNeverBlocks) {
+  TempDir temp;
+  const fs::path source = temp / "source";
+  write_bytes(source / "manifest.json", kManifest);
+  ASSERT_EQ(::mkfifo((source / "pipe").c_str(), 0644), 0);
+  const fs::path fifo_manifest = temp / "fifo-manifest";
+  fs::create_directories(fifo_manifest);
+  ASSERT_EQ(::mkfifo((fifo_manifest / "manifest.json").c_str(), 0644), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto record = unpack_extension(ExtensionPackage{source}, temp / "dest");
+  ASSERT_TRUE(record) << record.message();
+  EXPECT_FALSE(fs::exists(temp / "dest" / "pipe"));
+  const auto refused = unpack_extension(ExtensionPackage{fifo_manifest}, temp / "dest2");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message(), "gói không có manifest.json ở thư mục gốc — đây không phải tiện ích Chrome");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST(UnpackExtension, PackageFailures) {
   TempDir temp;
   const std::string no_manifest = make_zip({{"sub/manifest.json", kManifest}});
@@ -117,6 +132,9 @@ TEST(UnpackExtension, PackageFailures) {
       {"unreadable", make_zip({{"manifest.json", "{"}}),
        "thư mục không có manifest.json hợp lệ — đây không phải tiện ích Chrome: manifest.json không hợp lệ: EOF "
        "while parsing an object at line 1 column 1"},
+      {"a comment after a value", make_zip({{"manifest.json", "{\"name\": \"x\" // name\n}"}}),
+       "thư mục không có manifest.json hợp lệ — đây không phải tiện ích Chrome: manifest.json không hợp lệ: "
+       "expected `,` or `}` at line 1 column 14"},
       {"a manifest folder", make_zip({{"manifest.json/", ""}}),
        "thư mục không có manifest.json hợp lệ — đây không phải tiện ích Chrome: không đọc được manifest.json: Is a "
        "directory"},

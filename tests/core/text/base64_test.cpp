@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/text/base64.h"
 
@@ -28,6 +29,23 @@ TEST(Base64, DecodesStandardTextAndRefusesEverythingElse) {
       {"YWJj\n", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(decode_base64(c.text), c.bytes) << c.text;
+}
+
+TEST(Base64, EncodesWithPaddingAndDecodesBack) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\0\xFB\xFF", 3), "APv/"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(encode_base64(bytes), text);
+    EXPECT_EQ(decode_base64(text), bytes);
+  }
 }
 
 }  // namespace
