@@ -7,6 +7,7 @@
 
 #include "core/extensions/extension_list.h"
 #include "core/paths/stored_json.h"
+#include "listed_fields.h"
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -32,12 +33,6 @@ Extension record(std::string dir, std::string name, bool enabled = true) {
   e.enabled = enabled;
   e.installed_at = 1'700'000'000'000;
   return e;
-}
-
-std::vector<std::string> dirs(const std::vector<Extension>& list) {
-  std::vector<std::string> out;
-  for (const Extension& e : list) out.push_back(e.dir);
-  return out;
 }
 
 // A profile folder whose extension folders hold a manifest.
