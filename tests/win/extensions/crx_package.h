@@ -23,13 +23,11 @@ struct CrxPackage {
 inline CrxPackage crx_package(const std::string& name) {
   using namespace orvel::testing;
   const std::string key = "test key of " + name;
-  const auto digest = extensions::sha256_digest(view(key));
-  const std::string crx_id(digest.begin(), digest.begin() + 16);
   const std::string manifest = R"({"manifest_version": 3, "name": ")" + name +
                                R"(", "version": "3.0", "action": {"default_popup": "popup.html"}})";
   const std::string archive =
       make_zip({{.name = "manifest.json", .data = manifest}, {.name = "popup.html", .data = "<p>popup</p>"}});
-  const std::string file = crx3(key_proof(2, key) + signed_data(crx_id), archive);
+  const std::string file = crx3(key_proof(2, key) + signed_data(digest16(key)), archive);
   return {extensions::key_id(view(key)), to_package(file)};
 }
 
