@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "crx_package.h"
 #include "extension_fixture.h"
 #include "win/cmd/extension_commands.h"
@@ -88,6 +92,31 @@ TEST_F(StoreInstall, APackageOfAnotherExtensionIsRefused) {
   // The next press starts afresh.
   ask();
   EXPECT_EQ(jobs.size(), 2u);
+}
+
+// The browser's own thread: it posts what the store answered, here that
+// nothing answers.
+TEST_F(StoreInstall, TheDownloadThreadPostsOnePackageEvent) {
+  using namespace std::chrono_literals;
+  app.start_store_download = nullptr;
+  ASSERT_TRUE(start_store_download(
+      app, {.id = id, .engine_version = "", .profile = "default", .service = "https://127.0.0.1:9"}));
+  std::optional<AppEvent::ExtPackage> posted;
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  std::function<void()> step = [&] {
+    if (posted || std::chrono::steady_clock::now() > give_up) return;
+    std::this_thread::sleep_for(10ms);
+    desktop.then(step);
+  };
+  desktop.then(step);
+  (void)loop.run([&](AppLoop::Event&& e, platform::ControlFlow&) {
+    if (auto* event = std::get_if<AppEvent>(&e))
+      if (auto* package = std::get_if<AppEvent::ExtPackage>(&event->value)) posted = std::move(*package);
+  });
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->profile, "default");
+  ASSERT_TRUE(std::holds_alternative<std::string>(posted->package));
+  EXPECT_FALSE(std::get<std::string>(posted->package).empty());
 }
 
 }  // namespace
