@@ -20,6 +20,8 @@
 #include "core/bookmarks/bookmark_store.h"
 #include "core/downloads/download_list.h"
 #include "core/downloads/downloads_save.h"
+#include "core/extensions/extension_store.h"
+#include "core/extensions/store_download.h"
 #include "core/filters/filter_update.h"
 #include "core/filters/privacy_stats.h"
 #include "core/history/history_store.h"
@@ -199,6 +201,14 @@ struct ClosedTab {
   bool incognito = false;
 };
 
+// The store download in progress: the profile it installs into and the
+// extension id asked for, which the package must carry.
+struct StoreInstall {
+  std::string profile;
+  std::string id;
+  bool operator==(const StoreInstall&) const = default;
+};
+
 // What the run after the running filter update is to do.
 struct PendingFilterUpdate {
   bool download = false;
@@ -264,6 +274,22 @@ struct App {
   WorkerThreads thumbnail_writers;
   // Media and image saves under way.
   MediaSaves saves;
+
+  // Each profile's installed extensions, loaded on first use and kept for
+  // the run (profile_extensions.h).
+  std::map<std::string, extensions::ExtensionStore, std::less<>> extension_stores;
+  // The one store download at a time, while it runs.
+  std::optional<StoreInstall> store_install;
+  // The notice shown with an extension, by its folder name alone.
+  std::map<std::string, std::string, std::less<>> extension_notices;
+  // Profiles whose extensions were compared with the engine this run, and
+  // how many loads the engine still owes each profile.
+  std::set<std::string, std::less<>> engine_seen_profiles;
+  std::map<std::string, uint32_t, std::less<>> engine_pending_loads;
+  // Starts a store download off the main thread, its result posted through
+  // the proxy; false when it could not start. Empty: a detached thread of
+  // its own. Tests put their own here.
+  std::function<bool(extensions::StoreDownloadJob)> start_store_download{};
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;

@@ -1,9 +1,19 @@
 // Site icons, extension icons and the new-tab background, from the data
 // directory.
 
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/extensions/extension_list.h"
+#include "core/extensions/folder_name.h"
+#include "core/extensions/manifest_path.h"
+#include "core/fd/open_beneath.h"
 #include "core/images/site_icon_path.h"
 #include "core/origin/internal_request.h"
 #include "core/paths/paths.h"
@@ -33,23 +43,45 @@ platform::SchemeResponse site_icon(const fs::path& data_dir, std::string_view ho
   return file ? sealed_picture(*file) : no_image();
 }
 
+// At most `limit` bytes of a regular file; none for anything else.
+std::optional<std::string> read_small_file(const UniqueFd& fd, std::uintmax_t limit) {
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) > limit)
+    return std::nullopt;
+  std::string bytes;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) return std::nullopt;
+  }
+}
+
 // The icon a profile's extension names in its manifest, inside the
-// extension's own folder.
+// extension's own folder: the list and the path are outside input, so the
+// file is opened below that folder and through no link.
 platform::SchemeResponse extension_icon(const fs::path& data_dir, std::string_view rest) {
   const std::optional<origin::ExtensionIconRef> ref = origin::extension_icon_ref(rest);
-  if (!ref) return no_image();
+  if (!ref || !extensions::is_plain_folder_name(ref->dir)) return no_image();
   const std::string folder = paths::profile_folder_name(ref->profile);
   const fs::path profile = data_dir / "Profiles" / (folder.empty() ? "default" : folder);
   const std::vector<extensions::Extension> list = extensions::load_extensions(profile);
   const extensions::Extension* extension = extensions::find_extension(list, ref->dir);
-  if (!extension || !extension->icon || !origin::is_contained_path(*extension->icon)) return no_image();
-  const fs::path file = profile / "Extensions" / extension->dir / *extension->icon;
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (error || size > kMaxExtensionIcon) return no_image();
-  vault::ReadResult read = vault::read_file(file);
-  if (!read.ok() || read.value().size() > kMaxExtensionIcon) return no_image();
-  return sniffed_image(bytes_of(read.value()));
+  if (!extension || !extension->icon) return no_image();
+  // Checked again as the manifest's paths are: the list file is outside
+  // input as much as the manifest was.
+  const json::Value icon_value = *extension->icon;
+  const std::optional<std::string> icon = extensions::manifest_path(&icon_value);
+  if (!icon) return no_image();
+  Result<UniqueFd> root = open_folder_no_link(profile / "Extensions" / extension->dir);
+  if (!root) return no_image();
+  Result<UniqueFd> file = open_beneath(root.value(), *icon);
+  if (!file) return no_image();
+  std::optional<std::string> bytes = read_small_file(file.value(), kMaxExtensionIcon);
+  return bytes ? sniffed_image(bytes_of(*bytes)) : no_image();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "win/app/ui_views.h"
 #include "win/app/view_background.h"
 #include "win/content/view_ops.h"
+#include "win/extensions/extension_engine.h"
 
 namespace orvel::win {
 namespace {
@@ -55,8 +56,7 @@ bool ensure_tab_view(App& app, uint64_t id) {
   app.win.views.insert_or_assign(id, std::move(view));
   tab->sleeping = false;
   tab->crashed = false;
-  // The notice about the profile's unsupported extensions waits for the
-  // extensions.
+  if (!tab->incognito) extensions_unsupported(app, tab->profile);
   return true;
 }
 

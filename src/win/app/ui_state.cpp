@@ -13,6 +13,7 @@
 #include "win/app/tab_records.h"
 #include "win/app/ui_state_parts.h"
 #include "win/downloads/downloads_page.h"
+#include "win/extensions/extension_messages.h"
 #include "win/limits/limit_rules.h"
 #include "win/media/media_rows.h"
 #include "win/side/side_state.h"
@@ -77,7 +78,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["updateSnoozed"] = update_snoozed(app);
   rest["limit"] = limits::limit_chip_json(active ? limit_status_for_url(app, active->url) : std::nullopt);
   rest["safeMode"] = app.safe_mode;
-  rest["extensions"] = json::Value::array();
+  rest["extensions"] = window_extension_items(app);
   rest["side"] = nullptr;  // written below
   rest["split"] = split_json(app);
   rest["media"] = media_sources_json(app);

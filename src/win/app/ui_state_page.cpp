@@ -9,6 +9,7 @@
 #include "core/settings/host_lists.h"
 #include "win/app/tab_records.h"
 #include "win/app/ui_state_parts.h"
+#include "win/extensions/extension_messages.h"
 
 namespace orvel::win {
 
@@ -32,13 +33,12 @@ bool bookmarked(const tabs::Tab& tab, BookmarkLookup* bookmarks) {
 
 }  // namespace
 
-json::Value page_json(const App& app, const tabs::Tab& tab, BookmarkLookup* bookmarks) {
+json::Value page_json(App& app, const tabs::Tab& tab, BookmarkLookup* bookmarks) {
   const std::string host = url_host(tab.url).value_or("");
   json::Value out = json::Value::object();
   out["url"] = omnibox::display_url(tab.url);
   out["raw"] = tab.url;
-  // Store pages are recognised once extensions are part of the browser.
-  out["storeExt"] = nullptr;
+  out["storeExt"] = store_item_json(app, tab);
   out["host"] = host;
   out["bookmarked"] = bookmarked(tab, bookmarks);
   out["shieldsUp"] = !host_in_shield_exceptions(app.settings, host);

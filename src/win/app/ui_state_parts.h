@@ -16,7 +16,7 @@
 namespace orvel::win {
 
 // The page object of a tab of the active window, 13 keys.
-json::Value page_json(const App& app, const tabs::Tab& tab, BookmarkLookup* bookmarks);
+json::Value page_json(App& app, const tabs::Tab& tab, BookmarkLookup* bookmarks);
 
 // {maximized, fullscreen, glass, dark, win11, float, kind}.
 json::Value window_json(const App& app);

@@ -12,10 +12,6 @@ std::string default_download_dir() {
   return paths::path_text(downloads::download_dir(""));
 }
 
-json::Value extensions_json(const App&, std::string_view profile) {
-  return {{"type", "extensions"}, {"profile", std::string(profile)}, {"items", json::Value::array()}};
-}
-
 json::Value update_status_json(const App& app) {
   return update::update_status_json(app.updates.status);
 }

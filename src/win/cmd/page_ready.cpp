@@ -10,6 +10,7 @@
 #include "win/cmd/page_data.h"
 #include "win/cmd/page_feeds.h"
 #include "win/downloads/downloads_page.h"
+#include "win/extensions/extension_messages.h"
 #include "win/tasks/measurement.h"
 #include "win/tasks/tasks_message.h"
 

@@ -20,10 +20,8 @@ concept HasHandler = requires(CommandEnv& env, const C& cmd) {
   handle_command(env, cmd);
 };
 
-// Every command up to saving a page's media file, that one included, has
-// its handler; the commands after it gain theirs with the parts of the
-// browser they drive.
-constexpr std::size_t kHandledCommands = 92;
+// Every command has its handler.
+constexpr std::size_t kHandledCommands = ipc::kCmdCount;
 
 template <std::size_t... I>
 constexpr bool first_commands_handled(std::index_sequence<I...>) {

@@ -3,7 +3,7 @@
 // The handlers of the tab, window, navigation, popup, preview, address
 // bar, media, side panel, settings, profile, history, bookmark, import,
 // site-style, page-tool, new-tab, pop-up permission, diagnostic, recovery,
-// task-manager and data-clearing commands: one overload of `handle_command`
+// extension, task-manager and data-clearing commands: one overload of `handle_command`
 // for each of them.
 
 #include "win/cmd/bookmark_commands.h"
@@ -12,6 +12,7 @@
 #include "win/cmd/diagnostic_commands.h"
 #include "win/cmd/download_commands.h"
 #include "win/cmd/downloads_command.h"
+#include "win/cmd/extension_commands.h"
 #include "win/cmd/group_commands.h"
 #include "win/cmd/history_commands.h"
 #include "win/cmd/http_fallback.h"

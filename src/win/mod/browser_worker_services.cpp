@@ -1,6 +1,7 @@
 #include "win/mod/browser_worker_services.h"
 
 #include "core/bookmarks/bookmark_merge.h"
+#include "core/extensions/extension_ids.h"
 #include "core/filters/filter_catalogue.h"
 #include "core/filters/shields.h"
 #include "core/history/history_queries.h"
@@ -10,6 +11,9 @@
 #include "win/app/news_updates.h"
 #include "win/app/site_icons.h"
 #include "win/content/content_rules.h"
+#include "win/extensions/extension_engine.h"
+#include "win/extensions/extension_install.h"
+#include "win/extensions/extension_messages.h"
 #include "win/update/update_flow.h"
 
 namespace orvel::win {
@@ -34,6 +38,33 @@ void BrowserWorkerServices::site_icons_fetched(App& app) {
 
 void BrowserWorkerServices::news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) {
   win::news_fetched(app, std::move(items));
+}
+
+std::string BrowserWorkerServices::clear_pending_store_install(App& app) {
+  std::string requested = app.store_install ? std::move(app.store_install->id) : std::string();
+  app.store_install.reset();
+  return requested;
+}
+
+Result<std::string> BrowserWorkerServices::install_extension(App& app, std::string_view profile,
+                                                             std::string_view requested, const Bytes& bytes) {
+  return install_store_package(app, profile, requested, bytes);
+}
+
+void BrowserWorkerServices::send_extension_state(App& app, std::string_view profile) {
+  extension_state_json(app, profile);
+}
+
+std::optional<std::string> BrowserWorkerServices::store_item_id(std::string_view url) {
+  return extensions::parse_store_url(url);
+}
+
+void BrowserWorkerServices::on_ext_listed(App& app, AppEvent::ExtListed event) {
+  win::on_ext_listed(app, std::move(event));
+}
+
+void BrowserWorkerServices::on_ext_added(App& app, AppEvent::ExtAdded event) {
+  win::on_ext_added(app, std::move(event));
 }
 
 void BrowserWorkerServices::on_update(App& app, std::shared_ptr<const UpdateStatus> status,

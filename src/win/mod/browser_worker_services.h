@@ -2,8 +2,9 @@
 
 // The results of worker runs as the browser takes them: the engine put in
 // force, the content rules compiled or looked up, and the engine asked
-// about pop-ups; the end of a site-icon job; the news of a refresh. The
-// other worker results keep their defaults.
+// about pop-ups; the end of a site-icon job; the news of a refresh; the
+// store's extension packages and the engine's extension events; update
+// reports and imports.
 
 #include "win/mod/worker_event_services.h"
 
@@ -16,6 +17,13 @@ class BrowserWorkerServices : public WorkerEventServices {
   bool engine_blocks_request(const App& app, std::string_view url, std::string_view source) override;
   void site_icons_fetched(App& app) override;
   void news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) override;
+  std::string clear_pending_store_install(App& app) override;
+  Result<std::string> install_extension(App& app, std::string_view profile, std::string_view requested,
+                                        const Bytes& bytes) override;
+  void send_extension_state(App& app, std::string_view profile) override;
+  std::optional<std::string> store_item_id(std::string_view url) override;
+  void on_ext_listed(App& app, AppEvent::ExtListed event) override;
+  void on_ext_added(App& app, AppEvent::ExtAdded event) override;
   void on_update(App& app, std::shared_ptr<const UpdateStatus> status, std::optional<std::string> restart) override;
   BookmarksImported import_bookmarks(App& app, std::string_view profile, std::string_view folder,
                                      std::shared_ptr<std::vector<bookmarks::Bookmark>> imported) override;

@@ -2,11 +2,14 @@
 
 #include "core/helpers/helpers.h"
 
+#include "core/extensions/extension_ids.h"
 #include "core/history/history_queries.h"
 #include "core/images/site_icon_store.h"
 #include "win/app/history_stores.h"
 #include "win/app/site_icons.h"
 #include "win/content/view_ops.h"
+#include "win/extensions/profile_extensions.h"
+#include "win/mod/tab_lookup.h"
 
 #include "win/app/overview.h"
 #include "win/app/split_layout.h"
@@ -24,7 +27,16 @@ void update_history_title(App& app, std::string_view profile, std::string_view u
     (void)history::update_history_title(*store, url, title);
 }
 
-void mark_store_item(App&, uint64_t) {}
+void mark_store_item(App& app, uint64_t tab_id) {
+  const tabs::Tab* tab = find_tab(app, tab_id);
+  if (tab == nullptr || tab->incognito) return;
+  const std::optional<std::string> id = extensions::parse_store_url(tab->url);
+  if (!id || !extension_installed(profile_extensions(app, tab->profile).list, *id)) return;
+  // The page's own script draws its button after a while; this comes later.
+  if (TabView* view = find_view(app, tab_id); view && view->view)
+    view->view->evaluate("setTimeout(() => window.__orvelStore && window.__orvelStore('installed'), 900);",
+                         platform::ScriptWorld::Helper);
+}
 
 void store_site_icon(std::string_view host, const std::vector<uint8_t>& image) {
   (void)images::store_site_icon(site_icons_dir(), host,

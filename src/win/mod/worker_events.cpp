@@ -86,10 +86,11 @@ void handle(EventEnv& env, AppEvent::FilterEngine event) {
 void handle(EventEnv& env, AppEvent::ExtPackage event) {
   App& app = env.app;
   WorkerEventServices& workers = env.services.workers;
-  workers.clear_pending_store_install(app);
-  Result<std::string> name = std::holds_alternative<Bytes>(event.package)
-                                 ? workers.install_extension(app, event.profile, std::get<Bytes>(event.package))
-                                 : Result<std::string>(fail(std::get<std::string>(event.package)));
+  const std::string requested = workers.clear_pending_store_install(app);
+  Result<std::string> name =
+      std::holds_alternative<Bytes>(event.package)
+          ? workers.install_extension(app, event.profile, requested, std::get<Bytes>(event.package))
+          : Result<std::string>(fail(std::get<std::string>(event.package)));
   const bool ok = name.ok();
   const std::string& text = ok ? *name : name.message();
   if (ok)

@@ -14,6 +14,7 @@
 #include "win/app/view_background.h"
 #include "win/app/view_layout.h"
 #include "win/content/view_ops.h"
+#include "win/extensions/extension_engine.h"
 #include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
 #include "win/side/side_state.h"
@@ -80,6 +81,7 @@ bool open_side_app(App& app, std::string_view id) {
   log::info(kTarget, fmt::format("thanh bên: mở {}", side->name));
   SideView record{.view = std::move(view), .title = {}, .url = side->url, .view_id = view_id};
   app.side.views.insert_or_assign(std::string(id), std::move(record));
+  extensions_unsupported(app, profiles::default_profile_id(app.profiles));
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -346,6 +348,61 @@ TEST_F(InternalOriginTest, ExtensionIconsFromTheExtensionsOwnFolder) {
     }
   }
   EXPECT_EQ(body(serve("/ext-icon/p1/plain")), kPng);
+}
+
+// Neither links nor odd names in the list lead the icon route out of an
+// extension's folder, and nothing but a plain file is read.
+TEST_F(InternalOriginTest, ExtensionIconsThroughNoLinkAndNoOddName) {
+  const fs::path profile = dir / "Profiles" / "p1";
+  write(dir / "outside.png", kPng);
+  write(profile / "extensions.json", R"([
+    {"dir": "spaced", "icon": "  i.png "},
+    {"dir": "file-link", "icon": "i.png"},
+    {"dir": "inner-link", "icon": "sub/i.png"},
+    {"dir": "dir-link", "icon": "i.png"},
+    {"dir": "colon", "icon": "c:i.png"},
+    {"dir": "backslash", "icon": "sub\\i.png"},
+    {"dir": "dots", "icon": "i..png"},
+    {"dir": "pipe", "icon": "i.png"},
+    {"dir": "folder", "icon": "sub"},
+    {"dir": ".", "icon": "Extensions/spaced/i.png"}
+  ])");
+  for (const char* ext : {"spaced", "file-link", "inner-link", "colon", "backslash", "dots", "pipe", "folder"})
+    write(profile / "Extensions" / ext / "manifest.json", "{}");
+  for (const char* ext : {"spaced", "colon", "backslash", "dots"}) {
+    write(profile / "Extensions" / ext / "i.png", kPng);
+    write(profile / "Extensions" / ext / "c:i.png", kPng);
+    write(profile / "Extensions" / ext / "sub\\i.png", kPng);
+    write(profile / "Extensions" / ext / "i..png", kPng);
+  }
+  fs::create_symlink(dir / "outside.png", profile / "Extensions" / "file-link" / "i.png");
+  fs::create_directories(profile / "Extensions" / "inner-link" / "real");
+  write(profile / "Extensions" / "inner-link" / "real" / "i.png", kPng);
+  fs::create_directory_symlink("real", profile / "Extensions" / "inner-link" / "sub");
+  // A folder that is itself a link to another extension's folder.
+  fs::create_directory_symlink(profile / "Extensions" / "spaced", profile / "Extensions" / "dir-link");
+  // A pipe would hold the reader up for good.
+  ASSERT_EQ(::mkfifo((profile / "Extensions" / "pipe" / "i.png").c_str(), 0600), 0);
+  fs::create_directories(profile / "Extensions" / "folder" / "sub");
+
+  struct Case {
+    std::string path;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/ext-icon/p1/spaced", 200},
+           {"/ext-icon/p1/file-link", 404},
+           {"/ext-icon/p1/inner-link", 404},
+           {"/ext-icon/p1/dir-link", 404},
+           {"/ext-icon/p1/colon", 404},
+           {"/ext-icon/p1/backslash", 404},
+           {"/ext-icon/p1/dots", 404},
+           {"/ext-icon/p1/pipe", 404},
+           {"/ext-icon/p1/folder", 404},
+           {"/ext-icon/p1/.", 404},
+       }) {
+    EXPECT_EQ(serve(c.path).status, c.status) << c.path;
+  }
 }
 
 }  // namespace

@@ -183,8 +183,11 @@ TEST_F(PageReady, TheSettingsPagesGetEveryListWhateverTheSettingsSay) {
   EXPECT_EQ(m["update"]["phase"], "idle");
   EXPECT_EQ(m["update"]["current"], ORVEL_VERSION);
   EXPECT_EQ(m["dataDir"], dir.path().string());
-  EXPECT_EQ(settings[2],
-            nlohmann::json({{"type", "extensions"}, {"profile", "default"}, {"items", nlohmann::json::array()}}));
+  EXPECT_EQ(settings[2], nlohmann::json({{"type", "extensions"},
+                                         {"profile", "default"},
+                                         {"items", nlohmann::json::array()},
+                                         {"busy", false},
+                                         {"safeMode", false}}));
 }
 
 TEST_F(PageReady, TheHistoryPageSaysWhetherMoreFollow) {

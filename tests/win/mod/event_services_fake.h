@@ -51,9 +51,13 @@ class RecordingEventServices final : public WorkerEventServices,
     calls.push_back(fmt::format("engine_blocks_request {} {}", url, source));
     return engine_blocks;
   }
-  void clear_pending_store_install(App&) override { calls.push_back("clear_pending_store_install"); }
-  Result<std::string> install_extension(App&, std::string_view profile, const Bytes& bytes) override {
-    calls.push_back(fmt::format("install_extension {} {}", profile, bytes.size()));
+  std::string clear_pending_store_install(App&) override {
+    calls.push_back("clear_pending_store_install");
+    return "requested-id";
+  }
+  Result<std::string> install_extension(App&, std::string_view profile, std::string_view requested,
+                                        const Bytes& bytes) override {
+    calls.push_back(fmt::format("install_extension {} {} {}", profile, requested, bytes.size()));
     return installed;
   }
   void send_extension_state(App&, std::string_view profile) override {
