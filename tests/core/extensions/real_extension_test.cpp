@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "core/extensions/extension_store.h"
 #include "core/extensions/unpack.h"
 #include "package_bytes.h"
 #include "support/files.h"
@@ -47,6 +48,26 @@ TEST(RealExtension, FolderAndZipGiveTheSameRecord) {
   zip_folder(kBlocker, temp / "blocker.zip");
   expect_blocker(unpack_extension(ExtensionPackage{to_package(read_bytes(temp / "blocker.zip"))}, temp / "zip"),
                  temp / "zip");
+}
+
+// Without an id the folder is named after the display name and the time;
+// both installs land in it, the second replacing the first.
+TEST(RealExtension, InstallsIntoAFolderNamedAfterItsName) {
+  if (!fs::exists(kBlocker / "manifest.json")) GTEST_SKIP() << "webext-ublock-origin-chromium is not installed";
+  TempDir temp;
+  ExtensionStore store = load_extension_store(temp / "profile");
+  const Result<Extension> folder = install_extension(store, ExtensionPackage{kBlocker}, 0x1234'abcd);
+  ASSERT_TRUE(folder) << folder.message();
+  EXPECT_EQ(folder->dir, "ublock-origin-1234abcd");
+
+  zip_folder(kBlocker, temp / "blocker.zip");
+  const Result<Extension> zip =
+      install_extension(store, ExtensionPackage{to_package(read_bytes(temp / "blocker.zip"))}, 0x1234'abce);
+  ASSERT_TRUE(zip) << zip.message();
+  EXPECT_EQ(zip->dir, "ublock-origin-1234abcd");
+  ASSERT_EQ(store.list.size(), 1u);
+  EXPECT_EQ(store.list[0].installed_at, 0x1234'abceu);
+  EXPECT_EQ(regular_files(temp / "profile" / "Extensions"), 640u);
 }
 
 }  // namespace
