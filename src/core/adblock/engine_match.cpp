@@ -151,6 +151,7 @@ size_t Engine::memory_bytes() const {
   return d.records.capacity() * sizeof(NetRecord) + d.buckets.capacity() * sizeof(Bucket) +
          d.page_rules.capacity() * 4 +
          (d.plain_block.slots.capacity() + d.plain_allow.slots.capacity() + d.conditions.capacity()) * 8 +
+         (d.key_filters.capacity() + d.plain_block.filter.capacity() + d.plain_allow.filter.capacity()) * 8 +
          d.patterns.capacity() + d.selectors.capacity() + d.selector_refs.capacity() * sizeof(SelectorRef) +
          (d.generic.capacity() + d.class_ids.capacity() + d.specific_ids.capacity() + d.negated_only.capacity()) * 4 +
          d.specific.capacity() * sizeof(CosmeticRecord) + d.regex_count * sizeof(void*) + sizeof(Data);

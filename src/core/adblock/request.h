@@ -17,7 +17,9 @@ struct HostHashes {
   uint8_t suffixes = 0;  // the first `suffixes` entries are label suffixes, the rest entities
   uint8_t count = 0;
 
-  void compute(std::string_view host, std::string_view registrable);
+  // Fills both kinds of entries for a lower-case host; gives its
+  // registrable domain (as registrable_domain() does).
+  std::string_view compute(std::string_view host);
   bool contains(uint64_t h) const {
     for (uint8_t i = 0; i < count; ++i)
       if (hash[i] == h) return true;

@@ -188,6 +188,30 @@ TEST(NetworkMatch, AddressesWithoutHostCannotBeChecked) {
   EXPECT_EQ(request.host(), "[::1]");
 }
 
+// The host is read in one pass over the authority: after the last "@",
+// up to a port, without trailing dots; "@" or "://" past the authority
+// change nothing.
+TEST(NetworkMatch, HostSpansOfAddresses) {
+  struct Case {
+    const char* url;
+    const char* host;  // null: no host
+  } cases[] = {
+      {"https://a@b@c/x", "c"},         {"https://u:p@h:1/", "h"},      {"https://a:b:c@d:e:f/", "d"},
+      {"https://h/p@x", "h"},           {"https://h?x@y", "h"},         {"https://h#@y", "h"},
+      {"http://x/y://z", "x"},          {"https://a.b.c.:8/", "a.b.c"}, {"https://[::1]", "[::1]"},
+      {"https://u@[::1]:80/", "[::1]"}, {"https://[::1", nullptr},      {"https://:80/", nullptr},
+      {"https://u@/", nullptr},         {"https://./", nullptr},        {"://x", nullptr},
+  };
+  for (const auto& c : cases) {
+    size_t begin = 0, end = 0;
+    bool found = find_host(c.url, begin, end);
+    ASSERT_EQ(found, c.host != nullptr) << c.url;
+    if (found) {
+      EXPECT_EQ(std::string_view(c.url).substr(begin, end - begin), c.host) << c.url;
+    }
+  }
+}
+
 TEST(NetworkMatch, EmptyEngineMatchesNothing) {
   FilterSet set;
   Engine engine = Engine::build(set);
