@@ -126,15 +126,19 @@ struct Engine::Data {
   std::vector<uint32_t> negated_only;  // specific records with "~" hosts only
   uint32_t cosmetic_rules = 0;
 
-  std::vector<uint64_t> key_filters;  // the tables' filters, laid out by make_key_filters()
+  // Derived from the arrays above by make_filters(), not serialised: the
+  // tables' key filters, and the characters each rule's pattern needs in
+  // an address (char_bit), so that most rules fail without a search.
+  std::vector<uint64_t> key_filters;
+  std::vector<uint64_t> record_chars;
 
   // Compiled lazily: RE2 objects are not part of the serialised form.
   std::unique_ptr<std::atomic<re2::RE2*>[]> regexes;
 
   ~Data();
   void reset_regexes();
-  // Lays out every table's key filter; after building or loading.
-  void make_key_filters();
+  // Lays out the derived arrays; after building or loading.
+  void make_filters();
   const re2::RE2* regex(const NetRecord& r) const;
 
   std::string_view pattern(const NetRecord& r) const {

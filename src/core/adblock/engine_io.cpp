@@ -222,7 +222,7 @@ Result<Engine> Engine::deserialize(std::string_view bytes) {
   auto d = std::make_unique<Data>();
   Reader r(payload, size);
   if (!read_payload(r, *d) || !data_ok(*d)) return fail("filter engine damaged");
-  d->make_key_filters();
+  d->make_filters();
   d->reset_regexes();
   return Engine(std::move(d));
 }

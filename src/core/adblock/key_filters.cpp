@@ -1,8 +1,11 @@
-// The key filters beside the engine's tables: eight bits per key, so that
-// about one absent key in eight still reaches its table.
+// What the engine derives from its arrays after building or loading: the
+// key filters beside its tables (eight bits per key, so that about one
+// absent key in eight still reaches its table) and each rule's characters.
 #include <bit>
 
 #include "core/adblock/engine_data.h"
+#include "core/adblock/filter.h"
+#include "core/adblock/regex_tokens.h"
 
 namespace orvel::adblock {
 
@@ -31,7 +34,7 @@ void HostSet::make_filter() {
   }
 }
 
-void Engine::Data::make_key_filters() {
+void Engine::Data::make_filters() {
   key_filters.clear();
   auto lay_out = [&](Table& t) {
     t.filter = 0;
@@ -58,6 +61,20 @@ void Engine::Data::make_key_filters() {
   lay_out(specific_table);
   plain_block.make_filter();
   plain_allow.make_filter();
+
+  // A pattern's characters, lower-cased, are in the lower-cased address of
+  // any request it matches; "*" and "^" stand for others.
+  record_chars.assign(records.size(), 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i].flags & kRegex) {
+      record_chars[i] = regex_chars(pattern(records[i]), records[i].flags & kMatchCase);
+      continue;
+    }
+    uint64_t chars = 0;
+    for (char c : pattern(records[i]))
+      if (c != '*' && c != '^') chars |= char_bit(ascii_lower(static_cast<unsigned char>(c)));
+    record_chars[i] = chars;
+  }
 }
 
 }  // namespace orvel::adblock

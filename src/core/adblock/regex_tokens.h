@@ -13,4 +13,13 @@ namespace orvel::adblock {
 // alternation gives none. Each token comes with whether it is a poor key.
 void regex_tokens(std::string_view regex, std::vector<std::pair<uint32_t, bool>>& out);
 
+// The characters (a char_bit() set, lower-cased) that every address a
+// regex matches must hold: literals outside groups and classes that no
+// quantifier makes optional, and of those only what every top-level
+// alternative that can match at all needs (one needing a character after
+// the final "$" cannot; when none can, every bit is set). Whatever this cannot read for sure (a code escape, a
+// character beyond ASCII, unbalanced groups) gives the empty set, which
+// rules nothing out.
+uint64_t regex_chars(std::string_view regex, bool match_case);
+
 }  // namespace orvel::adblock

@@ -173,8 +173,13 @@ bool same_host(std::string_view written, std::string_view lower) {
 bool Request::assign(std::string_view url, std::string_view source_url, uint16_t type, uint8_t method) {
   url_.assign(url);
   lower_.resize(url.size());
-  for (size_t i = 0; i < url.size(); ++i)
-    lower_[i] = static_cast<char>(ascii_lower(static_cast<unsigned char>(url[i])));
+  uint64_t chars = 0;
+  for (size_t i = 0; i < url.size(); ++i) {
+    unsigned char c = ascii_lower(static_cast<unsigned char>(url[i]));
+    lower_[i] = static_cast<char>(c);
+    chars |= char_bit(c);
+  }
+  url_chars_ = chars;
   type_ = type;
   method_ = method;
   token_count_ = 0;

@@ -64,6 +64,16 @@ TEST(NetworkMatch, PatternsAndAnchors) {
                             {"/[0-9]{5}\\.js$/", "https://a.org/1234.js", kPage, "script", '.'},
                             {"/\\/ads?\\/[a-z]+\\.gif/", "https://a.org/ad/x.gif", kPage, "image", 'b'},
                             {"/(?=lookahead)/", "https://a.org/lookahead", kPage, "image", '.'},
+                            // A rule is only searched for when the address holds its characters.
+                            {"/ads?\\/Track\\.gif/", "https://a.org/AD/TRACK.GIF", kPage, "image", 'b'},
+                            {"/x-?y_*z\\.js/", "https://a.org/xyz.js", kPage, "script", 'b'},
+                            {"/x{0,2}q=1/", "https://a.org/?q=1", kPage, "script", 'b'},
+                            {"/(?:%2f|_)pix\\.gif/", "https://a.org/_pix.gif", kPage, "image", 'b'},
+                            {"/%2fpix\\.gif|_pix\\.gif/", "https://a.org/_pix.gif", kPage, "image", 'b'},
+                            {"/[%_]pix[.]gif/", "https://a.org/_pix.gif", kPage, "image", 'b'},
+                            {"/(?i)KELVIN/$match-case", "https://a.org/kelvin", kPage, "image", 'b'},
+                            {"%2fpix.gif", "https://a.org/_pix.gif", kPage, "image", '.'},
+                            {"%2fpix.gif", "https://a.org/x?u=%2FPIX.GIF", kPage, "image", 'b'},
                             {"||ADS.net^", "https://ads.NET/", kPage, "script", 'b'},
                             {"||xn--80ak6aa92e.com^", "https://xn--80ak6aa92e.com/", kPage, "script", 'b'},
                         });
