@@ -9,6 +9,7 @@
 
 #include "core/adblock/engine.h"
 #include "core/adblock/hash.h"
+#include "core/adblock/regex_tokens.h"
 
 namespace orvel::adblock {
 
@@ -131,6 +132,7 @@ struct Engine::Data {
   // an address (char_bit), so that most rules fail without a search.
   std::vector<uint64_t> key_filters;
   std::vector<uint64_t> record_chars;
+  std::vector<RegexNeedle> regex_needles;  // by regex slot: a run every match holds
 
   // Compiled lazily: RE2 objects are not part of the serialised form.
   std::unique_ptr<std::atomic<re2::RE2*>[]> regexes;

@@ -77,6 +77,10 @@ bool record_matches(const Engine::Data& d, const NetRecord& r, const Request& q,
     return suffix == pattern;
   }
   if (r.flags & kRegex) {
+    // A plain search for a run the regex needs costs a fraction of the regex.
+    const RegexNeedle& needle = d.regex_needles[r.regex_slot];
+    if (!needle.text.empty() && (needle.exact ? q.url() : q.url_lower()).find(needle.text) == std::string_view::npos)
+      return false;
     const re2::RE2* re = d.regex(r);
     return re->ok() && re2::RE2::PartialMatch(q.url(), *re);
   }
@@ -157,7 +161,8 @@ size_t Engine::memory_bytes() const {
              8 +
          d.patterns.capacity() + d.selectors.capacity() + d.selector_refs.capacity() * sizeof(SelectorRef) +
          (d.generic.capacity() + d.class_ids.capacity() + d.specific_ids.capacity() + d.negated_only.capacity()) * 4 +
-         d.specific.capacity() * sizeof(CosmeticRecord) + d.regex_count * sizeof(void*) + sizeof(Data);
+         d.specific.capacity() * sizeof(CosmeticRecord) + d.regex_needles.capacity() * sizeof(RegexNeedle) +
+         d.regex_count * sizeof(void*) + sizeof(Data);
 }
 
 }  // namespace orvel::adblock

@@ -65,9 +65,12 @@ void Engine::Data::make_filters() {
   // A pattern's characters, lower-cased, are in the lower-cased address of
   // any request it matches; "*" and "^" stand for others.
   record_chars.assign(records.size(), 0);
+  regex_needles.assign(regex_count, RegexNeedle{});
   for (size_t i = 0; i < records.size(); ++i) {
     if (records[i].flags & kRegex) {
       record_chars[i] = regex_chars(pattern(records[i]), records[i].flags & kMatchCase);
+      if (records[i].regex_slot < regex_count)
+        regex_needles[records[i].regex_slot] = regex_needle(pattern(records[i]), records[i].flags & kMatchCase);
       continue;
     }
     uint64_t chars = 0;

@@ -179,3 +179,73 @@ uint64_t regex_chars(std::string_view re, bool match_case) {
 }
 
 }  // namespace orvel::adblock
+
+namespace orvel::adblock {
+
+RegexNeedle regex_needle(std::string_view re, bool match_case) {
+  if (re.find("(?") != std::string_view::npos) match_case = false;
+  std::string best, run;
+  int depth = 0;
+  auto end_run = [&] {
+    // A run every web address holds ("https://") rules nothing out.
+    if (run.size() > best.size() && std::string_view("https://").find(run) == std::string_view::npos) best = run;
+    run.clear();
+  };
+  size_t i = 0;
+  while (i < re.size()) {
+    unsigned char c = static_cast<unsigned char>(re[i]);
+    if (c >= 0x80) return {};
+    size_t next = i + 1;
+    int literal = -1;
+    if (c == '\\') {
+      if (i + 1 >= re.size()) return {};
+      unsigned char e = static_cast<unsigned char>(re[i + 1]);
+      bool alnum = (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z') || (e >= '0' && e <= '9');
+      if (e >= 0x80 || (alnum && std::string_view("dDwWsSbB").find(static_cast<char>(e)) == std::string_view::npos))
+        return {};
+      if (!alnum) literal = e;
+      next = i + 2;
+    } else if (c == '[') {
+      size_t j = i + 1;
+      if (j < re.size() && re[j] == '^') ++j;
+      if (j < re.size() && re[j] == ']') ++j;
+      while (j < re.size() && re[j] != ']') j += re[j] == '\\' ? 2 : 1;
+      if (j >= re.size()) return {};
+      next = j + 1;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return {};
+    } else if (c == '|') {
+      if (depth == 0) return {};  // alternatives need no common run
+    } else if (c == '{') {
+      size_t close = re.find('}', i);
+      next = close == std::string_view::npos ? re.size() : close + 1;
+    } else if (c != '.' && c != '^' && c != '$' && c != '?' && c != '*' && c != '+') {
+      literal = c;
+    }
+    bool quantified = next < re.size() && (re[next] == '?' || re[next] == '*' || re[next] == '+' || re[next] == '{');
+    bool optional =
+        quantified && (re[next] == '?' || re[next] == '*' ||
+                       (re[next] == '{' && (next + 1 >= re.size() || re[next + 1] < '1' || re[next + 1] > '9')));
+    if (literal < 0 || depth > 0 || optional) {
+      end_run();
+    } else {
+      auto l = static_cast<unsigned char>(literal);
+      // Without case, "k" and "s" also match letters beyond ASCII.
+      if (!match_case && (ascii_lower(l) == 'k' || ascii_lower(l) == 's')) {
+        end_run();
+      } else {
+        run += static_cast<char>(match_case ? l : ascii_lower(l));
+        // A repeated character may be followed by itself.
+        if (quantified) end_run();
+      }
+    }
+    i = next;
+  }
+  end_run();
+  if (depth != 0 || best.size() < 2) return {};
+  return RegexNeedle{best, match_case};
+}
+
+}  // namespace orvel::adblock

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,5 +22,15 @@ void regex_tokens(std::string_view regex, std::vector<std::pair<uint32_t, bool>>
 // character beyond ASCII, unbalanced groups) gives the empty set, which
 // rules nothing out.
 uint64_t regex_chars(std::string_view regex, bool match_case);
+
+// The longest run of literal characters (two or more) that every match of
+// a regex holds in one piece, lower-cased unless `exact` (then it is to be
+// found in the address as written); empty when the regex has top-level
+// alternatives or anything this cannot read for sure.
+struct RegexNeedle {
+  std::string text;
+  bool exact = false;
+};
+RegexNeedle regex_needle(std::string_view regex, bool match_case);
 
 }  // namespace orvel::adblock

@@ -56,6 +56,36 @@ TEST(RegexChars, OnlyCharactersEveryMatchHolds) {
   EXPECT_EQ(regex_chars("a$b|c$d", true), ~uint64_t{0});
 }
 
+TEST(RegexChars, LongestRunEveryMatchHolds) {
+  struct Case {
+    const char* regex;
+    bool match_case;
+    const char* needle;  // empty: none
+    bool exact;
+  } cases[] = {
+      {"^https?:\\/\\/[a-z]{5,15}\\.[a-z]{2,3}\\/5\\/\\d{6}", true, "/5/", true},  // not "http": every address has it
+      {"\\/z-\\d{8}\\.JS$", true, "/z-", true},
+      {"\\/z-\\d{8}\\.JS$", false, "/z-", false},
+      {"\\/kit\\.jsx", false, "it.j", false},  // "k" and "s" may match letters beyond ASCII
+      {"\\/ad-?img\\.gif", true, "img.gif", true},
+      {"abc+d", true, "abc", true},  // "c" may repeat: the run ends with it
+      {"xab{2}cd", true, "xab", true},
+      {"(abcdef)gh", true, "gh", true},
+      {"ab[cd]efg\\.(?:x)", false, "efg.", false},  // "(?" may change case: found lower-cased
+      {"a.b", true, "", false},
+      {"abc|abd", true, "", false},
+      {"ab(c", true, "", false},
+      {"ab\\x41cd", true, "", false},
+  };
+  for (const auto& c : cases) {
+    RegexNeedle needle = regex_needle(c.regex, c.match_case);
+    EXPECT_EQ(needle.text, c.needle) << c.regex;
+    if (*c.needle) {
+      EXPECT_EQ(needle.exact, c.exact) << c.regex;
+    }
+  }
+}
+
 // What the engine does with those sets: a rule is searched for only when
 // the address holds them, and an alternative that cannot match does not
 // keep a regex from matching through the others.
