@@ -47,8 +47,7 @@ inline uint32_t filter_bit(uint32_t key, uint8_t shift) {
 // touching the table, which is too large to stay in the cache.
 struct Table {
   uint32_t begin = 0;
-  uint32_t size = 0;  // a power of two, or 0
-  // Not serialised: laid out again when an engine is built or loaded.
+  uint32_t size = 0;    // a power of two, or 0
   uint32_t filter = 0;  // first word
   uint8_t filter_shift = 32;
 };
@@ -83,7 +82,7 @@ struct CosmeticRecord {
 // 64-bit key of the host is kept.
 struct HostSet {
   std::vector<uint64_t> slots;  // power-of-two size, 0 for empty
-  // As a Table's filter, over the keys' upper halves; not serialised.
+  // As a Table's filter, over the keys' upper halves.
   std::vector<uint64_t> filter;
   uint8_t filter_shift = 32;
 
@@ -127,20 +126,24 @@ struct Engine::Data {
   std::vector<uint32_t> negated_only;  // specific records with "~" hosts only
   uint32_t cosmetic_rules = 0;
 
-  // Derived from the arrays above by make_filters(), not serialised: the
-  // tables' key filters, and the characters each rule's pattern needs in
-  // an address (char_bit), so that most rules fail without a search.
+  // Derived from the arrays above by make_filters() when building, and
+  // serialised with them so that loading stays a copy: the tables' key
+  // filters, and the characters each rule's pattern needs in an address
+  // (char_bit), so that most rules fail without a search.
   std::vector<uint64_t> key_filters;
   std::vector<uint64_t> record_chars;
-  std::vector<RegexNeedle> regex_needles;  // by regex slot: a run every match holds
+  // By regex slot: a run every match holds; made again when loading (few
+  // rules are regexes).
+  std::vector<RegexNeedle> regex_needles;
 
   // Compiled lazily: RE2 objects are not part of the serialised form.
   std::unique_ptr<std::atomic<re2::RE2*>[]> regexes;
 
   ~Data();
   void reset_regexes();
-  // Lays out the derived arrays; after building or loading.
+  // Lays out the derived arrays; after building.
   void make_filters();
+  void make_needles();
   const re2::RE2* regex(const NetRecord& r) const;
 
   std::string_view pattern(const NetRecord& r) const {

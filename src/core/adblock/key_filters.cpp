@@ -1,4 +1,4 @@
-// What the engine derives from its arrays after building or loading: the
+// What the engine derives from its arrays when it is built: the
 // key filters beside its tables (eight bits per key, so that about one
 // absent key in eight still reaches its table) and each rule's characters.
 #include <bit>
@@ -61,16 +61,14 @@ void Engine::Data::make_filters() {
   lay_out(specific_table);
   plain_block.make_filter();
   plain_allow.make_filter();
+  make_needles();
 
   // A pattern's characters, lower-cased, are in the lower-cased address of
   // any request it matches; "*" and "^" stand for others.
   record_chars.assign(records.size(), 0);
-  regex_needles.assign(regex_count, RegexNeedle{});
   for (size_t i = 0; i < records.size(); ++i) {
     if (records[i].flags & kRegex) {
       record_chars[i] = regex_chars(pattern(records[i]), records[i].flags & kMatchCase);
-      if (records[i].regex_slot < regex_count)
-        regex_needles[records[i].regex_slot] = regex_needle(pattern(records[i]), records[i].flags & kMatchCase);
       continue;
     }
     uint64_t chars = 0;
@@ -78,6 +76,13 @@ void Engine::Data::make_filters() {
       if (c != '*' && c != '^') chars |= char_bit(ascii_lower(static_cast<unsigned char>(c)));
     record_chars[i] = chars;
   }
+}
+
+void Engine::Data::make_needles() {
+  regex_needles.assign(regex_count, RegexNeedle{});
+  for (const NetRecord& r : records)
+    if ((r.flags & kRegex) && r.regex_slot < regex_count)
+      regex_needles[r.regex_slot] = regex_needle(pattern(r), r.flags & kMatchCase);
 }
 
 }  // namespace orvel::adblock

@@ -93,9 +93,26 @@ void regex_tokens(std::string_view re, std::vector<std::pair<uint32_t, bool>>& o
   }
 }
 
-}  // namespace orvel::adblock
+namespace {
 
-namespace orvel::adblock {
+// Where a class opened at `open` ("[…]", a "]" first in it being literal)
+// ends: the index after its "]", or npos when it does not close.
+size_t class_end(std::string_view re, size_t open) {
+  size_t j = open + 1;
+  if (j < re.size() && re[j] == '^') ++j;
+  if (j < re.size() && re[j] == ']') ++j;
+  while (j < re.size() && re[j] != ']') j += re[j] == '\\' ? 2 : 1;
+  return j >= re.size() ? std::string_view::npos : j + 1;
+}
+
+// Whether a quantifier at `at` lets the element before it be left out.
+bool optional_at(std::string_view re, size_t at) {
+  if (at >= re.size()) return false;
+  if (re[at] == '?' || re[at] == '*') return true;
+  return re[at] == '{' && (at + 1 >= re.size() || re[at + 1] < '1' || re[at + 1] > '9');
+}
+
+}  // namespace
 
 uint64_t regex_chars(std::string_view re, bool match_case) {
   // A group's flags may turn case off ("(?i)") or let "$" end a line
@@ -110,14 +127,8 @@ uint64_t regex_chars(std::string_view re, bool match_case) {
   bool ended = false, impossible = false;
   int depth = 0;
   size_t i = 0;
-  // Whether the element that ends just before `at` may be left out.
-  auto optional_at = [&](size_t at) {
-    if (at >= re.size()) return false;
-    if (re[at] == '?' || re[at] == '*') return true;
-    return re[at] == '{' && (at + 1 >= re.size() || re[at + 1] < '1' || re[at + 1] > '9');
-  };
   auto add = [&](unsigned char c, size_t next) {
-    if (depth > 0 || optional_at(next)) return;
+    if (depth > 0 || optional_at(re, next)) return;
     if (ended && !group_flags) impossible = true;
     // Without case, "k" and "s" also match the Kelvin sign and the long s.
     unsigned char lower = ascii_lower(c);
@@ -139,13 +150,8 @@ uint64_t regex_chars(std::string_view re, bool match_case) {
       }
       i += 2;
     } else if (c == '[') {
-      // A class: skipped to its closing "]" (a "]" first in it is literal).
-      size_t j = i + 1;
-      if (j < re.size() && re[j] == '^') ++j;
-      if (j < re.size() && re[j] == ']') ++j;
-      while (j < re.size() && re[j] != ']') j += re[j] == '\\' ? 2 : 1;
-      if (j >= re.size()) return 0;
-      i = j + 1;
+      i = class_end(re, i);
+      if (i == std::string_view::npos) return 0;
     } else if (c == '(') {
       ++depth;
       ++i;
@@ -162,7 +168,7 @@ uint64_t regex_chars(std::string_view re, bool match_case) {
       }
       ++i;
     } else if (c == '$') {
-      if (depth == 0 && !optional_at(i + 1)) ended = true;
+      if (depth == 0 && !optional_at(re, i + 1)) ended = true;
       ++i;
     } else if (c == '.' || c == '^' || c == '?' || c == '*' || c == '+') {
       ++i;
@@ -177,10 +183,6 @@ uint64_t regex_chars(std::string_view re, bool match_case) {
   if (depth != 0) return 0;
   return impossible ? needed : needed & chars;
 }
-
-}  // namespace orvel::adblock
-
-namespace orvel::adblock {
 
 RegexNeedle regex_needle(std::string_view re, bool match_case) {
   if (re.find("(?") != std::string_view::npos) match_case = false;
@@ -206,12 +208,8 @@ RegexNeedle regex_needle(std::string_view re, bool match_case) {
       if (!alnum) literal = e;
       next = i + 2;
     } else if (c == '[') {
-      size_t j = i + 1;
-      if (j < re.size() && re[j] == '^') ++j;
-      if (j < re.size() && re[j] == ']') ++j;
-      while (j < re.size() && re[j] != ']') j += re[j] == '\\' ? 2 : 1;
-      if (j >= re.size()) return {};
-      next = j + 1;
+      next = class_end(re, i);
+      if (next == std::string_view::npos) return {};
     } else if (c == '(') {
       ++depth;
     } else if (c == ')') {
@@ -225,9 +223,7 @@ RegexNeedle regex_needle(std::string_view re, bool match_case) {
       literal = c;
     }
     bool quantified = next < re.size() && (re[next] == '?' || re[next] == '*' || re[next] == '+' || re[next] == '{');
-    bool optional =
-        quantified && (re[next] == '?' || re[next] == '*' ||
-                       (re[next] == '{' && (next + 1 >= re.size() || re[next + 1] < '1' || re[next + 1] > '9')));
+    bool optional = optional_at(re, next);
     if (literal < 0 || depth > 0 || optional) {
       end_run();
     } else {
