@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
                                orvel::adblock::request_type_from_name(j.value("type", "other"))});
     }
   }
-  std::vector<double> ns(samples.size());
+  // Whole request, then its two parts: preparing the request (address
+  // parsing, tokens, host hashes) and the engine's check alone.
+  std::vector<double> ns(samples.size()), parse_ns(samples.size()), check_ns(samples.size());
   std::string verdicts(samples.size(), '.');
   std::string text;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -171,9 +173,13 @@ int main(int argc, char** argv) {
       auto t0 = Clock::now();
       uint16_t type = s.type ? s.type : uint16_t{orvel::adblock::kTypeOther};
       bool ok = request.assign(s.url, s.source, type, orvel::adblock::kMethodGet);
+      auto t1 = Clock::now();
       orvel::adblock::NetworkCheck c;
       if (ok) c = engine.check(request);
-      ns[i] = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+      auto t2 = Clock::now();
+      ns[i] = std::chrono::duration<double, std::nano>(t2 - t0).count();
+      parse_ns[i] = std::chrono::duration<double, std::nano>(t1 - t0).count();
+      check_ns[i] = std::chrono::duration<double, std::nano>(t2 - t1).count();
       verdicts[i] = c.matched ? 'b' : (c.exception ? 'x' : '.');
       blocked += c.matched;
       exceptions += c.exception;
@@ -191,6 +197,9 @@ int main(int argc, char** argv) {
                   {"p999Us", pct(sorted, 0.999) / 1000},
                   {"meanUs", sum / static_cast<double>(sorted.size()) / 1000},
                   {"maxUs", sorted.back() / 1000}};
+  for (auto* part : {&parse_ns, &check_ns}) std::sort(part->begin(), part->end());
+  out["prepare"] = {{"medianUs", pct(parse_ns, 0.5) / 1000}, {"p99Us", pct(parse_ns, 0.99) / 1000}};
+  out["check"] = {{"medianUs", pct(check_ns, 0.5) / 1000}, {"p99Us", pct(check_ns, 0.99) / 1000}};
   out["blocked"] = blocked;
   out["exceptions"] = exceptions;
   // The serialised bytes were resident at the start and released after loading.

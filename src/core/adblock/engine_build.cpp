@@ -362,6 +362,7 @@ Engine Engine::build(const FilterSet& set) {
   auto d = std::make_unique<Data>();
   build_network(set, *d);
   build_cosmetic(set, *d);
+  d->make_filters();
   d->reset_regexes();
   return Engine(std::move(d));
 }

@@ -9,6 +9,7 @@
 
 #include "core/adblock/engine.h"
 #include "core/adblock/hash.h"
+#include "core/adblock/regex_tokens.h"
 
 namespace orvel::adblock {
 
@@ -35,10 +36,20 @@ struct Bucket {
   uint32_t end;
 };
 
-// An open-addressing table of buckets inside Data::buckets.
+// Where a key falls in a key filter of 2^(32 - shift) bits.
+inline uint32_t filter_bit(uint32_t key, uint8_t shift) {
+  return (key * 0x9e3779b1u) >> shift;
+}
+
+// An open-addressing table of buckets inside Data::buckets, with a filter
+// of a few bits per key inside Data::key_filters: nearly every token of an
+// address is in no bucket, and the filter turns those away without
+// touching the table, which is too large to stay in the cache.
 struct Table {
   uint32_t begin = 0;
-  uint32_t size = 0;  // a power of two, or 0
+  uint32_t size = 0;    // a power of two, or 0
+  uint32_t filter = 0;  // first word
+  uint8_t filter_shift = 32;
 };
 
 // The rules of one kind: keyed by host (for "||host^" rules with options),
@@ -71,8 +82,17 @@ struct CosmeticRecord {
 // 64-bit key of the host is kept.
 struct HostSet {
   std::vector<uint64_t> slots;  // power-of-two size, 0 for empty
+  // As a Table's filter, over the keys' upper halves.
+  std::vector<uint64_t> filter;
+  uint8_t filter_shift = 32;
+
+  void make_filter();
   bool contains(uint64_t key) const {
     if (slots.empty()) return false;
+    if (!filter.empty()) {
+      uint32_t bit = filter_bit(static_cast<uint32_t>(key >> 32), filter_shift);
+      if (!((filter[bit >> 6] >> (bit & 63)) & 1)) return false;
+    }
     size_t mask = slots.size() - 1;
     for (size_t i = key & mask;; i = (i + 1) & mask) {
       if (slots[i] == key) return true;
@@ -106,11 +126,24 @@ struct Engine::Data {
   std::vector<uint32_t> negated_only;  // specific records with "~" hosts only
   uint32_t cosmetic_rules = 0;
 
+  // Derived from the arrays above by make_filters() when building, and
+  // serialised with them so that loading stays a copy: the tables' key
+  // filters, and the characters each rule's pattern needs in an address
+  // (char_bit), so that most rules fail without a search.
+  std::vector<uint64_t> key_filters;
+  std::vector<uint64_t> record_chars;
+  // By regex slot: a run every match holds; made again when loading (few
+  // rules are regexes).
+  std::vector<RegexNeedle> regex_needles;
+
   // Compiled lazily: RE2 objects are not part of the serialised form.
   std::unique_ptr<std::atomic<re2::RE2*>[]> regexes;
 
   ~Data();
   void reset_regexes();
+  // Lays out the derived arrays; after building.
+  void make_filters();
+  void make_needles();
   const re2::RE2* regex(const NetRecord& r) const;
 
   std::string_view pattern(const NetRecord& r) const {
@@ -121,6 +154,10 @@ struct Engine::Data {
   }
   const Bucket* find(const Table& t, uint32_t key) const {
     if (t.size == 0) return nullptr;
+    if (t.filter_shift < 32) {
+      uint32_t bit = filter_bit(key, t.filter_shift);
+      if (!((key_filters[t.filter + (bit >> 6)] >> (bit & 63)) & 1)) return nullptr;
+    }
     uint32_t mask = t.size - 1;
     for (uint32_t i = key & mask;; i = (i + 1) & mask) {
       const Bucket& b = buckets[t.begin + i];

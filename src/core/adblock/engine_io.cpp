@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'L', 'A', 'D', 'B', '\0'};
 // Raised whenever the layout of any array changes.
-constexpr uint32_t kFormatVersion = 3;
+constexpr uint32_t kFormatVersion = 4;
 constexpr uint32_t kByteOrder = 0x01020304;
 constexpr size_t kHeaderSize = 8 + 4 + 4 + 8 + 8;
 
@@ -78,9 +78,27 @@ class Reader {
 void write_table(Writer& w, const Table& t) {
   w.scalar(t.begin);
   w.scalar(t.size);
+  w.scalar(t.filter);
+  w.scalar(t.filter_shift);
 }
 bool read_table(Reader& r, Table& t) {
-  return r.scalar(t.begin) && r.scalar(t.size);
+  return r.scalar(t.begin) && r.scalar(t.size) && r.scalar(t.filter) && r.scalar(t.filter_shift);
+}
+
+// The words of a key filter of 2^(32 - shift) bits: 0 for a shift that
+// stands for no filter, or one outside the sizes make_filters() lays out.
+size_t filter_words(uint8_t shift) {
+  return shift >= 1 && shift <= 26 ? (size_t{1} << (32 - shift)) / 64 : 0;
+}
+
+bool filter_ok(const std::vector<uint64_t>& words, const Table& t) {
+  if (t.filter_shift == 32) return true;
+  size_t n = filter_words(t.filter_shift);
+  return n != 0 && t.filter <= words.size() && n <= words.size() - t.filter;
+}
+
+bool host_filter_ok(const HostSet& s) {
+  return s.filter.empty() || (s.filter_shift != 32 && s.filter.size() == filter_words(s.filter_shift));
 }
 
 // A table is sound when it lies inside the bucket array, has a power-of-two
@@ -135,6 +153,13 @@ bool data_ok(const Engine::Data& d) {
     if (index.any_begin > index.any_end || index.any_end > d.records.size()) return false;
   }
   if (!host_set_ok(d.plain_block) || !host_set_ok(d.plain_allow)) return false;
+  if (!host_filter_ok(d.plain_block) || !host_filter_ok(d.plain_allow)) return false;
+  if (d.record_chars.size() != d.records.size()) return false;
+  for (const RuleIndex& index : d.index)
+    if (!filter_ok(d.key_filters, index.hosts) || !filter_ok(d.key_filters, index.tokens) ||
+        !filter_ok(d.key_filters, index.pages))
+      return false;
+  if (!filter_ok(d.key_filters, d.class_table) || !filter_ok(d.key_filters, d.specific_table)) return false;
   for (const SelectorRef& s : d.selector_refs)
     if (!range_ok(s.off, s.len, d.selectors.size())) return false;
   if (!ids_ok(d.generic, d.selector_refs.size()) || !ids_ok(d.class_ids, d.selector_refs.size())) return false;
@@ -160,6 +185,12 @@ void write_payload(Writer& w, const Engine::Data& d) {
   }
   w.array(d.plain_block.slots);
   w.array(d.plain_allow.slots);
+  w.array(d.plain_block.filter);
+  w.scalar(d.plain_block.filter_shift);
+  w.array(d.plain_allow.filter);
+  w.scalar(d.plain_allow.filter_shift);
+  w.array(d.key_filters);
+  w.array(d.record_chars);
   w.array(d.conditions);
   w.text(d.patterns);
   w.scalar(d.regex_count);
@@ -183,11 +214,13 @@ bool read_payload(Reader& r, Engine::Data& d) {
         !r.scalar(index.any_begin) || !r.scalar(index.any_end))
       return false;
   }
-  return r.array(d.plain_block.slots) && r.array(d.plain_allow.slots) && r.array(d.conditions) && r.text(d.patterns) &&
-         r.scalar(d.regex_count) && r.scalar(d.network_rules) && r.text(d.selectors) && r.array(d.selector_refs) &&
-         r.array(d.generic) && read_table(r, d.class_table) && r.array(d.class_ids) && r.array(d.specific) &&
-         read_table(r, d.specific_table) && r.array(d.specific_ids) && r.array(d.negated_only) &&
-         r.scalar(d.cosmetic_rules) && r.done();
+  return r.array(d.plain_block.slots) && r.array(d.plain_allow.slots) && r.array(d.plain_block.filter) &&
+         r.scalar(d.plain_block.filter_shift) && r.array(d.plain_allow.filter) &&
+         r.scalar(d.plain_allow.filter_shift) && r.array(d.key_filters) && r.array(d.record_chars) &&
+         r.array(d.conditions) && r.text(d.patterns) && r.scalar(d.regex_count) && r.scalar(d.network_rules) &&
+         r.text(d.selectors) && r.array(d.selector_refs) && r.array(d.generic) && read_table(r, d.class_table) &&
+         r.array(d.class_ids) && r.array(d.specific) && read_table(r, d.specific_table) && r.array(d.specific_ids) &&
+         r.array(d.negated_only) && r.scalar(d.cosmetic_rules) && r.done();
 }
 
 }  // namespace
@@ -222,6 +255,7 @@ Result<Engine> Engine::deserialize(std::string_view bytes) {
   auto d = std::make_unique<Data>();
   Reader r(payload, size);
   if (!read_payload(r, *d) || !data_ok(*d)) return fail("filter engine damaged");
+  d->make_needles();
   d->reset_regexes();
   return Engine(std::move(d));
 }

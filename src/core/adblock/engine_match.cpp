@@ -65,6 +65,7 @@ bool record_matches(const Engine::Data& d, const NetRecord& r, const Request& q,
   if (!(r.types & q.type()) || !(r.methods & q.method())) return false;
   bool third = (r.flags & kStrictParty) ? q.strict_third_party() : q.third_party();
   if (!(r.flags & (third ? kThirdParty : kFirstParty))) return false;
+  if (d.record_chars[static_cast<size_t>(&r - d.records.data())] & ~q.url_chars()) return false;
   const uint64_t* conds = d.conditions.data() + r.domain_off;
   if (r.domain_count && !conditions_hold(conds, r.domain_count, q.source_hashes())) return false;
   if (r.target_count && !conditions_hold(conds + r.domain_count, r.target_count, q.host_hashes())) return false;
@@ -76,6 +77,10 @@ bool record_matches(const Engine::Data& d, const NetRecord& r, const Request& q,
     return suffix == pattern;
   }
   if (r.flags & kRegex) {
+    // A plain search for a run the regex needs costs a fraction of the regex.
+    const RegexNeedle& needle = d.regex_needles[r.regex_slot];
+    if (!needle.text.empty() && (needle.exact ? q.url() : q.url_lower()).find(needle.text) == std::string_view::npos)
+      return false;
     const re2::RE2* re = d.regex(r);
     return re->ok() && re2::RE2::PartialMatch(q.url(), *re);
   }
@@ -151,9 +156,13 @@ size_t Engine::memory_bytes() const {
   return d.records.capacity() * sizeof(NetRecord) + d.buckets.capacity() * sizeof(Bucket) +
          d.page_rules.capacity() * 4 +
          (d.plain_block.slots.capacity() + d.plain_allow.slots.capacity() + d.conditions.capacity()) * 8 +
+         (d.key_filters.capacity() + d.record_chars.capacity() + d.plain_block.filter.capacity() +
+          d.plain_allow.filter.capacity()) *
+             8 +
          d.patterns.capacity() + d.selectors.capacity() + d.selector_refs.capacity() * sizeof(SelectorRef) +
          (d.generic.capacity() + d.class_ids.capacity() + d.specific_ids.capacity() + d.negated_only.capacity()) * 4 +
-         d.specific.capacity() * sizeof(CosmeticRecord) + d.regex_count * sizeof(void*) + sizeof(Data);
+         d.specific.capacity() * sizeof(CosmeticRecord) + d.regex_needles.capacity() * sizeof(RegexNeedle) +
+         d.regex_count * sizeof(void*) + sizeof(Data);
 }
 
 }  // namespace orvel::adblock

@@ -42,6 +42,12 @@ constexpr bool is_token_char(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '%';
 }
 
+// A character's bit in a 64-bit set of the characters of an address
+// (several characters share a bit: a set only ever rules matches out).
+constexpr uint64_t char_bit(unsigned char c) {
+  return uint64_t{1} << (c & 63);
+}
+
 constexpr unsigned char ascii_lower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }

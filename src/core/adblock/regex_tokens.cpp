@@ -93,4 +93,155 @@ void regex_tokens(std::string_view re, std::vector<std::pair<uint32_t, bool>>& o
   }
 }
 
+namespace {
+
+// Where a class opened at `open` ("[…]", a "]" first in it being literal)
+// ends: the index after its "]", or npos when it does not close.
+size_t class_end(std::string_view re, size_t open) {
+  size_t j = open + 1;
+  if (j < re.size() && re[j] == '^') ++j;
+  if (j < re.size() && re[j] == ']') ++j;
+  while (j < re.size() && re[j] != ']') j += re[j] == '\\' ? 2 : 1;
+  return j >= re.size() ? std::string_view::npos : j + 1;
+}
+
+// Whether a quantifier at `at` lets the element before it be left out.
+bool optional_at(std::string_view re, size_t at) {
+  if (at >= re.size()) return false;
+  if (re[at] == '?' || re[at] == '*') return true;
+  return re[at] == '{' && (at + 1 >= re.size() || re[at + 1] < '1' || re[at + 1] > '9');
+}
+
+}  // namespace
+
+uint64_t regex_chars(std::string_view re, bool match_case) {
+  // A group's flags may turn case off ("(?i)") or let "$" end a line
+  // ("(?m)") for the rest.
+  bool group_flags = re.find("(?") != std::string_view::npos;
+  if (group_flags) match_case = false;
+  uint64_t needed = ~uint64_t{0};  // what the alternatives read so far all need
+  uint64_t chars = 0;              // what the current alternative needs
+  // An alternative that needs a character after "$" (the end of the
+  // address) never matches, and adds nothing to what a match needs: lists
+  // hold such regexes, where options were read as part of the pattern.
+  bool ended = false, impossible = false;
+  int depth = 0;
+  size_t i = 0;
+  auto add = [&](unsigned char c, size_t next) {
+    if (depth > 0 || optional_at(re, next)) return;
+    if (ended && !group_flags) impossible = true;
+    // Without case, "k" and "s" also match the Kelvin sign and the long s.
+    unsigned char lower = ascii_lower(c);
+    if (!match_case && (lower == 'k' || lower == 's')) return;
+    chars |= char_bit(lower);
+  };
+  while (i < re.size()) {
+    unsigned char c = static_cast<unsigned char>(re[i]);
+    if (c >= 0x80) return 0;  // a character of several bytes, which a quantifier takes whole
+    if (c == '\\') {
+      if (i + 1 >= re.size()) return 0;
+      unsigned char e = static_cast<unsigned char>(re[i + 1]);
+      bool alnum = (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z') || (e >= '0' && e <= '9');
+      if (!alnum) {
+        if (e >= 0x80) return 0;
+        add(e, i + 2);
+      } else if (std::string_view("dDwWsSbB").find(static_cast<char>(e)) == std::string_view::npos) {
+        return 0;  // a code, a named class or a quoted run: not read here
+      }
+      i += 2;
+    } else if (c == '[') {
+      i = class_end(re, i);
+      if (i == std::string_view::npos) return 0;
+    } else if (c == '(') {
+      ++depth;
+      ++i;
+    } else if (c == ')') {
+      if (--depth < 0) return 0;
+      ++i;
+    } else if (c == '|') {
+      // Every match takes one of the alternatives: only what all of them
+      // need is needed.
+      if (depth == 0) {
+        if (!impossible) needed &= chars;
+        chars = 0;
+        ended = impossible = false;
+      }
+      ++i;
+    } else if (c == '$') {
+      if (depth == 0 && !optional_at(re, i + 1)) ended = true;
+      ++i;
+    } else if (c == '.' || c == '^' || c == '?' || c == '*' || c == '+') {
+      ++i;
+    } else if (c == '{') {
+      size_t close = re.find('}', i);
+      i = close == std::string_view::npos ? re.size() : close + 1;
+    } else {
+      add(c, i + 1);
+      ++i;
+    }
+  }
+  if (depth != 0) return 0;
+  return impossible ? needed : needed & chars;
+}
+
+RegexNeedle regex_needle(std::string_view re, bool match_case) {
+  if (re.find("(?") != std::string_view::npos) match_case = false;
+  std::string best, run;
+  int depth = 0;
+  auto end_run = [&] {
+    // A run every web address holds ("https://") rules nothing out.
+    if (run.size() > best.size() && std::string_view("https://").find(run) == std::string_view::npos) best = run;
+    run.clear();
+  };
+  size_t i = 0;
+  while (i < re.size()) {
+    unsigned char c = static_cast<unsigned char>(re[i]);
+    if (c >= 0x80) return {};
+    size_t next = i + 1;
+    int literal = -1;
+    if (c == '\\') {
+      if (i + 1 >= re.size()) return {};
+      unsigned char e = static_cast<unsigned char>(re[i + 1]);
+      bool alnum = (e >= 'a' && e <= 'z') || (e >= 'A' && e <= 'Z') || (e >= '0' && e <= '9');
+      if (e >= 0x80 || (alnum && std::string_view("dDwWsSbB").find(static_cast<char>(e)) == std::string_view::npos))
+        return {};
+      if (!alnum) literal = e;
+      next = i + 2;
+    } else if (c == '[') {
+      next = class_end(re, i);
+      if (next == std::string_view::npos) return {};
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth < 0) return {};
+    } else if (c == '|') {
+      if (depth == 0) return {};  // alternatives need no common run
+    } else if (c == '{') {
+      size_t close = re.find('}', i);
+      next = close == std::string_view::npos ? re.size() : close + 1;
+    } else if (c != '.' && c != '^' && c != '$' && c != '?' && c != '*' && c != '+') {
+      literal = c;
+    }
+    bool quantified = next < re.size() && (re[next] == '?' || re[next] == '*' || re[next] == '+' || re[next] == '{');
+    bool optional = optional_at(re, next);
+    if (literal < 0 || depth > 0 || optional) {
+      end_run();
+    } else {
+      auto l = static_cast<unsigned char>(literal);
+      // Without case, "k" and "s" also match letters beyond ASCII.
+      if (!match_case && (ascii_lower(l) == 'k' || ascii_lower(l) == 's')) {
+        end_run();
+      } else {
+        run += static_cast<char>(match_case ? l : ascii_lower(l));
+        // A repeated character may be followed by itself.
+        if (quantified) end_run();
+      }
+    }
+    i = next;
+  }
+  end_run();
+  if (depth != 0 || best.size() < 2) return {};
+  return RegexNeedle{best, match_case};
+}
+
 }  // namespace orvel::adblock

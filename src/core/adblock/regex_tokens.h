@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,5 +13,24 @@ namespace orvel::adblock {
 // separators or anchors and not made optional by a quantifier. A regex with
 // alternation gives none. Each token comes with whether it is a poor key.
 void regex_tokens(std::string_view regex, std::vector<std::pair<uint32_t, bool>>& out);
+
+// The characters (a char_bit() set, lower-cased) that every address a
+// regex matches must hold: literals outside groups and classes that no
+// quantifier makes optional, and of those only what every top-level
+// alternative that can match at all needs (one needing a character after
+// the final "$" cannot; when none can, every bit is set). Whatever this cannot read for sure (a code escape, a
+// character beyond ASCII, unbalanced groups) gives the empty set, which
+// rules nothing out.
+uint64_t regex_chars(std::string_view regex, bool match_case);
+
+// The longest run of literal characters (two or more) that every match of
+// a regex holds in one piece, lower-cased unless `exact` (then it is to be
+// found in the address as written); empty when the regex has top-level
+// alternatives or anything this cannot read for sure.
+struct RegexNeedle {
+  std::string text;
+  bool exact = false;
+};
+RegexNeedle regex_needle(std::string_view regex, bool match_case);
 
 }  // namespace orvel::adblock

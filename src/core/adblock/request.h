@@ -17,7 +17,9 @@ struct HostHashes {
   uint8_t suffixes = 0;  // the first `suffixes` entries are label suffixes, the rest entities
   uint8_t count = 0;
 
-  void compute(std::string_view host, std::string_view registrable);
+  // Fills both kinds of entries for a lower-case host; gives its
+  // registrable domain (as registrable_domain() does).
+  std::string_view compute(std::string_view host);
   bool contains(uint64_t h) const {
     for (uint8_t i = 0; i < count; ++i)
       if (hash[i] == h) return true;
@@ -58,6 +60,8 @@ class Request {
   bool third_party() const { return third_party_; }
   // Whether the request goes to another host than its page's.
   bool strict_third_party() const { return strict_third_party_; }
+  // The characters of the lower-cased address, as a char_bit() set.
+  uint64_t url_chars() const { return url_chars_; }
   const uint32_t* tokens() const { return tokens_; }
   size_t token_count() const { return token_count_; }
   const HostHashes& host_hashes() const { return host_hashes_; }
@@ -74,6 +78,7 @@ class Request {
   uint8_t method_ = 0;
   bool third_party_ = false;
   bool strict_third_party_ = false;
+  uint64_t url_chars_ = 0;
   uint32_t tokens_[kMaxTokens];
   size_t token_count_ = 0;
   HostHashes host_hashes_;

@@ -64,6 +64,19 @@ TEST(NetworkMatch, PatternsAndAnchors) {
                             {"/[0-9]{5}\\.js$/", "https://a.org/1234.js", kPage, "script", '.'},
                             {"/\\/ads?\\/[a-z]+\\.gif/", "https://a.org/ad/x.gif", kPage, "image", 'b'},
                             {"/(?=lookahead)/", "https://a.org/lookahead", kPage, "image", '.'},
+                            // A rule is only searched for when the address holds its characters.
+                            {"/ads?\\/Track\\.gif/", "https://a.org/AD/TRACK.GIF", kPage, "image", 'b'},
+                            {"/x-?y_*z\\.js/", "https://a.org/xyz.js", kPage, "script", 'b'},
+                            {"/x{0,2}q=1/", "https://a.org/?q=1", kPage, "script", 'b'},
+                            {"/(?:%2f|_)pix\\.gif/", "https://a.org/_pix.gif", kPage, "image", 'b'},
+                            {"/%2fpix\\.gif|_pix\\.gif/", "https://a.org/_pix.gif", kPage, "image", 'b'},
+                            {"/[%_]pix[.]gif/", "https://a.org/_pix.gif", kPage, "image", 'b'},
+                            {"/(?i)KELVIN/$match-case", "https://a.org/kelvin", kPage, "image", 'b'},
+                            {"%2fpix.gif", "https://a.org/_pix.gif", kPage, "image", '.'},
+                            {"/\\/Ad-?Img\\.gif/$match-case", "https://a.org/AdImg.gif", kPage, "image", 'b'},
+                            {"/\\/Ad-?Img\\.gif/$match-case", "https://a.org/adimg.gif", kPage, "image", '.'},
+                            {"/\\/ad-?img\\.gif/", "https://a.org/AD-IMG.GIF", kPage, "image", 'b'},
+                            {"%2fpix.gif", "https://a.org/x?u=%2FPIX.GIF", kPage, "image", 'b'},
                             {"||ADS.net^", "https://ads.NET/", kPage, "script", 'b'},
                             {"||xn--80ak6aa92e.com^", "https://xn--80ak6aa92e.com/", kPage, "script", 'b'},
                         });
@@ -186,6 +199,30 @@ TEST(NetworkMatch, AddressesWithoutHostCannotBeChecked) {
   EXPECT_FALSE(request.assign("https://" + std::string(300, 'a') + ".com/", kPage, kTypeOther, kMethodGet));
   ASSERT_TRUE(request.assign("http://[::1]:8080/x", kPage, kTypeOther, kMethodGet));
   EXPECT_EQ(request.host(), "[::1]");
+}
+
+// The host is read in one pass over the authority: after the last "@",
+// up to a port, without trailing dots; "@" or "://" past the authority
+// change nothing.
+TEST(NetworkMatch, HostSpansOfAddresses) {
+  struct Case {
+    const char* url;
+    const char* host;  // null: no host
+  } cases[] = {
+      {"https://a@b@c/x", "c"},         {"https://u:p@h:1/", "h"},      {"https://a:b:c@d:e:f/", "d"},
+      {"https://h/p@x", "h"},           {"https://h?x@y", "h"},         {"https://h#@y", "h"},
+      {"http://x/y://z", "x"},          {"https://a.b.c.:8/", "a.b.c"}, {"https://[::1]", "[::1]"},
+      {"https://u@[::1]:80/", "[::1]"}, {"https://[::1", nullptr},      {"https://:80/", nullptr},
+      {"https://u@/", nullptr},         {"https://./", nullptr},        {"://x", nullptr},
+  };
+  for (const auto& c : cases) {
+    size_t begin = 0, end = 0;
+    bool found = find_host(c.url, begin, end);
+    ASSERT_EQ(found, c.host != nullptr) << c.url;
+    if (found) {
+      EXPECT_EQ(std::string_view(c.url).substr(begin, end - begin), c.host) << c.url;
+    }
+  }
 }
 
 TEST(NetworkMatch, EmptyEngineMatchesNothing) {
