@@ -10,8 +10,6 @@ namespace orvel::ipc {
 
 namespace {
 
-constexpr json::TaggedEnum kCmdFamily{"cmd", "internally tagged enum Cmd", kCmdNames};
-
 constexpr std::string_view kLogTarget = "orvel_browser::core::ipc";
 constexpr std::size_t kLoggedChars = 200;
 
@@ -41,11 +39,10 @@ Result<Cmd> decode_cmd_payload(std::size_t variant, const json::Buffered& payloa
 Result<Cmd> read_cmd(std::string_view text) {
   if (text.size() > kMaxCmdBytes) return detail::too_long(text.size(), kMaxCmdBytes);
   json::TextReader reader(text);
-  auto message = json::split_message(reader, kCmdFamily);
-  if (!message) return message.error();
-  auto cmd = decode_cmd_payload(message->variant, message->payload);
-  if (!cmd) return cmd.error();
-  ORVEL_TRY(reader.finish());
+  Result<Cmd> cmd = detail::read_message<Cmd>(reader, kCmdFamily);
+  if (cmd) {
+    if (Status end = reader.finish(); !end) cmd = end.error();
+  }
   return cmd;
 }
 

@@ -18,6 +18,10 @@ namespace orvel::ipc {
 // a longer one is refused unread.
 inline constexpr std::size_t kMaxCmdBytes = (16u << 20) + (64u << 10);
 
+// How a command names its variant: under `cmd`, or as an array's first
+// element.
+inline constexpr json::TaggedEnum kCmdFamily{"cmd", "internally tagged enum Cmd", kCmdNames};
+
 // The index of a command name, compared byte for byte; an unknown name
 // fails "unknown variant `x`, expected one of `ready`, …".
 Result<std::size_t> cmd_variant_from_name(std::string_view name);

@@ -6,24 +6,17 @@
 
 namespace orvel::ipc {
 
-namespace {
-
-constexpr json::TaggedEnum kContentFamily{"t", "internally tagged enum ContentMsg", kContentMsgNames};
-
-}  // namespace
-
 Result<ContentMsg> read_content_msg(json::TextReader& reader) {
-  auto message = json::split_message(reader, kContentFamily);
-  if (!message) return message.error();
-  return detail::decode_payload<ContentMsg>(message->variant, message->payload);
+  return detail::read_message<ContentMsg>(reader, kContentFamily);
 }
 
 Result<ContentMsg> read_content_text(std::string_view text) {
   if (text.size() > kMaxContentMsgBytes) return detail::too_long(text.size(), kMaxContentMsgBytes);
   json::TextReader reader(text);
-  auto msg = read_content_msg(reader);
-  if (!msg) return msg.error();
-  ORVEL_TRY(reader.finish());
+  Result<ContentMsg> msg = read_content_msg(reader);
+  if (msg) {
+    if (Status end = reader.finish(); !end) msg = end.error();
+  }
   return msg;
 }
 

@@ -9,6 +9,10 @@
 
 namespace orvel::ipc {
 
+// How a page message names its variant: under `t`, or as an array's first
+// element.
+inline constexpr json::TaggedEnum kContentFamily{"t", "internally tagged enum ContentMsg", kContentMsgNames};
+
 // A page message from a reader standing before its text; the caller checks
 // that nothing but white space follows.
 Result<ContentMsg> read_content_msg(json::TextReader& reader);

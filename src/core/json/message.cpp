@@ -63,6 +63,44 @@ Result<Message> split_message(TextReader& reader, const TaggedEnum& family) {
   return message;
 }
 
+Result<TagFirst> open_tag_first(TextReader& reader, const TaggedEnum& family) {
+  auto form = reader.begin_record(family.expected);
+  if (!form) return form.error();
+  if (*form == Form::Array) {
+    auto more = reader.next_element();
+    if (!more) return more.error();
+    if (!*more) return reader.fail(text::missing_field(family.tag_key));
+  } else {
+    std::string key;
+    auto more = reader.next_key(key);
+    if (!more) return more.error();
+    if (!*more || key != family.tag_key) return reader.fail("the tag does not stand first");
+    ORVEL_TRY(reader.enter_value());
+  }
+  auto variant = reader.read_identifier(family.names);
+  if (!variant) return variant.error();
+  return TagFirst{*variant, *form};
+}
+
+Status skip_members(TextReader& reader, const TaggedEnum& family, Form form) {
+  if (form == Form::Array) {
+    auto more = reader.next_element();
+    if (!more) return more.error();
+    if (*more) return reader.fail("an element after the name of a variant without fields");
+    return reader.end_seq();
+  }
+  std::string key;
+  while (true) {
+    auto more = reader.next_key(key);
+    if (!more) return more.error();
+    if (!*more) break;
+    if (key == family.tag_key) return reader.duplicate(family.tag_key);
+    ORVEL_TRY(reader.enter_value());
+    ORVEL_TRY(reader.skip());
+  }
+  return reader.end_map();
+}
+
 namespace {
 
 // A value in failure texts; a container is only named, never copied.

@@ -40,6 +40,29 @@ Result<Message> split_message(TextReader& reader, const TaggedEnum& family);
 // order; failures carry no position).
 Result<Message> split_message(const Value& value, const TaggedEnum& family);
 
+// Reading a message in one pass, for the usual case that its tag stands
+// first: open_tag_first opens the message and reads the tag when it is the
+// object's first key or the array's first element, and fails otherwise;
+// the caller then reads the chosen variant's fields straight from the
+// reader, with read_record_members(reader, record, form, out, tag_key), or
+// skip_members for a variant without fields, and keeps a
+// TextReader::CountedSkips alive throughout.
+//
+// The one pass accepts the messages that splitting and decoding the payload
+// accept, with the same result, and refuses the others, but not with their
+// failure texts nor in their order: a fault in the payload is met before a
+// fault of syntax further on. On any failure, rewind the reader to where it
+// stood and split the message: that gives the exact text.
+struct TagFirst {
+  std::size_t variant = 0;
+  Form form = Form::Object;
+};
+Result<TagFirst> open_tag_first(TextReader& reader, const TaggedEnum& family);
+
+// The rest of a message opened by open_tag_first for a variant without
+// fields: an object's other members, skipped, or the end of the array.
+Status skip_members(TextReader& reader, const TaggedEnum& family, Form form);
+
 // The payload of a variant without fields: an object with any keys, or an
 // empty array ("invalid length {n}, expected 0 elements in sequence").
 Status expect_no_fields(const Buffered& payload);

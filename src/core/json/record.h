@@ -107,21 +107,17 @@ constexpr Field<detail::ClassOf<M>> defaulted(std::string_view key) {
   return detail::make_field<M, C>(key, Presence::Defaulted);
 }
 
-// Reads one record, object or array form, by the rules every record follows:
-// object keys compared byte for byte after unescaping, unknown keys skipped
-// (even repeated), a known key given twice fails "duplicate field `k`" at
-// once, the first missing required member in declaration order fails
-// "missing field `k`"; an array gives the members in declaration order, a
-// short one fails "invalid length {n}, expected struct X with N elements",
-// surplus elements fail as the source words it.
+// The members of a record the source has just opened in `form`, by the
+// rules of read_record below, and its end. Members may already have been taken
+// from it (a message's tag): the record's own then follow them. `reserved`
+// names a key that may not stand among the members (that tag): meeting it
+// fails as a duplicate.
 template <class R>
-Status read_record(Source& source, const Record<R>& record, R& out) {
+Status read_record_members(Source& source, const Record<R>& record, Form form, R& out, std::string_view reserved = {}) {
   static constexpr std::size_t kMaxFields = 128;
   if (record.fields.size() > kMaxFields) broken_invariant("record with too many fields");
-  auto form = source.begin_record(record.name);
-  if (!form) return form.error();
   out = record.absent ? record.absent() : R{};
-  if (*form == Form::Array) {
+  if (form == Form::Array) {
     std::size_t received = 0;
     for (const Field<R>& field : record.fields) {
       auto more = source.next_element();
@@ -141,6 +137,7 @@ Status read_record(Source& source, const Record<R>& record, R& out) {
     auto more = source.next_key(key);
     if (!more) return more.error();
     if (!*more) break;
+    if (!reserved.empty() && key == reserved) return source.duplicate(reserved);
     std::size_t index = 0;
     while (index < record.fields.size() && record.fields[index].key != key &&
            (record.fields[index].alias.empty() || record.fields[index].alias != key)) {
@@ -164,6 +161,20 @@ Status read_record(Source& source, const Record<R>& record, R& out) {
     }
   }
   return {};
+}
+
+// Reads one record, object or array form, by the rules every record follows:
+// object keys compared byte for byte after unescaping, unknown keys skipped
+// (even repeated), a known key given twice fails "duplicate field `k`" at
+// once, the first missing required member in declaration order fails
+// "missing field `k`"; an array gives the members in declaration order, a
+// short one fails "invalid length {n}, expected struct X with N elements",
+// surplus elements fail as the source words it.
+template <class R>
+Status read_record(Source& source, const Record<R>& record, R& out) {
+  auto form = source.begin_record(record.name);
+  if (!form) return form.error();
+  return read_record_members(source, record, *form, out);
 }
 
 // Writes every member under its main key, in declaration order.

@@ -1,8 +1,11 @@
 #include "core/json/text_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/json/error_text.h"
 #include "core/text/utf8.h"
@@ -83,6 +86,10 @@ void TextReader::skip_whitespace() {
 }
 
 int TextReader::peek_ws() {
+  // Most values and separators follow one another without white space.
+  if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ') {
+    return static_cast<unsigned char>(text_[pos_]);
+  }
   skip_whitespace();
   return peek();
 }
@@ -111,6 +118,13 @@ Error TextReader::fail(std::string message) {
 Status TextReader::finish() {
   if (peek_ws() >= 0) return error_next(kTrailingCharacters);
   return {};
+}
+
+void TextReader::rewind(const Mark& mark) {
+  if (mark.depth > frames_.size()) broken_invariant("JSON text rewound past a container it had left");
+  pos_ = mark.pos;
+  budget_ = mark.budget;
+  frames_.resize(mark.depth);
 }
 
 Status TextReader::take_level() {
@@ -155,16 +169,47 @@ Status TextReader::scan_number(bool skipping) {
   return {};
 }
 
+// The usual number, an integer of at most 18 digits without a leading
+// zero, read as it is scanned; false, with nothing consumed, for any other.
+bool TextReader::parse_short_integer(Number& out) {
+  std::size_t at = pos_;
+  const bool negative = at < text_.size() && text_[at] == '-';
+  if (negative) ++at;
+  const std::size_t first = at;
+  uint64_t magnitude = 0;
+  while (at < text_.size() && is_digit(text_[at]) && at - first < 18) {
+    magnitude = magnitude * 10 + static_cast<uint64_t>(text_[at] - '0');
+    ++at;
+  }
+  const std::size_t digits = at - first;
+  if (digits == 0 || (digits > 1 && text_[first] == '0') || (negative && magnitude == 0)) return false;
+  if (at < text_.size()) {
+    const char next = text_[at];
+    if (is_digit(next) || next == '.' || next == 'e' || next == 'E') return false;
+  }
+  pos_ = at;
+  out = negative ? Number::negative_int(static_cast<int64_t>(0 - magnitude)) : Number::unsigned_int(magnitude);
+  return true;
+}
+
 Status TextReader::parse_number(Number& out) {
+  if (parse_short_integer(out)) return {};
   const std::size_t start = pos_;
   ORVEL_TRY(scan_number(false));
   std::string_view literal = text_.substr(start, pos_ - start);
   const bool negative = literal.front() == '-';
-  if (literal.find_first_of(".eE") == std::string_view::npos) {
-    std::string_view digits = negative ? literal.substr(1) : literal;
+  const std::string_view digits = negative ? literal.substr(1) : literal;
+  if (std::all_of(digits.begin(), digits.end(), is_digit)) {
     uint64_t magnitude = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    if (ec == std::errc()) {
+    bool fits = true;
+    if (digits.size() <= 19) {
+      // Nineteen digits always fit in 64 bits.
+      for (char d : digits) magnitude = magnitude * 10 + static_cast<uint64_t>(d - '0');
+    } else {
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+      fits = ec == std::errc();
+    }
+    if (fits) {
       if (!negative) {
         out = Number::unsigned_int(magnitude);
         return {};
@@ -243,6 +288,32 @@ Status TextReader::parse_string(std::string& out) {
   return string_body(&out);
 }
 
+namespace {
+
+// Bytes that end a run of a string's plain content: the quote, the
+// backslash and the control characters.
+constexpr auto kStringStops = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 0x20; ++c) stops[static_cast<std::size_t>(c)] = true;
+  stops['"'] = true;
+  stops['\\'] = true;
+  return stops;
+}();
+
+constexpr uint64_t kLowBits = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// Whether any of eight bytes is a string stop: the quote, the backslash, or
+// a byte below 0x20. The word holds a byte below n (n at most 0x80) exactly
+// when subtracting n from each byte sets a high bit that was clear, since a
+// borrow can only start at such a byte.
+bool stops_in(uint64_t word) {
+  auto any_below = [](uint64_t w, uint64_t n) { return ((w - kLowBits * n) & ~w & kHighBits) != 0; };
+  return any_below(word, 0x20) || any_below(word ^ (kLowBits * '"'), 1) || any_below(word ^ (kLowBits * '\\'), 1);
+}
+
+}  // namespace
+
 // After the opening quote: steps past the closing quote with the checks of
 // every string, read or skipped alike (escapes, surrogate pairs, control
 // characters, UTF-8), and appends the content, escapes decoded, to `out`
@@ -250,28 +321,40 @@ Status TextReader::parse_string(std::string& out) {
 Status TextReader::string_body(std::string* out) {
   std::string skipped_escape;
   bool valid = true;
-  std::size_t run = pos_;
+  const char* const data = text_.data();
   while (true) {
-    if (pos_ >= text_.size()) return error_here(kEofString);
-    unsigned char c = static_cast<unsigned char>(text_[pos_]);
-    if (c == '"' || c == '\\') {
-      // An escape gives a whole character, so the content is UTF-8 exactly
-      // when each run of bytes between escapes is.
-      std::string_view raw = text_.substr(run, pos_ - run);
-      valid = valid && orvel::text::is_valid_utf8(raw);
-      if (out) out->append(raw);
-      ++pos_;
-      if (c == '"') {
-        if (!valid) return error_here("invalid unicode code point");
-        return {};
-      }
-      skipped_escape.clear();
-      ORVEL_TRY(parse_escape(out ? *out : skipped_escape));
-      run = pos_;
-      continue;
+    // A run of plain bytes; only one that leaves ASCII needs the UTF-8 check.
+    const std::size_t run = pos_;
+    const std::size_t size = text_.size();
+    std::size_t at = pos_;
+    uint64_t high = 0;
+    while (size - at >= 8) {
+      uint64_t word;
+      std::memcpy(&word, data + at, 8);
+      if (stops_in(word)) break;
+      high |= word;
+      at += 8;
     }
-    ++pos_;
-    if (c < 0x20) return error_here("control character (\\u0000-\\u001F) found while parsing a string");
+    while (at < size && !kStringStops[static_cast<unsigned char>(data[at])]) {
+      high |= static_cast<unsigned char>(data[at]);
+      ++at;
+    }
+    high &= kHighBits;
+    pos_ = at;
+    if (pos_ >= text_.size()) return error_here(kEofString);
+    const unsigned char c = static_cast<unsigned char>(data[pos_++]);
+    if (c != '"' && c != '\\') return error_here("control character (\\u0000-\\u001F) found while parsing a string");
+    // An escape gives a whole character, so the content is UTF-8 exactly
+    // when each run of bytes between escapes is.
+    const std::string_view raw = text_.substr(run, pos_ - 1 - run);
+    valid = valid && (high == 0 || orvel::text::is_valid_utf8(raw));
+    if (out) out->append(raw);
+    if (c == '"') {
+      if (!valid) return error_here("invalid unicode code point");
+      return {};
+    }
+    skipped_escape.clear();
+    ORVEL_TRY(parse_escape(out ? *out : skipped_escape));
   }
 }
 
@@ -455,6 +538,10 @@ Status TextReader::skip() {
         break;
       case '[':
       case '{':
+        // The levels a kept value would take: the open ones and this one.
+        if (count_skips_ && static_cast<int>(open.size()) + 1 >= budget_) {
+          return error_next("recursion limit exceeded");
+        }
         open.push_back(text_[pos_++]);
         opened = true;
         break;
@@ -508,9 +595,13 @@ Result<std::size_t> TextReader::read_identifier(std::span<const std::string_view
   if (c != '"') return invalid_type_here("variant identifier");
   ++pos_;
   ORVEL_TRY(parse_string(scratch_));
-  auto found = std::find(names.begin(), names.end(), scratch_);
-  if (found == names.end()) return error_here(text::unknown_variant(scratch_, names));
-  return static_cast<std::size_t>(found - names.begin());
+  // Most names differ from the one given in length or first letter, which
+  // are compared before the bytes.
+  const std::string_view given = scratch_;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].size() == given.size() && (given.empty() || names[i][0] == given[0]) && names[i] == given) return i;
+  }
+  return error_here(text::unknown_variant(scratch_, names));
 }
 
 Result<std::size_t> TextReader::read_variant(std::span<const std::string_view> names) {
@@ -543,7 +634,7 @@ Result<char> TextReader::open_container(std::string_view openers, std::string_vi
   if (c == 0 || openers.find(static_cast<char>(c)) == std::string_view::npos) return invalid_type_here(expected);
   ORVEL_TRY(take_level());
   ++pos_;
-  frames_.push_back({});
+  frames_.push_back(1);
   return static_cast<char>(c);
 }
 
@@ -568,15 +659,15 @@ Status TextReader::begin_map(std::string_view expected) {
 // Steps to the next member of the open container: false at its closing
 // byte, otherwise true with the reader on the member's first byte.
 Result<bool> TextReader::next_member(char closing, std::string_view eof, std::string_view no_separator) {
-  Frame& frame = frames_.back();
+  char& first = frames_.back();
   int c = peek_ws();
   if (c == closing) return false;
   if (c < 0) return error_next(eof);
-  if (c == ',' && !frame.first) {
+  if (c == ',' && !first) {
     ++pos_;
     c = peek_ws();
-  } else if (frame.first) {
-    frame.first = false;
+  } else if (first) {
+    first = 0;
   } else {
     return error_next(no_separator);
   }

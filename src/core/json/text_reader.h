@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/json/buffered.h"
 #include "core/json/source.h"
@@ -38,6 +37,32 @@ class TextReader final : public Source {
   void skip_whitespace();
   std::size_t offset() const { return pos_; }
 
+  // Where the reader stands, to read the same text again from there.
+  struct Mark {
+    std::size_t pos = 0;
+    int budget = 0;
+    std::size_t depth = 0;
+  };
+  Mark mark() const { return {pos_, budget_, frames_.size()}; }
+  void rewind(const Mark& mark);
+
+  // While one lives, a container skipped takes budget as one read does, so
+  // that a value read in one pass fails where the same value kept whole
+  // (read_buffered) would.
+  class CountedSkips {
+   public:
+    explicit CountedSkips(TextReader& reader) : reader_(reader), was_(reader.count_skips_) {
+      reader.count_skips_ = true;
+    }
+    ~CountedSkips() { reader_.count_skips_ = was_; }
+    CountedSkips(const CountedSkips&) = delete;
+    CountedSkips& operator=(const CountedSkips&) = delete;
+
+   private:
+    TextReader& reader_;
+    bool was_;
+  };
+
   Error fail(std::string message) override;
   Result<bool> read_bool() override;
   Result<std::string> read_string() override;
@@ -57,10 +82,6 @@ class TextReader final : public Source {
   Error duplicate(std::string_view key) override;
 
  private:
-  struct Frame {
-    bool first = true;
-  };
-
   int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
   int peek_ws();
   Error error_at(std::size_t offset, std::string_view message) const;
@@ -71,6 +92,7 @@ class TextReader final : public Source {
   Result<bool> next_member(char closing, std::string_view eof, std::string_view no_separator);
   void give_level() { ++budget_; }
   Status parse_ident(std::string_view rest);
+  bool parse_short_integer(Number& out);
   Status parse_number(Number& out);
   Status scan_number(bool skipping);
   Status parse_string(std::string& out);
@@ -81,7 +103,11 @@ class TextReader final : public Source {
   std::string_view text_;
   std::size_t pos_ = 0;
   int budget_;
-  std::vector<Frame> frames_;
+  bool count_skips_ = false;
+  // One byte for each open container, innermost last: whether its first
+  // member is still to come. Kept in a string, whose own room holds the few
+  // levels a message nests without allocating.
+  std::string frames_;
   std::string scratch_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "core/json/json.h"
@@ -169,6 +170,60 @@ TEST(JsonReader, SkipsDeepUnknownValuesWithoutRecursion) {
     ASSERT_FALSE(r.ok()) << c.text;
     EXPECT_EQ(r.message(), c.error) << c.text;
   }
+}
+
+// While counted, a skipped value takes the budget a kept one takes and
+// fails where keeping it fails; the count ends with its scope.
+TEST(JsonReader, CountedSkipsTakeTheBudgetOfKeptValues) {
+  auto skipped = [](const std::string& text, bool counted) {
+    json::TextReader reader(text);
+    std::optional<json::TextReader::CountedSkips> count;
+    if (counted) count.emplace(reader);
+    return reader.skip();
+  };
+  auto kept = [](const std::string& text) {
+    json::TextReader reader(text);
+    json::Buffered tree;
+    return reader.read_buffered(tree);
+  };
+  for (int depth : {1, 126, 127, 128, 129, 1000}) {
+    const std::string text = nested(depth, "{\"k\":1}");
+    const orvel::Status expected = kept(text);
+    EXPECT_EQ(depth < 127, expected.ok()) << depth;
+    const orvel::Status counted = skipped(text, true);
+    EXPECT_EQ(counted.ok(), expected.ok()) << depth;
+    EXPECT_EQ(counted.message(), expected.message()) << depth;
+    EXPECT_TRUE(skipped(text, false).ok()) << depth;
+  }
+  const std::string deep = nested(200);
+  json::TextReader reader(deep);
+  { json::TextReader::CountedSkips count(reader); }
+  EXPECT_TRUE(reader.skip().ok());
+}
+
+// A reader rewound to a mark from inside a value reads the value again,
+// with the budget and the open containers it had at the mark.
+TEST(JsonReader, ARewoundReaderReadsAgainFromItsMark) {
+  const std::string text = R"([{"a":[1,2]},{"a":[3]}] )";
+  json::TextReader reader(text, 4);  // room for three levels
+  ASSERT_TRUE(reader.begin_seq("a sequence").ok());
+  ASSERT_TRUE(reader.next_element().value());
+  const json::TextReader::Mark mark = reader.mark();
+  ASSERT_TRUE(reader.begin_map("a map").ok());
+  std::string key;
+  ASSERT_TRUE(reader.next_key(key).value());
+  ASSERT_TRUE(reader.enter_value().ok());
+  ASSERT_TRUE(reader.begin_seq("a sequence").ok());
+  ASSERT_TRUE(reader.next_element().value());
+  reader.rewind(mark);
+  Value again;
+  ASSERT_TRUE(reader.read_any(again).ok());
+  EXPECT_EQ(again, Value::parse(R"({"a":[1,2]})"));
+  ASSERT_TRUE(reader.next_element().value());
+  ASSERT_TRUE(reader.read_any(again).ok());
+  EXPECT_FALSE(reader.next_element().value());
+  EXPECT_TRUE(reader.end_seq().ok());
+  EXPECT_TRUE(reader.finish().ok());
 }
 
 // The text fails, and with the same failure whether the bad value stands
