@@ -79,7 +79,13 @@ bool record_matches(const Engine::Data& d, const NetRecord& r, const Request& q,
   if (r.flags & kRegex) {
     // A plain search for a run the regex needs costs a fraction of the regex.
     const RegexNeedle& needle = d.regex_needles[r.regex_slot];
-    if (!needle.text.empty() && (needle.exact ? q.url() : q.url_lower()).find(needle.text) == std::string_view::npos)
+    if (q.url().size() < needle.shortest) return false;
+    std::string_view url = needle.exact ? q.url() : q.url_lower();
+    if (!needle.text.empty() && url.find(needle.text) == std::string_view::npos) return false;
+    auto holds = [&](const std::string& run) { return url.find(run) != std::string_view::npos; };
+    if (!needle.any.empty() && std::none_of(needle.any.begin(), needle.any.end(), [&](const auto& runs) {
+          return std::all_of(runs.begin(), runs.end(), holds);
+        }))
       return false;
     const re2::RE2* re = d.regex(r);
     return re->ok() && re2::RE2::PartialMatch(q.url(), *re);

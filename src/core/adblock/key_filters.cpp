@@ -81,8 +81,11 @@ void Engine::Data::make_filters() {
 void Engine::Data::make_needles() {
   regex_needles.assign(regex_count, RegexNeedle{});
   for (const NetRecord& r : records)
-    if ((r.flags & kRegex) && r.regex_slot < regex_count)
-      regex_needles[r.regex_slot] = regex_needle(pattern(r), r.flags & kMatchCase);
+    if ((r.flags & kRegex) && r.regex_slot < regex_count) {
+      RegexNeedle& needle = regex_needles[r.regex_slot];
+      needle = regex_needle(pattern(r), r.flags & kMatchCase);
+      needle.shortest = regex_min_length(pattern(r));
+    }
 }
 
 }  // namespace orvel::adblock

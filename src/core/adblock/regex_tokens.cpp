@@ -184,13 +184,67 @@ uint64_t regex_chars(std::string_view re, bool match_case) {
   return impossible ? needed : needed & chars;
 }
 
+namespace {
+
+// The top-level alternatives of a regex, or none when its groups or
+// classes do not close.
+std::vector<std::string_view> alternatives(std::string_view re) {
+  std::vector<std::string_view> out;
+  int depth = 0;
+  size_t begin = 0, i = 0;
+  while (i < re.size()) {
+    char c = re[i];
+    if (c == '\\') {
+      i += 2;
+      continue;
+    }
+    if (c == '[') {
+      i = class_end(re, i);
+      if (i == std::string_view::npos) return {};
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return {};
+    if (c == '|' && depth == 0) {
+      out.push_back(re.substr(begin, i - begin));
+      begin = i + 1;
+    }
+    ++i;
+  }
+  if (depth != 0 || i > re.size()) return {};
+  out.push_back(re.substr(begin));
+  return out;
+}
+
+RegexNeedle alternatives_needle(std::string_view re, bool match_case) {
+  // Group flags might make "$" end a line, and so leave every alternative possible.
+  for (size_t at = re.find("(?"); at != std::string_view::npos; at = re.find("(?", at + 2))
+    if (at + 2 >= re.size() || re[at + 2] != ':') return {};
+  RegexNeedle out;
+  for (std::string_view alt : alternatives(re)) {
+    if (regex_min_length(alt) > kNeverMatches / 2) continue;  // needs a character after "$"
+    RegexNeedle one = regex_needle(alt, match_case);
+    if (one.text.empty()) return {};
+    out.any.push_back(std::move(one.runs));
+  }
+  if (out.any.empty()) return {};
+  out.exact = match_case;
+  return out;
+}
+
+}  // namespace
+
 RegexNeedle regex_needle(std::string_view re, bool match_case) {
   if (re.find("(?") != std::string_view::npos) match_case = false;
   std::string best, run;
+  std::vector<std::string> runs;
   int depth = 0;
   auto end_run = [&] {
     // A run every web address holds ("https://") rules nothing out.
-    if (run.size() > best.size() && std::string_view("https://").find(run) == std::string_view::npos) best = run;
+    if (run.size() >= 2 && std::string_view("https://").find(run) == std::string_view::npos) {
+      if (run.size() > best.size()) best = run;
+      runs.push_back(run);
+    }
     run.clear();
   };
   size_t i = 0;
@@ -215,7 +269,7 @@ RegexNeedle regex_needle(std::string_view re, bool match_case) {
     } else if (c == ')') {
       if (--depth < 0) return {};
     } else if (c == '|') {
-      if (depth == 0) return {};  // alternatives need no common run
+      if (depth == 0) return alternatives_needle(re, match_case);
     } else if (c == '{') {
       size_t close = re.find('}', i);
       next = close == std::string_view::npos ? re.size() : close + 1;
@@ -241,7 +295,11 @@ RegexNeedle regex_needle(std::string_view re, bool match_case) {
   }
   end_run();
   if (depth != 0 || best.size() < 2) return {};
-  return RegexNeedle{best, match_case};
+  RegexNeedle out;
+  out.text = best;
+  out.runs = std::move(runs);
+  out.exact = match_case;
+  return out;
 }
 
 }  // namespace orvel::adblock

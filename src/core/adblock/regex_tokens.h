@@ -27,10 +27,23 @@ uint64_t regex_chars(std::string_view regex, bool match_case);
 // a regex holds in one piece, lower-cased unless `exact` (then it is to be
 // found in the address as written); empty when the regex has top-level
 // alternatives or anything this cannot read for sure.
+// `runs` holds every such run, `text` among them. A regex of top-level
+// alternatives has instead, in `any`, the runs of each alternative that
+// can match: every match holds all the runs of one of them.
 struct RegexNeedle {
   std::string text;
+  std::vector<std::string> runs;
+  std::vector<std::vector<std::string>> any;  // when text is empty
   bool exact = false;
+  size_t shortest = 0;  // regex_min_length() of the regex
 };
 RegexNeedle regex_needle(std::string_view regex, bool match_case);
+
+// The fewest bytes any match of a regex spans (counted repeats, the
+// shortest alternative, nothing for what may be left out); 0 for anything
+// this cannot read for sure, which rules nothing out.
+// A regex that can never match counts as kNeverMatches long, far beyond any address.
+size_t regex_min_length(std::string_view regex);
+inline constexpr size_t kNeverMatches = size_t{1} << 20;
 
 }  // namespace orvel::adblock

@@ -15,6 +15,18 @@ uint64_t set_of(std::string_view chars) {
   return set;
 }
 
+Engine engine_of(std::string_view list) {
+  FilterSet set;
+  set.add_list(list);
+  return Engine::build(set);
+}
+
+// Whether the engine blocks an image at `url` on a page of another site.
+bool blocks(const Engine& engine, std::string_view url) {
+  Request request;
+  return request.assign(url, "https://page.example/", kTypeImage, kMethodGet) && engine.check(request).matched;
+}
+
 TEST(RegexChars, OnlyCharactersEveryMatchHolds) {
   struct Case {
     const char* regex;
@@ -90,17 +102,92 @@ TEST(RegexChars, LongestRunEveryMatchHolds) {
 // the address holds them, and an alternative that cannot match does not
 // keep a regex from matching through the others.
 TEST(RegexChars, RulesStillMatchThroughTheirOtherAlternatives) {
-  FilterSet set;
-  set.add_list("/x$\\/opt|~ab\\.c/\n/never$here/\n");
-  Engine engine = Engine::build(set);
-  Request request;
-  auto blocked = [&](std::string_view url) {
-    return request.assign(url, "https://page.example/", kTypeImage, kMethodGet) && engine.check(request).matched;
-  };
+  Engine engine = engine_of("/x$\\/opt|~ab\\.c/\n/never$here/\n");
+  auto blocked = [&](std::string_view url) { return blocks(engine, url); };
   EXPECT_TRUE(blocked("https://a.example/~ab.c"));
   EXPECT_TRUE(blocked("https://a.example/p?~ab.c=1"));
   EXPECT_FALSE(blocked("https://a.example/x/opt"));
   EXPECT_FALSE(blocked("https://a.example/never$here"));
+}
+
+// An address shorter than the fewest bytes a regex matches is ruled out
+// unrun: a length counted too high would lose matches.
+TEST(RegexChars, FewestBytesEveryMatchSpans) {
+  struct Case {
+    const char* regex;
+    size_t shortest;
+  } cases[] = {
+      {"^https?:\\/\\/[a-z]{8,15}\\.xyz\\/", 20},
+      {"ab?c*d+e{3}f{2,}g{0,4}h{1,2}?", 8},
+      {"a(?:bc|d)(ef)?(g|hij)+", 3},
+      {"(?i)ab(?i:cd)", 4},
+      {"[%0-9a-z]{170,}$", 170},
+      {"\\.\\d\\w\\s\\b\\B\\/x", 6},  // "\b" and "\B" match between characters
+      {"[]a]x[^]]", 3},
+      {"^$", 0},
+      {"abc|de|f", 1},
+      {"(a{2}){3}", 6},
+      // Nothing read for sure: 0.
+      {"a\\x41bc", 0},
+      {"a\\pLbc", 0},
+      {"abc\\Qdef\\E", 0},
+      {"caf\xc3\xa9", 0},  // without case, a character may match one of another length
+      {"(?P<n>abc)", 0},
+      {"x[[:alpha:]]yz", 0},
+      {"ab{x}cd", 0},
+      {"(abc", 0},
+      {"abc)", 0},
+      {"a**", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(regex_min_length(c.regex), c.shortest) << c.regex;
+}
+
+// Addresses exactly as long as the shortest match still reach the regex.
+TEST(RegexChars, AddressesAsLongAsTheShortestMatchStillMatch) {
+  Engine engine = engine_of("/^https:\\/\\/a\\.b\\/[0-9a-f]{20}\\.js$/\n/^https:\\/\\/a\\.b\\/(?:x|yy)\\.png$/\n");
+  auto blocked = [&](std::string_view url) { return blocks(engine, url); };
+  EXPECT_TRUE(blocked("https://a.b/0123456789abcdef0123.js"));
+  EXPECT_FALSE(blocked("https://a.b/0123456789abcdef012.js"));
+  EXPECT_TRUE(blocked("https://a.b/x.png"));  // the shorter alternative is enough
+  EXPECT_TRUE(blocked("https://a.b/yy.png"));
+}
+
+// Each alternative that can match gives all its runs; one that needs a
+// character after "$" gives none, and one without a run leaves the regex
+// with nothing to search for.
+TEST(RegexChars, RunsOfEachAlternativeThatCanMatch) {
+  using Runs = std::vector<std::vector<std::string>>;
+  struct Case {
+    const char* regex;
+    bool match_case;
+    Runs any;
+  } cases[] = {
+      {"ab\\.cd|x[0-9]yz", true, {{"ab.cd"}, {"yz"}}},
+      {"\\.js$/$script,to=a.com|~b\\.net", true, {{"~b.net"}}},
+      {"\\.JS$/opt|~AB(?:c)DE", false, {{"~ab", "de"}}},
+      {"(a|b)cd|ef", true, {{"cd"}, {"ef"}}},
+      {"ab|c", true, {}},
+      {"ab$c|d$e", true, {}},
+      {"(?m)ab$cd|ef", true, {}},  // "$" may end a line
+      {"(?i)ab|cd", true, {}},
+  };
+  for (const auto& c : cases) {
+    RegexNeedle needle = regex_needle(c.regex, c.match_case);
+    EXPECT_EQ(needle.text, "") << c.regex;
+    EXPECT_EQ(needle.any, c.any) << c.regex;
+    if (!c.any.empty()) {
+      EXPECT_EQ(needle.exact, c.match_case) << c.regex;
+    }
+  }
+}
+
+TEST(RegexChars, AlternativesMatchThroughTheirOwnRuns) {
+  Engine engine = engine_of("/\\.js$\\/x|~ab\\.c|q-(?:r)-t/\n");
+  auto blocked = [&](std::string_view url) { return blocks(engine, url); };
+  EXPECT_TRUE(blocked("https://a.example/~ab.c"));
+  EXPECT_TRUE(blocked("https://a.example/q-r-t"));
+  EXPECT_FALSE(blocked("https://a.example/q-t-r"));
+  EXPECT_FALSE(blocked("https://a.example/y.js/x"));
 }
 
 }  // namespace
