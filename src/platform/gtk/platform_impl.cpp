@@ -16,6 +16,7 @@
 #include "platform/gtk/pixbuf_decode.h"
 #include "platform/gtk/rule_store.h"
 #include "platform/gtk/scheme.h"
+#include "platform/gtk/store_removal.h"
 #include "platform/gtk/test_site_proxy.h"
 #include "platform/gtk/view_impl.h"
 #include "platform/gtk/window_impl.h"
@@ -435,28 +436,13 @@ void GtkPlatform::remove_profile_store(const Uuid& id, std::function<void(std::s
     if (view->store() == ViewSpec::Profile && view->store_id() == id) return done("data store is currently opened");
   const std::string key = "Stores/" + hex(id);
   const fs::path folder = fs::path(webview_dir_) / key;
-  auto remove_folder = [folder, done = std::move(done)] {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    done(ec ? ec.message() : "");
-  };
   auto it = contexts_.find(key);
-  if (it == contexts_.end()) return remove_folder();
-  // Empty the store through its manager first, so nothing of it stays in
-  // the engine's memory, then drop the context and the folder.
+  if (it == contexts_.end()) return remove_store({}, folder, std::move(done));
+  // Emptied through its manager first, so nothing of it stays in the
+  // engine's memory; the context goes with the folder.
   Ref<WebKitWebContext> context = std::move(it->second);
   contexts_.erase(it);
-  WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(context.get());
-  auto* pending = new std::pair<Ref<WebKitWebContext>, std::function<void()>>(std::move(context), remove_folder);
-  webkit_website_data_manager_clear(
-      manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::pair<Ref<WebKitWebContext>, std::function<void()>>> held(
-            static_cast<std::pair<Ref<WebKitWebContext>, std::function<void()>>*>(data));
-        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
-        guarded("remove store", [&] { held->second(); });
-      },
-      pending);
+  remove_store(std::move(context), folder, std::move(done));
 }
 
 double GtkPlatform::primary_scale() const {

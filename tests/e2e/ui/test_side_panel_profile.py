@@ -68,8 +68,14 @@ class SidePanelProfile(unittest.TestCase):
         self.send({"cmd": "deleteProfile", "id": "default"})
         wait_until(lambda: "default" not in self.profiles(), timeout=20, what="the first profile to go")
         # The engine clears a store off the main thread: slow on a loaded machine.
-        wait_until(lambda: not (first_store & self.stores()), timeout=60,
-                   what=f"its website data to go ({self.stores()})")
+        try:
+            wait_until(lambda: not (first_store & self.stores()), timeout=60, what="its website data to go")
+        except AssertionError as e:
+            left = [os.path.relpath(os.path.join(d, n), self.data_dir)
+                    for name in first_store & self.stores()
+                    for d, _, files in os.walk(os.path.join(self.data_dir, "WebView", "Stores", name))
+                    for n in files]
+            self.fail(f"{e}: {left}\n{self.browser.log()[-3000:]}")
         self.assertNotIn("không xoá được dữ liệu hồ sơ", self.browser.log())
 
         self.send({"cmd": "sidePanel", "action": "open", "app": "c"})
