@@ -51,7 +51,12 @@ class [[nodiscard]] Result {
   T value_or(T fallback) const& { return ok() ? std::get<0>(v_) : std::move(fallback); }
 
  private:
-  T& checked();
+  T& checked() {
+    if (v_.index() != 0) [[unlikely]]
+      read_without_value();
+    return *std::get_if<0>(&v_);
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void read_without_value() const;
   std::variant<T, Error> v_;
 };
 
@@ -111,9 +116,8 @@ void on_broken_invariant(std::string_view what, const SourceLocation& where) noe
 }
 
 template <class T>
-T& Result<T>::checked() {
-  if (v_.index() != 0) broken_invariant("Result read without a value: " + std::get<1>(v_).message);
-  return std::get<0>(v_);
+void Result<T>::read_without_value() const {
+  broken_invariant("Result read without a value: " + std::get<1>(v_).message);
 }
 
 }  // namespace orvel

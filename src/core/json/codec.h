@@ -159,15 +159,16 @@ struct Codec<std::map<std::string, T>> {
   static Status read(Source& source, std::map<std::string, T>& out) {
     ORVEL_TRY(source.begin_map("a map"));
     out.clear();
-    std::string key;
+    std::string_view key;
     while (true) {
       auto more = source.next_key(key);
       if (!more) return more.error();
       if (!*more) break;
+      std::string owned(key);  // the value's own keys come next
       ORVEL_TRY(source.enter_value());
       T value{};
       ORVEL_TRY(Codec<T>::read(source, value));
-      out.insert_or_assign(key, std::move(value));
+      out.insert_or_assign(std::move(owned), std::move(value));
     }
     return source.end_map();
   }

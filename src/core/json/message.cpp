@@ -38,7 +38,7 @@ Result<Message> split_message(TextReader& reader, const TaggedEnum& family) {
   }
   const Buffered::Node object = payload.open_object();
   bool tagged = false;
-  std::string key;
+  std::string_view key;
   while (true) {
     auto more = reader.next_key(key);
     if (!more) return more.error();
@@ -71,7 +71,7 @@ Result<TagFirst> open_tag_first(TextReader& reader, const TaggedEnum& family) {
     if (!more) return more.error();
     if (!*more) return reader.fail(text::missing_field(family.tag_key));
   } else {
-    std::string key;
+    std::string_view key;
     auto more = reader.next_key(key);
     if (!more) return more.error();
     if (!*more || key != family.tag_key) return reader.fail("the tag does not stand first");
@@ -89,7 +89,7 @@ Status skip_members(TextReader& reader, const TaggedEnum& family, Form form) {
     if (*more) return reader.fail("an element after the name of a variant without fields");
     return reader.end_seq();
   }
-  std::string key;
+  std::string_view key;
   while (true) {
     auto more = reader.next_key(key);
     if (!more) return more.error();

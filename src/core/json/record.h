@@ -111,9 +111,10 @@ constexpr Field<detail::ClassOf<M>> defaulted(std::string_view key) {
 // rules of read_record below, and its end. Members may already have been taken
 // from it (a message's tag): the record's own then follow them. `reserved`
 // names a key that may not stand among the members (that tag): meeting it
-// fails as a duplicate.
-template <class R>
-Status read_record_members(Source& source, const Record<R>& record, Form form, R& out, std::string_view reserved = {}) {
+// fails as a duplicate. A reader of text passed as itself is called
+// directly, without going through the Source interface.
+template <class S, class R>
+Status read_record_members(S& source, const Record<R>& record, Form form, R& out, std::string_view reserved = {}) {
   static constexpr std::size_t kMaxFields = 128;
   if (record.fields.size() > kMaxFields) broken_invariant("record with too many fields");
   out = record.absent ? record.absent() : R{};
@@ -132,16 +133,22 @@ Status read_record_members(Source& source, const Record<R>& record, Form form, R
     return source.end_seq();
   }
   std::bitset<kMaxFields> seen;
-  std::string key;
+  std::string_view key;
+  std::size_t next = 0;
   while (true) {
     auto more = source.next_key(key);
     if (!more) return more.error();
     if (!*more) break;
     if (!reserved.empty() && key == reserved) return source.duplicate(reserved);
-    std::size_t index = 0;
-    while (index < record.fields.size() && record.fields[index].key != key &&
-           (record.fields[index].alias.empty() || record.fields[index].alias != key)) {
-      ++index;
+    // Members mostly come in declaration order, so the field after the last
+    // one found is tried first; no two fields share a key or an alias.
+    auto names = [&](const Field<R>& field) {
+      return field.key == key || (!field.alias.empty() && field.alias == key);
+    };
+    std::size_t index = next;
+    if (index >= record.fields.size() || !names(record.fields[index])) {
+      index = 0;
+      while (index < record.fields.size() && !names(record.fields[index])) ++index;
     }
     if (index == record.fields.size()) {
       ORVEL_TRY(source.enter_value());
@@ -153,6 +160,7 @@ Status read_record_members(Source& source, const Record<R>& record, Form form, R
     ORVEL_TRY(source.enter_value());
     ORVEL_TRY(field.read(source, out));
     seen[index] = true;
+    next = index + 1;
   }
   ORVEL_TRY(source.end_map());
   for (std::size_t i = 0; i < record.fields.size(); ++i) {

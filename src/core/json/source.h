@@ -52,7 +52,8 @@ class Source {
   // True when one more element stands next.
   virtual Result<bool> next_element() = 0;
   // True, with the unescaped key in `key`, when one more member stands next.
-  virtual Result<bool> next_key(std::string& key) = 0;
+  // The key stays valid until the source reads on.
+  virtual Result<bool> next_key(std::string_view& key) = 0;
   // Steps to the value of the member whose key was just read.
   virtual Status enter_value() = 0;
   // Closes a sequence or a record read in array form; elements left over fail.

@@ -169,31 +169,47 @@ Status TextReader::scan_number(bool skipping) {
   return {};
 }
 
-// The usual number, an integer of at most 18 digits without a leading
-// zero, read as it is scanned; false, with nothing consumed, for any other.
-bool TextReader::parse_short_integer(Number& out) {
+// The usual numbers, read as they are scanned: an integer of at most 18
+// digits without a leading zero, or digits '.' digits without an exponent,
+// of at most 15 digits in all, read as its digits over a power of ten. Both
+// of those are exact doubles, so their quotient is the correctly rounded
+// value the full reading gives. False, with nothing consumed, for any other.
+bool TextReader::parse_short_number(Number& out) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr std::size_t kMaxFractionDigits = 15;
+  const char* const data = text_.data();
+  const std::size_t size = text_.size();
   std::size_t at = pos_;
-  const bool negative = at < text_.size() && text_[at] == '-';
+  const bool negative = at < size && data[at] == '-';
   if (negative) ++at;
   const std::size_t first = at;
-  uint64_t magnitude = 0;
-  while (at < text_.size() && is_digit(text_[at]) && at - first < 18) {
-    magnitude = magnitude * 10 + static_cast<uint64_t>(text_[at] - '0');
-    ++at;
+  uint64_t digits = 0;
+  while (at < size && is_digit(data[at]) && at - first < 18)
+    digits = digits * 10 + static_cast<uint64_t>(data[at++] - '0');
+  const std::size_t whole = at - first;
+  if (whole == 0 || (whole > 1 && data[first] == '0')) return false;
+  char next = at < size ? data[at] : '\0';
+  if (next != '.') {
+    if (is_digit(next) || next == 'e' || next == 'E' || (negative && digits == 0)) return false;
+    pos_ = at;
+    out = negative ? Number::negative_int(static_cast<int64_t>(0 - digits)) : Number::unsigned_int(digits);
+    return true;
   }
-  const std::size_t digits = at - first;
-  if (digits == 0 || (digits > 1 && text_[first] == '0') || (negative && magnitude == 0)) return false;
-  if (at < text_.size()) {
-    const char next = text_[at];
-    if (is_digit(next) || next == '.' || next == 'e' || next == 'E') return false;
-  }
+  const std::size_t point = at++;
+  while (at < size && is_digit(data[at])) digits = digits * 10 + static_cast<uint64_t>(data[at++] - '0');
+  const std::size_t fraction = at - point - 1;
+  if (fraction == 0 || whole + fraction > kMaxFractionDigits) return false;
+  next = at < size ? data[at] : '\0';
+  if (next == 'e' || next == 'E') return false;
+  const double value = static_cast<double>(digits) / kPowers[fraction];
   pos_ = at;
-  out = negative ? Number::negative_int(static_cast<int64_t>(0 - magnitude)) : Number::unsigned_int(magnitude);
+  out = Number::floating(negative ? -value : value);
   return true;
 }
 
 Status TextReader::parse_number(Number& out) {
-  if (parse_short_integer(out)) return {};
+  if (parse_short_number(out)) return {};
   const std::size_t start = pos_;
   ORVEL_TRY(scan_number(false));
   std::string_view literal = text_.substr(start, pos_ - start);
@@ -288,32 +304,6 @@ Status TextReader::parse_string(std::string& out) {
   return string_body(&out);
 }
 
-namespace {
-
-// Bytes that end a run of a string's plain content: the quote, the
-// backslash and the control characters.
-constexpr auto kStringStops = [] {
-  std::array<bool, 256> stops{};
-  for (int c = 0; c < 0x20; ++c) stops[static_cast<std::size_t>(c)] = true;
-  stops['"'] = true;
-  stops['\\'] = true;
-  return stops;
-}();
-
-constexpr uint64_t kLowBits = 0x0101010101010101;
-constexpr uint64_t kHighBits = 0x8080808080808080;
-
-// Whether any of eight bytes is a string stop: the quote, the backslash, or
-// a byte below 0x20. The word holds a byte below n (n at most 0x80) exactly
-// when subtracting n from each byte sets a high bit that was clear, since a
-// borrow can only start at such a byte.
-bool stops_in(uint64_t word) {
-  auto any_below = [](uint64_t w, uint64_t n) { return ((w - kLowBits * n) & ~w & kHighBits) != 0; };
-  return any_below(word, 0x20) || any_below(word ^ (kLowBits * '"'), 1) || any_below(word ^ (kLowBits * '\\'), 1);
-}
-
-}  // namespace
-
 // After the opening quote: steps past the closing quote with the checks of
 // every string, read or skipped alike (escapes, surrogate pairs, control
 // characters, UTF-8), and appends the content, escapes decoded, to `out`
@@ -321,33 +311,18 @@ bool stops_in(uint64_t word) {
 Status TextReader::string_body(std::string* out) {
   std::string skipped_escape;
   bool valid = true;
-  const char* const data = text_.data();
   while (true) {
     // A run of plain bytes; only one that leaves ASCII needs the UTF-8 check.
     const std::size_t run = pos_;
-    const std::size_t size = text_.size();
-    std::size_t at = pos_;
-    uint64_t high = 0;
-    while (size - at >= 8) {
-      uint64_t word;
-      std::memcpy(&word, data + at, 8);
-      if (stops_in(word)) break;
-      high |= word;
-      at += 8;
-    }
-    while (at < size && !kStringStops[static_cast<unsigned char>(data[at])]) {
-      high |= static_cast<unsigned char>(data[at]);
-      ++at;
-    }
-    high &= kHighBits;
-    pos_ = at;
+    bool ascii = true;
+    pos_ = detail::plain_run_end(text_, pos_, ascii);
     if (pos_ >= text_.size()) return error_here(kEofString);
-    const unsigned char c = static_cast<unsigned char>(data[pos_++]);
+    const unsigned char c = static_cast<unsigned char>(text_[pos_++]);
     if (c != '"' && c != '\\') return error_here("control character (\\u0000-\\u001F) found while parsing a string");
     // An escape gives a whole character, so the content is UTF-8 exactly
     // when each run of bytes between escapes is.
     const std::string_view raw = text_.substr(run, pos_ - 1 - run);
-    valid = valid && (high == 0 || orvel::text::is_valid_utf8(raw));
+    valid = valid && (ascii || orvel::text::is_valid_utf8(raw));
     if (out) out->append(raw);
     if (c == '"') {
       if (!valid) return error_here("invalid unicode code point");
@@ -356,6 +331,26 @@ Status TextReader::string_body(std::string* out) {
     skipped_escape.clear();
     ORVEL_TRY(parse_escape(out ? *out : skipped_escape));
   }
+}
+
+// A string with an escape, or with bytes beyond ASCII, from its start: its
+// content is decoded into `scratch` when it has an escape, so that its
+// failures are those of every string.
+Status TextReader::string_view_rest(std::string_view& out, std::string& scratch) {
+  bool ascii = true;
+  const std::size_t end = detail::plain_run_end(text_, pos_, ascii);
+  if (end < text_.size() && text_[end] == '"') {
+    const std::string_view content = text_.substr(pos_, end - pos_);
+    if (orvel::text::is_valid_utf8(content)) {
+      pos_ = end + 1;
+      out = content;
+      return {};
+    }
+  }
+  scratch.clear();
+  ORVEL_TRY(string_body(&scratch));
+  out = scratch;
+  return {};
 }
 
 // The value about to be read is not what the caller wanted: a scalar is
@@ -417,9 +412,9 @@ Result<std::string> TextReader::read_string() {
   if (c < 0) return error_next(kEofValue);
   if (c != '"') return invalid_type_here("a string");
   ++pos_;
-  std::string out;
-  ORVEL_TRY(parse_string(out));
-  return out;
+  std::string_view content;
+  ORVEL_TRY(string_view_body(content, scratch_));
+  return std::string(content);
 }
 
 Result<Number> TextReader::read_number(std::string_view expected) {
@@ -488,7 +483,7 @@ Status TextReader::read_buffered(Buffered& out) {
       ORVEL_TRY(begin_map("a map"));
       const Buffered::Node object = out.open_object();
       std::size_t members = 0;
-      std::string key;
+      std::string_view key;
       while (true) {
         auto more = next_key(key);
         if (!more) return more.error();
@@ -594,14 +589,14 @@ Result<std::size_t> TextReader::read_identifier(std::span<const std::string_view
   if (c < 0) return error_next(kEofValue);
   if (c != '"') return invalid_type_here("variant identifier");
   ++pos_;
-  ORVEL_TRY(parse_string(scratch_));
+  std::string_view given;
+  ORVEL_TRY(string_view_body(given, scratch_));
   // Most names differ from the one given in length or first letter, which
   // are compared before the bytes.
-  const std::string_view given = scratch_;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i].size() == given.size() && (given.empty() || names[i][0] == given[0]) && names[i] == given) return i;
   }
-  return error_here(text::unknown_variant(scratch_, names));
+  return error_here(text::unknown_variant(given, names));
 }
 
 Result<std::size_t> TextReader::read_variant(std::span<const std::string_view> names) {
@@ -638,7 +633,7 @@ Result<char> TextReader::open_container(std::string_view openers, std::string_vi
   return static_cast<char>(c);
 }
 
-Result<Form> TextReader::begin_record(std::string_view expected) {
+Result<Form> TextReader::open_record(std::string_view expected) {
   auto opened = open_container("[{", expected);
   if (!opened) return opened.error();
   return *opened == '[' ? Form::Array : Form::Object;
@@ -680,16 +675,16 @@ Result<bool> TextReader::next_element() {
   return next_member(']', kEofList, "expected `,` or `]`");
 }
 
-Result<bool> TextReader::next_key(std::string& key) {
+Result<bool> TextReader::read_next_key(std::string_view& key) {
   auto more = next_member('}', kEofObject, "expected `,` or `}`");
   if (!more || !*more) return more;
   if (peek() != '"') return error_next("key must be a string");
   ++pos_;
-  ORVEL_TRY(parse_string(key));
+  ORVEL_TRY(string_view_body(key, key_scratch_));
   return true;
 }
 
-Status TextReader::enter_value() {
+Status TextReader::read_colon() {
   int c = peek_ws();
   if (c == ':') {
     ++pos_;
@@ -713,7 +708,7 @@ Status TextReader::end_seq() {
   return error_next(c < 0 ? kEofList : kTrailingCharacters);
 }
 
-Status TextReader::end_map() {
+Status TextReader::close_map() {
   int c = peek_ws();
   if (c == '}') {
     ++pos_;

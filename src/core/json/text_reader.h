@@ -7,6 +7,7 @@
 
 #include "core/json/buffered.h"
 #include "core/json/source.h"
+#include "core/json/string_scan.h"
 
 namespace orvel::json {
 
@@ -71,11 +72,13 @@ class TextReader final : public Source {
   Status read_any(Value& out) override;
   Status skip() override;
   Result<std::size_t> read_variant(std::span<const std::string_view> names) override;
+  // The containers' calls take the usual shape (no white space, a level to
+  // spare) inline, and leave every other case to the full reading.
   Result<Form> begin_record(std::string_view expected) override;
   Status begin_seq(std::string_view expected) override;
   Status begin_map(std::string_view expected) override;
   Result<bool> next_element() override;
-  Result<bool> next_key(std::string& key) override;
+  Result<bool> next_key(std::string_view& key) override;
   Status enter_value() override;
   Status end_seq() override;
   Status end_map() override;
@@ -89,14 +92,25 @@ class TextReader final : public Source {
   Error error_next(std::string_view message) const;  // at the byte about to be read
   Status take_level();
   Result<char> open_container(std::string_view openers, std::string_view expected);
+  // True, with the reader on the next member's first byte, when the open
+  // container has one more; the usual case only, false for any other.
+  bool next_member_plain(char closing, bool& more);
   Result<bool> next_member(char closing, std::string_view eof, std::string_view no_separator);
+  Result<Form> open_record(std::string_view expected);
+  Result<bool> read_next_key(std::string_view& key);
+  Status read_colon();
+  Status close_map();
   void give_level() { ++budget_; }
   Status parse_ident(std::string_view rest);
-  bool parse_short_integer(Number& out);
+  bool parse_short_number(Number& out);
   Status parse_number(Number& out);
   Status scan_number(bool skipping);
   Status parse_string(std::string& out);
   Status string_body(std::string* out);
+  // After the opening quote: the string's content, escapes decoded. Most
+  // strings have no escape: they are seen where they stand in the text.
+  Status string_view_body(std::string_view& out, std::string& scratch);
+  Status string_view_rest(std::string_view& out, std::string& scratch);
   Status parse_escape(std::string& out);
   Error invalid_type_here(std::string_view expected);
 
@@ -108,7 +122,82 @@ class TextReader final : public Source {
   // member is still to come. Kept in a string, whose own room holds the few
   // levels a message nests without allocating.
   std::string frames_;
-  std::string scratch_;
+  std::string scratch_;      // strings with escapes
+  std::string key_scratch_;  // keys with escapes
 };
+
+inline bool TextReader::next_member_plain(char closing, bool& more) {
+  const std::size_t size = text_.size();
+  if (pos_ >= size) return false;
+  const char c = text_[pos_];
+  if (c == closing) {
+    more = false;
+    return true;
+  }
+  char& first = frames_.back();
+  if (first) {
+    if (static_cast<unsigned char>(c) <= ' ') return false;
+    first = 0;
+  } else {
+    if (c != ',' || pos_ + 1 >= size) return false;
+    const char next = text_[pos_ + 1];
+    if (static_cast<unsigned char>(next) <= ' ' || next == closing) return false;
+    ++pos_;
+  }
+  more = true;
+  return true;
+}
+
+inline Status TextReader::string_view_body(std::string_view& out, std::string& scratch) {
+  bool ascii = true;
+  const std::size_t end = detail::plain_run_end(text_, pos_, ascii);
+  if (!ascii || end >= text_.size() || text_[end] != '"') return string_view_rest(out, scratch);
+  out = std::string_view(text_.data() + pos_, end - pos_);
+  pos_ = end + 1;
+  return {};
+}
+
+inline Result<Form> TextReader::begin_record(std::string_view expected) {
+  if (pos_ < text_.size() && budget_ > 1) {
+    const char c = text_[pos_];
+    if (c == '{' || c == '[') {
+      --budget_;
+      ++pos_;
+      frames_.push_back(1);
+      return c == '{' ? Form::Object : Form::Array;
+    }
+  }
+  return open_record(expected);
+}
+
+inline Result<bool> TextReader::next_key(std::string_view& key) {
+  bool more = false;
+  if (next_member_plain('}', more)) {
+    if (!more) return false;
+    if (text_[pos_] != '"') return error_next("key must be a string");
+    ++pos_;
+    ORVEL_TRY(string_view_body(key, key_scratch_));
+    return true;
+  }
+  return read_next_key(key);
+}
+
+inline Status TextReader::enter_value() {
+  if (pos_ < text_.size() && text_[pos_] == ':') {
+    ++pos_;
+    return {};
+  }
+  return read_colon();
+}
+
+inline Status TextReader::end_map() {
+  if (pos_ < text_.size() && text_[pos_] == '}') {
+    ++pos_;
+    frames_.pop_back();
+    give_level();
+    return {};
+  }
+  return close_map();
+}
 
 }  // namespace orvel::json

@@ -118,7 +118,7 @@ Result<bool> TreeReader::next_element() {
   return true;
 }
 
-Result<bool> TreeReader::next_key(std::string& key) {
+Result<bool> TreeReader::next_key(std::string_view& key) {
   Frame& frame = frames_.back();
   if (frame.taken >= tree_.size(frame.container)) return false;
   key = tree_.string(frame.next);

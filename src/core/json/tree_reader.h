@@ -33,7 +33,7 @@ class TreeReader final : public Source {
   Status begin_seq(std::string_view expected) override;
   Status begin_map(std::string_view expected) override;
   Result<bool> next_element() override;
-  Result<bool> next_key(std::string& key) override;
+  Result<bool> next_key(std::string_view& key) override;
   Status enter_value() override;
   Status end_seq() override;
   Status end_map() override;

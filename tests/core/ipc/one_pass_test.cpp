@@ -120,7 +120,7 @@ std::optional<Members> members_of(const std::string& text) {
   json::TextReader reader(text);
   if (!reader.begin_map("a map")) return std::nullopt;
   Members out{text.substr(0, reader.offset()), {}, {}};
-  std::string key;
+  std::string_view key;
   while (true) {
     const std::size_t start = reader.offset();
     auto more = reader.next_key(key);

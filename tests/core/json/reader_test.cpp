@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/json/json.h"
+#include "core/json/string_scan.h"
 #include "fixtures.h"
 
 namespace {
@@ -127,6 +132,68 @@ TEST(JsonReader, ClassifiesNumbers) {
   EXPECT_EQ(big.get<int64_t>(), INT64_MIN);
 }
 
+// Fractions are read by a short way when they have few digits: every one
+// reads as the full reading of the standard library gives it, to the bit,
+// on both sides of that limit.
+TEST(JsonReader, FractionsReadToTheBitAsTheStandardLibraryReadsThem) {
+  std::vector<std::string> texts = {"0.1",
+                                    "-0.0",
+                                    "0.5",
+                                    "1440.5",
+                                    "123456789012345.6",
+                                    "12345678901234.5",
+                                    "0.000000000000001",
+                                    "999999999999999.9",
+                                    "9007199254740993.0",
+                                    "4.35"};
+  std::mt19937_64 random(20261219);
+  for (int i = 0; i < 20000; ++i) {
+    const std::size_t digits = 1 + random() % 18;
+    std::string number = random() % 4 == 0 ? "-" : "";
+    const std::size_t point = 1 + random() % digits;
+    std::string all;
+    for (std::size_t d = 0; d < digits; ++d) all += static_cast<char>('0' + random() % 10);
+    if (point > 1 && all[0] == '0') all[0] = '1';
+    texts.push_back(number + all.substr(0, point) + "." + (point == digits ? "0" : all.substr(point)));
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    Value v;
+    ASSERT_TRUE(json::parse(text, v).ok()) << text;
+    ASSERT_EQ(std::bit_cast<uint64_t>(v.get<double>()), std::bit_cast<uint64_t>(expected)) << text;
+  }
+}
+
+// The end of a string's plain run, eight bytes at a time, against a byte
+// at a time: every stop at every place, with bytes around it that come
+// close to a stop.
+TEST(JsonReader, PlainRunsEndAtTheirFirstStop) {
+  const unsigned char stops[] = {'"', '\\', 0x00, 0x1F};
+  const unsigned char others[] = {'a', 0x20, 0x21, 0x23, 0x5B, 0x5D, 0x7F, 0x80, 0xDD, 0xFF};
+  for (std::size_t size = 0; size <= 24; ++size) {
+    for (const unsigned char other : others) {
+      for (std::size_t place = 0; place <= size; ++place) {
+        for (const unsigned char stop : stops) {
+          std::string text(size, static_cast<char>(other));
+          if (place < size) text[place] = static_cast<char>(stop);
+          for (std::size_t from = 0; from <= size; ++from) {
+            std::size_t end = from;
+            bool ascii = true;
+            while (end < size && !json::detail::kStringStops[static_cast<unsigned char>(text[end])]) {
+              ascii = ascii && static_cast<unsigned char>(text[end]) < 0x80;
+              ++end;
+            }
+            bool seen_ascii = false;
+            ASSERT_EQ(json::detail::plain_run_end(text, from, seen_ascii), end) << size << " " << place << " " << from;
+            ASSERT_EQ(seen_ascii, ascii) << size << " " << place << " " << from;
+          }
+        }
+      }
+    }
+  }
+}
+
 std::string nested(int depth, const std::string& inner = "") {
   return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
 }
@@ -210,7 +277,7 @@ TEST(JsonReader, ARewoundReaderReadsAgainFromItsMark) {
   ASSERT_TRUE(reader.next_element().value());
   const json::TextReader::Mark mark = reader.mark();
   ASSERT_TRUE(reader.begin_map("a map").ok());
-  std::string key;
+  std::string_view key;
   ASSERT_TRUE(reader.next_key(key).value());
   ASSERT_TRUE(reader.enter_value().ok());
   ASSERT_TRUE(reader.begin_seq("a sequence").ok());

@@ -134,6 +134,13 @@ TEST(JsonRecordText, SettingsLikeRecordReads) {
   EXPECT_TRUE(p->floatMigrated);
   EXPECT_EQ(p->window, (WindowState{100, 50, 1280, 820, false}));
 
+  // A map's key with an escape outlives the escaped keys of its value.
+  auto escaped = json::from_text<Prefs>(R"({"boosts":{"\u0073ite":{"c\u0073s":"p{}","o\u006e":false}}})");
+  ASSERT_TRUE(escaped.ok()) << escaped.message();
+  ASSERT_EQ(escaped->boosts.size(), 1u);
+  EXPECT_EQ(escaped->boosts.begin()->first, "site");
+  EXPECT_EQ(escaped->boosts.begin()->second.css, "p{}");
+
   auto none = json::from_text<Prefs>(R"({"miniPlayerPos":null})");
   ASSERT_TRUE(none.ok());
   EXPECT_FALSE(none->miniPlayerPos.has_value());
