@@ -2,6 +2,9 @@
 // regex runs; a character wrongly counted as needed would lose matches.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 #include "core/adblock/engine.h"
 #include "core/adblock/hash.h"
 #include "core/adblock/regex_tokens.h"
@@ -188,6 +191,24 @@ TEST(RegexChars, AlternativesMatchThroughTheirOwnRuns) {
   EXPECT_TRUE(blocked("https://a.example/q-r-t"));
   EXPECT_FALSE(blocked("https://a.example/q-t-r"));
   EXPECT_FALSE(blocked("https://a.example/y.js/x"));
+}
+
+// Every run a regex needs is looked for before it runs, not only the
+// longest: one missing rules the address out, and the case of a rule's
+// runs follows the rule.
+TEST(RegexChars, EveryRunARegexNeedsIsLookedFor) {
+  Engine engine = engine_of(
+      "/^https:\\/\\/cdn\\.site\\.net\\/npm\\/[-a-z_]{4,22}@latest\\/dist\\/script\\.min\\.js$/\n"
+      "/Ab\\/[0-9]+\\/Cd/$match-case\n/ef\\/[0-9]+\\/gh/\n");
+  const std::pair<std::string_view, bool> cases[] = {
+      {"https://cdn.site.net/npm/some-name@latest/dist/script.min.js", true},
+      {"https://cdn.site.net/npm/some-name@2.1.0/dist/market.min.js", false},
+      {"https://cdn.site.net/npm/some-name@latest/dist/other.min.js", false},
+      {"https://a.example/Ab/12/Cd", true},
+      {"https://a.example/Ab/12/cd", false},
+      {"https://a.example/EF/12/GH", true},
+  };
+  for (const auto& [url, blocked] : cases) EXPECT_EQ(blocks(engine, url), blocked) << url;
 }
 
 }  // namespace
