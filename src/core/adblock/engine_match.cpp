@@ -81,10 +81,9 @@ bool record_matches(const Engine::Data& d, const NetRecord& r, const Request& q,
     const RegexNeedle& needle = d.regex_needles[r.regex_slot];
     if (q.url().size() < needle.shortest) return false;
     std::string_view url = needle.exact ? q.url() : q.url_lower();
-    if (!needle.text.empty() && url.find(needle.text) == std::string_view::npos) return false;
     auto holds = [&](const std::string& run) { return url.find(run) != std::string_view::npos; };
-    // The longest run is often a site's common prefix; the others tell its
-    // addresses apart.
+    // Every run, not only the longest: that is often a site's common
+    // prefix, and the others tell its addresses apart.
     if (!std::all_of(needle.runs.begin(), needle.runs.end(), holds)) return false;
     if (!needle.any.empty() && std::none_of(needle.any.begin(), needle.any.end(), [&](const auto& runs) {
           return std::all_of(runs.begin(), runs.end(), holds);

@@ -9,11 +9,15 @@ namespace orvel::adblock {
 namespace {
 
 constexpr size_t kCap = kNeverMatches;
+// Groups nest in lists' regexes a few levels deep; a deeper one is left
+// unread rather than read by as deep a recursion.
+constexpr int kMaxGroupDepth = 64;
 
 struct LengthReader {
   std::string_view re;
   bool multiline = false;
   size_t i = 0;
+  int depth = 0;
   bool unsure = false;
 
   // Alternatives up to the ")" closing the group or the end: the shortest.
@@ -51,6 +55,7 @@ struct LengthReader {
     auto c = static_cast<unsigned char>(re[i]);
     if (c >= 0x80) return fail();  // without case, may match a character of another length
     if (c == '(') {
+      if (++depth > kMaxGroupDepth) return fail();
       ++i;
       if (i < re.size() && re[i] == '?') {
         // "(?:" or "(?i:" open a group; "(?i)" sets flags and matches nothing;
@@ -59,6 +64,7 @@ struct LengthReader {
         while (j < re.size() && ((re[j] >= 'a' && re[j] <= 'z') || (re[j] >= 'A' && re[j] <= 'Z') || re[j] == '-')) ++j;
         if (j >= re.size()) return fail();
         if (re[j] == ')') {
+          --depth;
           i = j + 1;
           return 0;
         }
@@ -66,20 +72,15 @@ struct LengthReader {
         i = j + 1;
       }
       size_t inner = alternatives();
+      --depth;
       if (unsure || i >= re.size() || re[i] != ')') return fail();
       ++i;
       return inner;
     }
     if (c == '[') {
-      size_t j = i + 1;
-      if (j < re.size() && re[j] == '^') ++j;
-      if (j < re.size() && re[j] == ']') ++j;
-      while (j < re.size() && re[j] != ']') {
-        if (re[j] == '[' && j + 1 < re.size() && re[j + 1] == ':') return fail();  // "[:alpha:]" holds a "]"
-        j += re[j] == '\\' ? 2 : 1;
-      }
-      if (j >= re.size()) return fail();
-      i = j + 1;
+      const size_t end = class_end(re, i);
+      if (end == std::string_view::npos) return fail();
+      i = end;
       return 1;
     }
     if (c == '\\') {

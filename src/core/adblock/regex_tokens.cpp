@@ -1,5 +1,7 @@
 #include "core/adblock/regex_tokens.h"
 
+#include <algorithm>
+
 #include "core/adblock/hash.h"
 
 namespace orvel::adblock {
@@ -93,17 +95,29 @@ void regex_tokens(std::string_view re, std::vector<std::pair<uint32_t, bool>>& o
   }
 }
 
-namespace {
-
-// Where a class opened at `open` ("[…]", a "]" first in it being literal)
-// ends: the index after its "]", or npos when it does not close.
 size_t class_end(std::string_view re, size_t open) {
   size_t j = open + 1;
   if (j < re.size() && re[j] == '^') ++j;
   if (j < re.size() && re[j] == ']') ++j;
-  while (j < re.size() && re[j] != ']') j += re[j] == '\\' ? 2 : 1;
+  while (j < re.size() && re[j] != ']') {
+    if (re[j] == '[' && j + 1 < re.size() && re[j + 1] == ':') return std::string_view::npos;  // "[:alpha:]"
+    j += re[j] == '\\' ? 2 : 1;
+  }
   return j >= re.size() ? std::string_view::npos : j + 1;
 }
+
+size_t repeat_end(std::string_view re, size_t open) {
+  auto digits = [&](size_t j) {
+    while (j < re.size() && re[j] >= '0' && re[j] <= '9') ++j;
+    return j;
+  };
+  size_t j = digits(open + 1);
+  if (j == open + 1) return std::string_view::npos;
+  if (j < re.size() && re[j] == ',') j = digits(j + 1);
+  return j < re.size() && re[j] == '}' ? j + 1 : std::string_view::npos;
+}
+
+namespace {
 
 // Whether a quantifier at `at` lets the element before it be left out.
 bool optional_at(std::string_view re, size_t at) {
@@ -173,8 +187,8 @@ uint64_t regex_chars(std::string_view re, bool match_case) {
     } else if (c == '.' || c == '^' || c == '?' || c == '*' || c == '+') {
       ++i;
     } else if (c == '{') {
-      size_t close = re.find('}', i);
-      i = close == std::string_view::npos ? re.size() : close + 1;
+      i = repeat_end(re, i);
+      if (i == std::string_view::npos) return 0;
     } else {
       add(c, i + 1);
       ++i;
@@ -271,8 +285,8 @@ RegexNeedle regex_needle(std::string_view re, bool match_case) {
     } else if (c == '|') {
       if (depth == 0) return alternatives_needle(re, match_case);
     } else if (c == '{') {
-      size_t close = re.find('}', i);
-      next = close == std::string_view::npos ? re.size() : close + 1;
+      next = repeat_end(re, i);
+      if (next == std::string_view::npos) return {};
     } else if (c != '.' && c != '^' && c != '$' && c != '?' && c != '*' && c != '+') {
       literal = c;
     }
@@ -297,6 +311,8 @@ RegexNeedle regex_needle(std::string_view re, bool match_case) {
   if (depth != 0 || best.size() < 2) return {};
   RegexNeedle out;
   out.text = best;
+  // The longest first: it rules out the most at the first search.
+  std::iter_swap(runs.begin(), std::find(runs.begin(), runs.end(), best));
   out.runs = std::move(runs);
   out.exact = match_case;
   return out;

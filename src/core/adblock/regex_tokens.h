@@ -14,6 +14,16 @@ namespace orvel::adblock {
 // alternation gives none. Each token comes with whether it is a poor key.
 void regex_tokens(std::string_view regex, std::vector<std::pair<uint32_t, bool>>& out);
 
+// Where a class opened at `open` ("[…]", a "]" first in it being literal)
+// ends: the index after its "]"; npos when it does not close, or when it
+// holds a named class ("[:alpha:]"), whose own "]" this does not read.
+size_t class_end(std::string_view regex, size_t open);
+
+// Where a counted repeat opened at `open` ("{n}", "{n,}", "{n,m}") ends:
+// the index after its "}"; npos for any other "{", which the regex engine
+// reads as a plain character.
+size_t repeat_end(std::string_view regex, size_t open);
+
 // The characters (a char_bit() set, lower-cased) that every address a
 // regex matches must hold: literals outside groups and classes that no
 // quantifier makes optional, and of those only what every top-level
@@ -27,7 +37,7 @@ uint64_t regex_chars(std::string_view regex, bool match_case);
 // a regex holds in one piece, lower-cased unless `exact` (then it is to be
 // found in the address as written); empty when the regex has top-level
 // alternatives or anything this cannot read for sure.
-// `runs` holds every such run, `text` among them. A regex of top-level
+// `runs` holds every such run, `text` first. A regex of top-level
 // alternatives has instead, in `any`, the runs of each alternative that
 // can match: every match holds all the runs of one of them.
 struct RegexNeedle {

@@ -16,16 +16,6 @@ bool is_lower_letter(char c) {
   return c >= 'a' && c <= 'z';
 }
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The first segment of the path after the leading `expected` ones that is
 // an id; none when the path does not begin with exactly those.
 std::optional<std::string> id_after(std::string_view path, std::initializer_list<std::string_view> expected) {
@@ -56,7 +46,6 @@ bool is_extension_id(std::string_view text) {
 }
 
 std::optional<std::string> extension_id_from_input(std::string_view text) {
-  text = trimmed(text);
   std::size_t at = 0;
   while (at < text.size()) {
     if (!is_lower_letter(text[at])) {

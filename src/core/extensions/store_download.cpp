@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <limits>
+#include <optional>
 
 #include "core/extensions/extension_ids.h"
 #include "core/net/http_client.h"
+#include "core/text/decimal.h"
 
 namespace orvel::extensions {
 namespace {
@@ -16,14 +18,8 @@ constexpr std::string_view kFallbackVersion = "131.0.0.0";
 // An optional "+", then at least one digit and nothing else, within 32 bits.
 bool is_u32_decimal(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return false;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > std::numeric_limits<std::uint32_t>::max()) return false;
-  }
-  return true;
+  const std::optional<std::uint64_t> value = text::parse_decimal_u64(text);
+  return value && *value <= std::numeric_limits<std::uint32_t>::max();
 }
 
 Result<PackageBytes> fetch_package(const StoreDownloadJob& job) {
@@ -38,6 +34,7 @@ Result<PackageBytes> fetch_package(const StoreDownloadJob& job) {
   options.max_redirects = 10;
   options.https_only = true;  // redirects too
   options.extra_ca = job.extra_ca;
+  options.stop = job.stop;
   net::HttpClient client(std::move(options));
 
   PackageBytes body;

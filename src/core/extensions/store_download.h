@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -22,6 +23,7 @@ struct StoreDownloadJob {
   // and a CA trusted beside the system store.
   std::string service = "https://clients2.google.com";
   std::optional<std::filesystem::path> extra_ca{};
+  std::stop_token stop{};  // asked: the download ends at once
 };
 
 // The package bytes (a .crx, beginning with "Cr24"), or the failure text

@@ -1,11 +1,9 @@
 #include "core/json/text_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "core/json/error_text.h"
 #include "core/text/utf8.h"

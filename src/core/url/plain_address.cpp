@@ -120,7 +120,7 @@ bool parse_plain_address(std::string_view input, Url& url) {
   const std::size_t shift = has_path ? 0 : 1;
   std::string& href = url.href_;
   href.reserve(n + shift);
-  href.append(input.data(), authority_end);
+  href.assign(input.data(), authority_end);
   if (!has_path) href.push_back('/');
   href.append(input.data() + authority_end, n - authority_end);
   if (host_bits & kUpper) {

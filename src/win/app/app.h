@@ -287,9 +287,10 @@ struct App {
   std::set<std::string, std::less<>> engine_seen_profiles;
   std::map<std::string, uint32_t, std::less<>> engine_pending_loads;
   // Starts a store download off the main thread, its result posted through
-  // the proxy; false when it could not start. Empty: a detached thread of
-  // its own. Tests put their own here.
+  // the proxy; false when it could not start. Empty: one of
+  // `store_downloads`. Tests put their own here.
   std::function<bool(extensions::StoreDownloadJob)> start_store_download{};
+  WorkerThreads store_downloads;
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;

@@ -59,6 +59,9 @@ void delete_profile(CommandEnv& env, std::string_view profile) {
   // Unsaved changes of its stores are lost with their files below.
   app.history_stores.erase(id);
   app.bookmark_stores.erase(id);
+  app.extension_stores.erase(id);
+  app.engine_seen_profiles.erase(id);
+  app.engine_pending_loads.erase(id);
 
   thumbs::delete_profile_thumbnails(thumbs::thumbnails_dir(), id);
   // Folder names keep only safe characters, so an odd id in a damaged

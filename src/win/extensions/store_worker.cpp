@@ -1,7 +1,5 @@
 #include "win/extensions/store_worker.h"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace orvel::win {
@@ -17,14 +15,10 @@ AppEvent store_download_event(const extensions::StoreDownloadJob& job, extension
 
 bool start_store_download(App& app, extensions::StoreDownloadJob job) {
   if (app.start_store_download) return app.start_store_download(std::move(job));
-  try {
-    std::thread([job = std::move(job), proxy = app.proxy] {
-      (void)send_app_event(proxy, store_download_event(job, extensions::store_download(job)));
-    }).detach();
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  return app.store_downloads.start([job = std::move(job), proxy = app.proxy](std::stop_token stop) mutable {
+    job.stop = stop;
+    (void)send_app_event(proxy, store_download_event(job, extensions::store_download(job)));
+  });
 }
 
 }  // namespace orvel::win

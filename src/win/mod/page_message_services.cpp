@@ -1,5 +1,6 @@
 #include "win/mod/page_message_services.h"
 
+#include "core/extensions/extension_ids.h"
 #include "core/filters/shields.h"
 #include "core/helpers/helpers.h"
 #include "core/limits/limit_json.h"
@@ -33,8 +34,9 @@ std::optional<json::Value> limit_row_for_url(App& app, std::string_view url) {
   return limits::usage_row_json(*status);
 }
 
-bool is_store_extension_page(const App&, uint64_t) {
-  return false;
+bool is_store_extension_page(const App& app, uint64_t tab) {
+  const tabs::Tab* shown = tabs::tab_by_id(app.win.tabs, tab);
+  return shown && !shown->incognito && extensions::parse_store_url(shown->url).has_value();
 }
 
 }  // namespace orvel::win

@@ -87,8 +87,12 @@ void handle(EventEnv& env, AppEvent::ExtPackage event) {
   App& app = env.app;
   WorkerEventServices& workers = env.services.workers;
   const std::string requested = workers.clear_pending_store_install(app);
+  // The profile may have been deleted while the package came: its folder
+  // would be made anew for an id no profile has.
+  const bool profile_left = profiles::find_profile(app.profiles, event.profile) != nullptr;
   Result<std::string> name =
-      std::holds_alternative<Bytes>(event.package)
+      !profile_left ? Result<std::string>(fail(fmt::format("Không tìm thấy hồ sơ {}", event.profile)))
+      : std::holds_alternative<Bytes>(event.package)
           ? workers.install_extension(app, event.profile, requested, std::get<Bytes>(event.package))
           : Result<std::string>(fail(std::get<std::string>(event.package)));
   const bool ok = name.ok();
@@ -97,7 +101,7 @@ void handle(EventEnv& env, AppEvent::ExtPackage event) {
     broadcast_to_internal_pages(app, {{"type", "extensionInstalled"}, {"profile", event.profile}, {"name", text}});
   else
     broadcast_to_internal_pages(app, {{"type", "extensionError"}, {"profile", event.profile}, {"message", text}});
-  workers.send_extension_state(app, event.profile);
+  if (profile_left) workers.send_extension_state(app, event.profile);
   post_to_shell(app, {{"type", "extInstallResult"}, {"ok", ok}, {"text", text}});
   tell_store_pages(env, event.profile, ok);
   app.win.state_dirty = true;

@@ -2,6 +2,7 @@
 // regex runs; a character wrongly counted as needed would lose matches.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -38,7 +39,7 @@ TEST(RegexChars, OnlyCharactersEveryMatchHolds) {
   } cases[] = {
       {"^https?:\\/\\/[a-z]{8,15}\\.xyz\\/", true, "http:/.xyz"},
       {"ab?c", true, "ac"},
-      {"ab*c+d{0,3}e{2}f{1,}g{,2}", true, "acef"},
+      {"ab*c+d{0,3}e{2}f{1,}", true, "acef"},
       {"a(b|c)d(e)", true, "ad"},
       {"a(?:b)+d", true, "ad"},
       {"[xyz]q[^]w]r[\\]]t", true, "qrt"},
@@ -65,6 +66,9 @@ TEST(RegexChars, OnlyCharactersEveryMatchHolds) {
       {"(ab", true, ""},
       {"[ab", true, ""},
       {"ab\\", true, ""},
+      {"g{,2}", true, ""},  // not a repeat: the engine reads "{,2}" as it stands
+      {"xy{|z", true, ""},
+      {"[[:digit:]]+x", true, ""},  // the named class holds a "]"
   };
   for (const auto& c : cases) EXPECT_EQ(regex_chars(c.regex, c.match_case), set_of(c.needed)) << c.regex;
   // No alternative can match: nothing an address holds lets it through.
@@ -91,6 +95,8 @@ TEST(RegexChars, LongestRunEveryMatchHolds) {
       {"abc|abd", true, "", false},
       {"ab(c", true, "", false},
       {"ab\\x41cd", true, "", false},
+      {"[[:alpha:]]ad", true, "", false},
+      {"ab{,2}cd", true, "", false},
   };
   for (const auto& c : cases) {
     RegexNeedle needle = regex_needle(c.regex, c.match_case);
@@ -143,6 +149,9 @@ TEST(RegexChars, FewestBytesEveryMatchSpans) {
       {"a**", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(regex_min_length(c.regex), c.shortest) << c.regex;
+  // Groups nested deeper than lists nest them are left unread.
+  EXPECT_EQ(regex_min_length(std::string(10, '(') + "ab" + std::string(10, ')')), 2u);
+  EXPECT_EQ(regex_min_length(std::string(5000, '(') + "ab" + std::string(5000, ')')), 0u);
 }
 
 // Addresses exactly as long as the shortest match still reach the regex.
@@ -191,6 +200,17 @@ TEST(RegexChars, AlternativesMatchThroughTheirOwnRuns) {
   EXPECT_TRUE(blocked("https://a.example/q-r-t"));
   EXPECT_FALSE(blocked("https://a.example/q-t-r"));
   EXPECT_FALSE(blocked("https://a.example/y.js/x"));
+}
+
+// Regexes whose classes or braces the engine reads otherwise than a quick
+// look would still reach it.
+TEST(RegexChars, NamedClassesAndPlainBracesStillMatch) {
+  Engine engine = engine_of("/[[:digit:]]+\\.gif/\n/xy{|zq/\n/ab{,2}cd/\n");
+  const std::pair<std::string_view, bool> cases[] = {
+      {"https://a.org/1.gif", true},    {"https://a.org/zq", true},    {"https://a.org/xy{", true},
+      {"https://a.org/ab{,2}cd", true}, {"https://a.org/abcd", false},
+  };
+  for (const auto& [url, blocked] : cases) EXPECT_EQ(blocks(engine, url), blocked) << url;
 }
 
 // Every run a regex needs is looked for before it runs, not only the

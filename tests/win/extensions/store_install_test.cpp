@@ -94,6 +94,20 @@ TEST_F(StoreInstall, APackageOfAnotherExtensionIsRefused) {
   EXPECT_EQ(jobs.size(), 2u);
 }
 
+// A package that comes after its profile was deleted makes nothing anew
+// for that id: no folder, no list, and the install ends as failed.
+TEST_F(StoreInstall, APackageForAProfileDeletedMeanwhileIsNotInstalled) {
+  ask();
+  ASSERT_EQ(jobs.size(), 1u);
+  extensions::StoreDownloadJob job = jobs[0];
+  job.profile = "da-xoa";
+  deliver(store_download_event(job, package));
+  EXPECT_FALSE(app.store_install);
+  EXPECT_FALSE(fs::exists(profile_folder("da-xoa")));
+  EXPECT_EQ(shell_messages(R"("ok":false)"), 1u);
+  EXPECT_EQ(shell_messages("Không tìm thấy hồ sơ da-xoa"), 1u);
+}
+
 // The browser's own thread: it posts what the store answered, here that
 // nothing answers.
 TEST_F(StoreInstall, TheDownloadThreadPostsOnePackageEvent) {

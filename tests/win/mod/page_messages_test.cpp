@@ -225,6 +225,29 @@ ipc::content::MediaFound found(std::string url, std::string kind,
   return f;
 }
 
+// The store bar's add button opens the install panel only from the active
+// tab, and only on an item page of the store outside a private window.
+TEST_F(PageMessages, TheStoreBarsPromptComesFromTheActiveStoreItemPageOfANormalTab) {
+  const std::string item = "https://chromewebstore.google.com/detail/x/" + std::string(32, 'a');
+  struct Case {
+    std::string url;
+    bool incognito;
+    bool active;
+    size_t prompts;
+  } cases[] = {
+      {item, false, true, 1},  {item, false, false, 0},
+      {item, true, true, 0},   {"https://chromewebstore.google.com/category/extensions", false, true, 0},
+      {kSite, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    const uint64_t tab = add_tab(c.url, "default", c.incognito);
+    app.win.tabs.active = c.active ? tab : id;
+    const size_t before = shell_messages("extStorePrompt");
+    on_content_ipc(app, {.url = c.url, .text = R"({"t":"extStorePrompt"})", .tab = tab, .from_helper = true}, nullptr);
+    EXPECT_EQ(shell_messages("extStorePrompt") - before, c.prompts) << c.url << " " << c.incognito << c.active;
+  }
+}
+
 TEST(MediaFoundCheck, OnlyWebAddressesOfTheTwoKindsWithAFewSaneVariants) {
   const std::string web = "https://cdn.example/v.mp4";
   const std::vector<std::string> eight(8, web);
