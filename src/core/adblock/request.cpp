@@ -7,16 +7,17 @@
 
 #include "core/adblock/hash.h"
 #include "core/adblock/suffix_rules.h"
+#include "core/omnibox/public_suffix.h"
 
 namespace orvel::adblock {
 
 namespace {
 
+// The list the address bar asks too, so that both agree on every host;
+// it is only read once loaded and lives as long as the process.
 const psl_ctx_t* public_suffixes() {
-  // The built-in list is compiled into the library; its context is
-  // immutable and lives as long as the process.
-  static const psl_ctx_t* ctx = psl_builtin() ? psl_builtin() : psl_latest(nullptr);
-  return ctx;
+  const omnibox::PublicSuffixList* list = omnibox::PublicSuffixList::shared();
+  return list ? list->context() : nullptr;
 }
 
 // An address is its own domain: "10.0.0.1" and "www.0.1" share nothing.

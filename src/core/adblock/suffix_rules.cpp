@@ -1,36 +1,19 @@
 #include "core/adblock/suffix_rules.h"
 
-#include <libpsl.h>
-
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/adblock/hash.h"
 #include "core/adblock/request.h"
+#include "core/omnibox/public_suffix.h"
 
 namespace orvel::adblock {
 
-namespace {
-
-std::string read_rules_file() {
-  // Only the very rules compiled into the library: a newer file would give
-  // answers the library (still used for other hosts) does not.
-  if (!psl_builtin() || psl_builtin_outdated()) return {};
-  const char* path = psl_builtin_filename();
-  if (!path) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 const SuffixRules& SuffixRules::shared() {
-  static const SuffixRules rules(read_rules_file());
+  static const SuffixRules rules = [] {
+    const omnibox::PublicSuffixList* list = omnibox::PublicSuffixList::shared();
+    return list ? SuffixRules(list->text()) : SuffixRules();
+  }();
   return rules;
 }
 

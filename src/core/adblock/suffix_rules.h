@@ -15,9 +15,9 @@ class SuffixRules {
  public:
   enum Flag : uint8_t { kListed = 1, kWildcard = 2, kExceptionRule = 4 };
 
-  // The rules of the file the library's built-in list was made from, read
-  // once; empty when that file is missing or newer than the built-in list,
-  // so that this table and the library never disagree.
+  // The rules of the shared public-suffix list, from the very text it was
+  // read from; empty when that list is the library's own copy, so that
+  // this table and the library never disagree.
   static const SuffixRules& shared();
 
   // Reads rules in the list's text form ("co.uk", "*.ck", "!www.ck");

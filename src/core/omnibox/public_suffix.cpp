@@ -2,7 +2,10 @@
 
 #include <libpsl.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "core/text/ascii.h"
 
@@ -23,10 +26,32 @@ void PublicSuffixList::Free::operator()(psl_ctx_st* ctx) const {
   psl_free(ctx);
 }
 
+Result<PublicSuffixList> PublicSuffixList::load_file(const std::string& path) {
+  // The system's list is a quarter of a megabyte; anything far larger is
+  // not one.
+  constexpr std::size_t kLargest = 16u << 20;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot read " + path);
+  std::string text;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad() || text.empty() || text.size() > kLargest) return fail("cannot read " + path);
+  // The library reads the very bytes kept here, so the text and the
+  // handle hold the same rules even if the file changes meanwhile.
+  std::FILE* stream = fmemopen(text.data(), text.size(), "r");
+  if (!stream) return fail("cannot read " + path);
+  psl_ctx_t* ctx = psl_load_fp(stream);
+  std::fclose(stream);
+  if (!ctx) return fail("no public-suffix rules in " + path);
+  return PublicSuffixList(ctx, std::move(text));
+}
+
 Result<PublicSuffixList> PublicSuffixList::load() {
+  if (const char* path = psl_builtin_filename()) {
+    if (auto list = load_file(path)) return list;
+  }
   psl_ctx_t* ctx = psl_latest(nullptr);
   if (!ctx) return fail("no public-suffix list could be loaded");
-  return PublicSuffixList(ctx);
+  return PublicSuffixList(ctx, {});
 }
 
 const PublicSuffixList* PublicSuffixList::shared() {

@@ -13,6 +13,7 @@
 
 #include "core/adblock/engine.h"
 #include "core/adblock/request.h"
+#include "core/omnibox/public_suffix.h"
 #include "support/gzip.h"
 
 namespace orvel::adblock {
@@ -118,7 +119,7 @@ std::string peer_reading(const std::string& text) {
 // The registrable domain under the ICANN section of the public-suffix list
 // alone: the longest ICANN suffix and one label more.
 std::string icann_registrable(std::string_view host) {
-  const psl_ctx_t* psl = psl_builtin();
+  const psl_ctx_t* psl = omnibox::PublicSuffixList::shared()->context();
   std::string best(host);
   for (size_t dot = host.find('.'); dot != std::string_view::npos; dot = host.find('.', dot + 1)) {
     std::string suffix(host.substr(dot + 1));

@@ -12,12 +12,17 @@
 
 #include "core/adblock/hash.h"
 #include "core/adblock/request.h"
+#include "core/omnibox/public_suffix.h"
 
 namespace orvel::adblock {
 namespace {
 
+const psl_ctx_t* library() {
+  return omnibox::PublicSuffixList::shared()->context();
+}
+
 std::string library_answer(const std::string& host) {
-  const char* found = psl_registrable_domain(psl_builtin(), host.c_str());
+  const char* found = psl_registrable_domain(library(), host.c_str());
   return found ? std::string(found) : host;
 }
 
@@ -51,7 +56,7 @@ TEST(SuffixRules, ReadsListedWildcardAndExceptionRules) {
 }
 
 TEST(SuffixRules, RegistrableDomainsAreTheLibrarys) {
-  ASSERT_FALSE(SuffixRules::shared().empty()) << "the built-in list's file is not readable";
+  ASSERT_FALSE(SuffixRules::shared().empty()) << "the system's list file is not readable";
   struct Case {
     const char* host;
     const char* registrable;
@@ -93,8 +98,7 @@ TEST(SuffixRules, RegistrableDomainsAreTheLibrarys) {
 // Every rule of the list, as a host and with one and two labels before
 // it: each wildcard, exception and nesting the list has.
 TEST(SuffixRules, EveryRuleOfTheListAnswersAsTheLibrary) {
-  std::ifstream in(psl_builtin_filename());
-  ASSERT_TRUE(in) << psl_builtin_filename();
+  std::istringstream in{std::string(omnibox::PublicSuffixList::shared()->text())};
   size_t checked = 0, differ = 0;
   for (std::string line; std::getline(in, line);) {
     line = line.substr(0, line.find_first_of(" \t\r"));

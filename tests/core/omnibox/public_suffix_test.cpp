@@ -90,5 +90,39 @@ TEST(PublicSuffixList, PassesTheDistributionsTestCases) {
   EXPECT_GT(cases, 0) << *path;
 }
 
+// A list read from its rules' text answers from those rules alone, and
+// keeps the text it was read from.
+TEST(PublicSuffixList, ReadsTheRulesOfAFile) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "public-suffix-file";
+  std::filesystem::create_directories(dir);
+  const auto path = (dir / "list.dat").string();
+  const std::string rules = "// a small list\nexample\n*.wild\n!keep.wild\n";
+  std::ofstream(path, std::ios::binary) << rules;
+  const auto list = PublicSuffixList::load_file(path);
+  ASSERT_TRUE(list) << list.error().message;
+  EXPECT_EQ(list->text(), rules);
+  struct Case {
+    const char* host;
+    std::optional<std::string> registrable;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"b.a.example", "a.example"},
+           {"x.y.wild", "x.y.wild"},        // "*.wild": "y.wild" is a suffix
+           {"z.keep.wild", "keep.wild"},    // the exception lifts it
+           {"www.example.co.uk", "co.uk"},  // no "co.uk" rule in this list
+           {"example", std::nullopt},
+       })
+    EXPECT_EQ(list->registrable_domain(c.host), c.registrable) << c.host;
+  EXPECT_FALSE(PublicSuffixList::load_file((dir / "missing.dat").string()));
+  std::ofstream(dir / "empty.dat");
+  EXPECT_FALSE(PublicSuffixList::load_file((dir / "empty.dat").string()));
+}
+
+// The shared list is the system's current one, read from its text.
+TEST(PublicSuffixList, TheSharedListIsTheSystemsText) {
+  ASSERT_FALSE(list().text().empty()) << "the system's public-suffix list file is not readable";
+  EXPECT_NE(list().text().find("co.uk"), std::string_view::npos);
+}
+
 }  // namespace
 }  // namespace orvel::omnibox
