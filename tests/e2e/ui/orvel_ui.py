@@ -393,12 +393,13 @@ class PageServer:
 KEYS_REPORT = "/keys"
 
 
-def keys_page(title="Phím", body="<p>phím</p>", cancel=False):
+def keys_page(title="Phím", body="<p>phím</p>", cancel=False, script=""):
     """A page that tells the server (PageServer.page_keys) every key it gets,
     as a chord: "x", "shift+Escape", "ctrl+t"; a modifier alone is its
     name ("Shift"). With `cancel` it also
     cancels each, as a page that takes the keys for itself would. What the
-    page reports is what it received; the chrome page cannot say that."""
+    page reports is what it received; the chrome page cannot say that.
+    `script` runs after the key listener."""
     return page(
         title,
         body,
@@ -408,7 +409,7 @@ def keys_page(title="Phím", body="<p>phím</p>", cancel=False):
         "  const alone = ['Control', 'Shift', 'Alt', 'Meta'].includes(e.key);"
         "  const chord = alone ? e.key : [...held, e.key].join('+');"
         f"  fetch('{KEYS_REPORT}', {{method: 'POST', body: JSON.stringify({{key: chord}})}});"
-        "}, true);",
+        "}, true);" + script,
     )
 
 

@@ -26,6 +26,10 @@ PAGE_A = keys_page("Trang A", cancel=True)
 PAGE_B = keys_page("Trang B", cancel=True)
 # A page that reports the keys it gets and leaves them to the browser.
 PLAIN = keys_page("Trang thường")
+# A cancelling keys page that also reports its height, now and on a resize.
+INSPECT = keys_page("Trang soi", cancel=True, script=(
+    "const height = () => fetch('/height', {method: 'POST', body: String(innerHeight)});"
+    "height(); addEventListener('resize', height);"))
 ACTIVE_TAB = "document.querySelector('#tabsH .tab.active, #tabsV .tab.active')"
 ACTIVE_TITLE = f"const t = {ACTIVE_TAB}; return t && t.querySelector('.t-title').textContent"
 ACTIVE_ID = f"return Number({ACTIVE_TAB}.dataset.id)"
@@ -34,7 +38,7 @@ ACTIVE_ID = f"return Number({ACTIVE_TAB}.dataset.id)"
 class BrowserKeys(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = PageServer({"/keys": KEYS_PAGE, "/a": PAGE_A, "/b": PAGE_B, "/plain": PLAIN}).__enter__()
+        cls.server = PageServer({"/keys": KEYS_PAGE, "/a": PAGE_A, "/b": PAGE_B, "/plain": PLAIN, "/inspect": INSPECT}).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
         cls.browser = Browser("--automation").__enter__()
         cls.addClassCleanup(cls.browser.__exit__, None, None, None)
@@ -182,23 +186,32 @@ class BrowserKeys(unittest.TestCase):
         try:
             wait_until(lambda: self.driver.execute_script(ACTIVE_TITLE) == title, timeout=20, what=f"{title} from {chord}")
         finally:
-            active = self.driver.execute_script(ACTIVE_TITLE)
-            if active == title:
+            if self.driver.execute_script(ACTIVE_TITLE) == title:
                 self.send({"cmd": "closeTab", "id": self.driver.execute_script(ACTIVE_ID)})
 
-    # The browser does not yet take these keys when a web page has the
-    # keyboard: only the chrome page's own key table knows them, so they
-    # act only while the chrome page has the keys. They stay here, marked,
-    # until the browser takes them whoever has the keyboard.
+    # The browser does not yet take Shift+Esc when a web page has the
+    # keyboard: only the chrome page's own key table knows it (the window's
+    # table, made from the menus, has no task-manager entry), so it acts
+    # only while the chrome page has the keys and the page gets it instead.
+    # Marked until the browser takes it whoever has the keyboard.
     @unittest.expectedFailure
     def test_shift_escape_in_a_page_opens_the_task_manager(self):
         self.key_in_page_opens("shift+Escape", "Trình quản lý tác vụ")
 
-    @unittest.expectedFailure
-    def test_f12_in_a_page_acts_as_in_the_chrome(self):
-        # With the developer tools off (the default), F12 opens the
-        # settings where they are turned on.
-        self.key_in_page_opens("F12", "Cài đặt")
+    def test_f12_in_a_page_that_cancels_it_opens_the_inspector_beside_it(self):
+        self.send({"cmd": "setSetting", "key": "devTools", "value": True})
+        self.addCleanup(self.send, {"cmd": "setSetting", "key": "devTools", "value": False})
+        # The inspector is configured with the view: a tab opened now.
+        self.send({"cmd": "newTab", "url": self.server.url("/inspect")})
+        wait_until(lambda: self.driver.execute_script(ACTIVE_TITLE) == "Trang soi", timeout=60, what="the page")
+        self.addCleanup(lambda: self.send({"cmd": "closeTab", "id": self.driver.execute_script(ACTIVE_ID)}))
+        height = self.server.wait_report("/height")
+        self.click_page()
+        self.press("F12")
+        # The inspector docks in the tab's view and takes part of its height.
+        wait_until(lambda: self.server.wait_report("/height", timeout=30) < height, timeout=30,
+                   what="the inspector beside the page")
+        self.assertNotIn("F12", self.keys_seen())
 
 
 class QuitKey(unittest.TestCase):
