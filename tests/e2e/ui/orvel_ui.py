@@ -19,6 +19,10 @@ focus. A session costs seconds: one per file.
 Views of the other context are out of the driver's reach: their pages
 report to the server (fetch(url, {method: "POST", body})), read back with
 `server.wait_report()`.
+
+The driver's scripts and window switches leave the keyboard where it was
+(a real click gives it); a `keys_page` reports the keys it received, so a
+key test knows the page had them (`give_page_keyboard`, `page_has_keyboard`).
 """
 
 import collections
