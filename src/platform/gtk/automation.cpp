@@ -8,6 +8,9 @@ namespace {
 // The name a session's capabilities must ask for as the browser's name.
 constexpr char kApplicationName[] = "orvel";
 
+// Marks the focus the browser itself gives a view while it is given.
+constexpr char kOwnFocus[] = "orvel-own-focus";
+
 // What one session has asked for so far.
 struct Session {
   GtkPlatform* platform = nullptr;
@@ -34,7 +37,31 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), state);
 }
 
+void on_grab_focus(GtkWidget* widget, gpointer) {
+  if (g_object_get_data(G_OBJECT(widget), kOwnFocus)) return;
+  // A click or a key press, real or the session's own: the user's input.
+  if (GdkEvent* event = gtk_get_current_event()) {
+    gdk_event_free(event);
+    return;
+  }
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  GtkWidget* holder = GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+  // A window where nothing has the keyboard yet gives it to the view.
+  if (!holder || holder == widget) return;
+  g_signal_stop_emission_by_name(widget, "grab-focus");
+}
+
 }  // namespace
+
+void keep_focus_from_session(WebKitWebView* view) {
+  g_signal_connect(view, "grab-focus", G_CALLBACK(on_grab_focus), nullptr);
+}
+
+void grab_view_focus(WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(view), kOwnFocus, GINT_TO_POINTER(1));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  g_object_set_data(G_OBJECT(view), kOwnFocus, nullptr);
+}
 
 void allow_context_automation(WebKitWebContext* context, GtkPlatform& platform) {
   webkit_web_context_set_automation_allowed(context, TRUE);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/gtk/automation.h"
 #include "platform/gtk/certificate.h"
 #include "platform/gtk/platform_impl.h"
 #include "platform/gtk/popup_window.h"
@@ -155,7 +156,10 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect(widget, "leave-fullscreen", G_CALLBACK(on_leave_fullscreen), this);
   // A session closing one of its windows asks the view to close; without
   // an answer the window stays and the session cannot end.
-  if (driven) g_signal_connect(widget, "close", G_CALLBACK(on_close), this);
+  if (driven) {
+    g_signal_connect(widget, "close", G_CALLBACK(on_close), this);
+    keep_focus_from_session(view_.get());
+  }
   g_signal_connect(widget, "context-menu", G_CALLBACK(on_context_menu), this);
   platform_.add_view(view_.get(), this);
   attach_to(window);
@@ -446,7 +450,7 @@ void ViewImpl::hide() {
 }
 
 void ViewImpl::focus() {
-  gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+  grab_view_focus(view_.get());
 }
 
 Status ViewImpl::move_to(Window& window) {

@@ -19,6 +19,10 @@ focus. A session costs seconds: one per file.
 Views of the other context are out of the driver's reach: their pages
 report to the server (fetch(url, {method: "POST", body})), read back with
 `server.wait_report()`.
+
+The driver's scripts and window switches leave the keyboard where it was
+(a real click gives it); a `keys_page` reports the keys it received, so a
+key test knows the page had them (`give_page_keyboard`, `page_has_keyboard`).
 """
 
 import collections
@@ -382,6 +386,36 @@ class PageServer:
 
         return wait_until(take, timeout, what=f"a report to {path}")[0]
 
+    def page_keys(self):
+        """The chords the keys pages of this server received, in order."""
+        with self._lock:
+            return [data["key"] for path, data in self.reports if path == KEYS_REPORT]
+
+
+# --- what a web page itself heard from the keyboard
+
+KEYS_REPORT = "/keys"
+
+
+def keys_page(title="Phím", body="<p>phím</p>", cancel=False, script=""):
+    """A page that tells the server (PageServer.page_keys) every key it gets,
+    as a chord: "x", "shift+Escape", "ctrl+t"; a modifier alone is its
+    name ("Shift"). With `cancel` it also
+    cancels each, as a page that takes the keys for itself would. What the
+    page reports is what it received; the chrome page cannot say that.
+    `script` runs after the key listener."""
+    return page(
+        title,
+        body,
+        "addEventListener('keydown', (e) => {"
+        + ("  e.preventDefault();" if cancel else "")
+        + "  const held = [e.ctrlKey && 'ctrl', e.altKey && 'alt', e.shiftKey && 'shift'].filter(Boolean);"
+        "  const alone = ['Control', 'Shift', 'Alt', 'Meta'].includes(e.key);"
+        "  const chord = alone ? e.key : [...held, e.key].join('+');"
+        f"  fetch('{KEYS_REPORT}', {{method: 'POST', body: JSON.stringify({{key: chord}})}});"
+        "}, true);" + script,
+    )
+
 
 # --- keys and the mouse, as the toolkit gets them
 
@@ -486,6 +520,28 @@ def click(window, x, y, button=1):
     """Clicks at (x, y) points inside `window`."""
     focus(window)
     xdotool("mousemove", "--window", window, "--sync", x, y, "click", button)
+
+def page_has_keyboard(window, server, probe="x", timeout=10.0):
+    """Whether a real `probe` key press reaches a keys page of `server`
+    (keys_page): the page has the keyboard, not the chrome."""
+    before = len(server.page_keys())
+    key(window, probe)
+    try:
+        wait_until(lambda: probe in server.page_keys()[before:], timeout=timeout, what=f"the page's {probe!r}")
+    except AssertionError:
+        return False
+    return True
+
+
+def give_page_keyboard(window, server, x, y, probe="x"):
+    """A real click at (x, y) in a keys page of `server`, pressed again
+    until the page confirms with the probe key that it has the keyboard."""
+    def clicked_and_heard():
+        click(window, x, y)
+        return page_has_keyboard(window, server, probe, timeout=2)
+
+    wait_until(clicked_and_heard, timeout=30, step=0.2, what="the page to take the keyboard")
+
 
 def click_chrome_element(driver, chrome, window, element_id):
     """A real click on the middle of an element of the chrome page (window

@@ -5,7 +5,9 @@ the window in full screen; the page never sees them. Ctrl+Q ends the
 browser cleanly.
 
 Real X key presses (xdotool) on the real window; WebDriver only reads the
-chrome page, and the page reports the keys it saw to the test's server."""
+chrome page. Before each key a real click gives a page the keyboard, and
+the page itself confirms that it has it: it reports the keys it saw to the
+test's server."""
 
 import json
 import os
@@ -15,24 +17,28 @@ import tempfile
 import time
 import unittest
 
-from orvel_ui import (Browser, PageServer, binary, browser_window, focus, offline, page, wait_until, windows,
-                      xdotool)
+from orvel_ui import (Browser, PageServer, binary, browser_window, focus, give_page_keyboard, keys_page, offline,
+                      wait_until, windows, xdotool)
 
-# Every key the page gets is cancelled and reported.
-KEYS_PAGE = page(
-    "Phím",
-    "<p>phím</p>",
-    "addEventListener('keydown', (e) => {"
-    "  e.preventDefault();"
-    "  fetch('/report', {method: 'POST', body: JSON.stringify({key: e.key})});"
-    "}, true);",
-)
+# Every key these pages get is cancelled and reported.
+KEYS_PAGE = keys_page("Phím", cancel=True)
+PAGE_A = keys_page("Trang A", cancel=True)
+PAGE_B = keys_page("Trang B", cancel=True)
+# A page that reports the keys it gets and leaves them to the browser.
+PLAIN = keys_page("Trang thường")
+# A cancelling keys page that also reports its height, now and on a resize.
+INSPECT = keys_page("Trang soi", cancel=True, script=(
+    "const height = () => fetch('/height', {method: 'POST', body: String(innerHeight)});"
+    "height(); addEventListener('resize', height);"))
+ACTIVE_TAB = "document.querySelector('#tabsH .tab.active, #tabsV .tab.active')"
+ACTIVE_TITLE = f"const t = {ACTIVE_TAB}; return t && t.querySelector('.t-title').textContent"
+ACTIVE_ID = f"return Number({ACTIVE_TAB}.dataset.id)"
 
 
 class BrowserKeys(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = PageServer({"/keys": KEYS_PAGE, "/a": page("Trang A"), "/b": page("Trang B")}).__enter__()
+        cls.server = PageServer({"/keys": KEYS_PAGE, "/a": PAGE_A, "/b": PAGE_B, "/plain": PLAIN, "/inspect": INSPECT}).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
         cls.browser = Browser("--automation").__enter__()
         cls.addClassCleanup(cls.browser.__exit__, None, None, None)
@@ -64,15 +70,15 @@ class BrowserKeys(unittest.TestCase):
         xdotool("key", "--clearmodifiers", *chords)
 
     def keys_seen(self):
-        return [data["key"] for path, data in self.server.reports if path == "/report"]
+        return self.server.page_keys()
 
     def click_page(self):
-        """A click in the middle of the page gives it the keyboard."""
-        geometry = xdotool("getwindowgeometry", "--shell", self.window)
-        size = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-        focus(self.window)
-        xdotool("mousemove", "--window", self.window, "--sync", int(size["WIDTH"]) // 2, int(size["HEIGHT"]) // 2,
-                "click", 1)
+        """A click in the middle of the page gives it the keyboard, which
+        the page confirms (an "x" it reports)."""
+        r = self.driver.execute_script(
+            "const r = document.getElementById('content').getBoundingClientRect(), s = devicePixelRatio;"
+            "return [(r.left + r.width / 2) * s, (r.top + r.height / 2) * s]")
+        give_page_keyboard(self.window, self.server, int(r[0]), int(r[1]))
 
     def type_address(self, url):
         """Ctrl+L, then the address once the address bar has the keyboard
@@ -100,59 +106,112 @@ class BrowserKeys(unittest.TestCase):
 
     def test_keys_act_while_a_page_that_cancels_them_has_the_keyboard(self):
         keys, a, b = self.server.url("/keys"), self.server.url("/a"), self.server.url("/b")
+        earlier = len(self.keys_seen())
         self.send({"cmd": "navigate", "input": keys})
         self.wait_tabs(["Phím"], 0, "the keys page")
-        self.click_page()
-        # The page has the keyboard: a plain key reaches it.
-        wait_until(lambda: (self.press("x"), "x" in self.keys_seen())[1], timeout=20, step=0.5, what="the page's keys")
 
         with self.subTest("Ctrl+T opens a tab; the page never sees the T"):
+            self.click_page()
             self.press("ctrl+t")
             self.wait_tabs(["Phím", "Tab mới"], 1, "a new tab")
             time.sleep(0.3)
-            self.assertNotIn("t", self.keys_seen())
-            self.assertNotIn("T", self.keys_seen())
+            self.assertNotIn("ctrl+t", self.keys_seen())
+            self.assertNotIn("ctrl+shift+T", self.keys_seen())
 
         with self.subTest("Ctrl+L and typing load an address"):
+            self.send({"cmd": "navigate", "input": a})
+            self.wait_tabs(["Phím", "Trang A"], 1, "a page in the new tab")
+            self.click_page()
             self.type_address(b)
             self.wait_tabs(["Phím", "Trang B"], 1, "the typed address")
 
         with self.subTest("Ctrl+W closes, Ctrl+Shift+T reopens"):
+            self.click_page()
             self.press("ctrl+w")
             self.wait_tabs(["Phím"], 0, "the tab closed")
+            self.click_page()
             self.press("ctrl+shift+t")
             self.wait_tabs(["Phím", "Trang B"], 1, "the tab reopened")
 
         with self.subTest("Ctrl+Shift+Tab on the first tab activates the last"):
+            self.click_page()
             self.press("ctrl+1")
             self.wait_tabs(["Phím", "Trang B"], 0, "the first tab")
+            self.click_page()
             self.press("ctrl+shift+Tab")
             self.wait_tabs(["Phím", "Trang B"], 1, "the last tab")
 
         with self.subTest("F5 reloads"):
+            self.click_page()
             before = self.server.hits["/b"]
             self.press("F5")
             wait_until(lambda: self.server.hits["/b"] == before + 1, timeout=60, what="a second request")
 
         with self.subTest("Alt+Left goes back"):
+            self.click_page()
             self.type_address(a)
             self.wait_tabs(["Phím", "Trang A"], 1, "the next page")
+            self.click_page()
             self.press("alt+Left")
             self.wait_tabs(["Phím", "Trang B"], 1, "the page before")
 
         with self.subTest("Ctrl+Shift+Comma makes the layout vertical"):
+            self.click_page()
             self.press("ctrl+shift+comma")
             wait_until(lambda: self.body_has("vertical"), what="the vertical layout")
 
         with self.subTest("F11 puts the window in full screen"):
+            self.click_page()
             self.press("F11")
             wait_until(lambda: self.body_has("fullscreen"), what="the full-screen chrome")
+            self.click_page()
             self.press("F11")
             wait_until(lambda: not self.body_has("fullscreen"), what="the window out of full screen")
 
         # Of all these keys the page saw only the ones meant for it (x,
         # pressed until it arrived), and the modifiers on their own.
-        self.assertEqual(set(self.keys_seen()) - {"Control", "Shift", "Alt"}, {"x"})
+        self.assertEqual(set(self.keys_seen()[earlier:]) - {"Control", "Shift", "Alt"}, {"x"})
+
+
+    def titles(self):
+        return self.tabs()[0]
+
+    def key_in_page_opens(self, chord, title):
+        """`chord` pressed in a page that has the keyboard (and cancels
+        nothing) makes `title` the active tab, which then closes again."""
+        self.send({"cmd": "navigate", "input": self.server.url("/plain")})
+        wait_until(lambda: "Trang thường" in self.titles(), timeout=60, what="the plain keys page")
+        self.click_page()
+        self.press(chord)
+        try:
+            wait_until(lambda: self.driver.execute_script(ACTIVE_TITLE) == title, timeout=20, what=f"{title} from {chord}")
+        finally:
+            if self.driver.execute_script(ACTIVE_TITLE) == title:
+                self.send({"cmd": "closeTab", "id": self.driver.execute_script(ACTIVE_ID)})
+
+    # The browser does not yet take Shift+Esc when a web page has the
+    # keyboard: only the chrome page's own key table knows it (the window's
+    # table, made from the menus, has no task-manager entry), so it acts
+    # only while the chrome page has the keys and the page gets it instead.
+    # Marked until the browser takes it whoever has the keyboard.
+    @unittest.expectedFailure
+    def test_shift_escape_in_a_page_opens_the_task_manager(self):
+        self.key_in_page_opens("shift+Escape", "Trình quản lý tác vụ")
+
+    def test_f12_in_a_page_that_cancels_it_opens_the_inspector_beside_it(self):
+        self.send({"cmd": "setSetting", "key": "devTools", "value": True})
+        self.addCleanup(self.send, {"cmd": "setSetting", "key": "devTools", "value": False})
+        # The inspector is configured with the view: a tab opened now.
+        self.send({"cmd": "newTab", "url": self.server.url("/inspect")})
+        wait_until(lambda: self.driver.execute_script(ACTIVE_TITLE) == "Trang soi", timeout=60, what="the page")
+        self.addCleanup(lambda: self.send({"cmd": "closeTab", "id": self.driver.execute_script(ACTIVE_ID)}))
+        height = self.server.wait_report("/height")
+        self.click_page()
+        self.press("F12")
+        # The inspector docks in the tab's view and takes part of its height.
+        wait_until(lambda: self.server.wait_report("/height", timeout=30) < height, timeout=30,
+                   what="the inspector beside the page")
+        self.assertNotIn("F12", self.keys_seen())
 
 
 class QuitKey(unittest.TestCase):
