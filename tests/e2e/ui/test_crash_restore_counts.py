@@ -14,6 +14,7 @@ while the log names the number the offer gave. The run has no keyring, so
 the data files are plain JSON."""
 
 import collections
+import contextlib
 import json
 import os
 import shutil
@@ -82,6 +83,18 @@ class CrashRestoreCounts(unittest.TestCase):
 
         return wait_until(find, timeout=20, what=f"a tab showing {url}")
 
+    def type_address(self, window, name):
+        """Types the page's address into the active tab of `window` as a
+        user does; again while the window's chrome is still too young to
+        take it."""
+        for _ in range(4):
+            key(window, "ctrl+l")
+            type_text(window, self.url[name])
+            key(window, "Return")
+            with contextlib.suppress(AssertionError):
+                return wait_until(lambda: self.server.hits[f"/{name}"] > 0, timeout=8, what=f"/{name} to load")
+        self.fail(f"/{name} never loaded")
+
     def build_the_crashed_run(self):
         with Browser("--automation", data_dir=self.data_dir) as first:
             driver = first.driver
@@ -98,10 +111,7 @@ class CrashRestoreCounts(unittest.TestCase):
                 for i, name in enumerate(names):
                     if i:
                         key(window, "ctrl+t")
-                    key(window, "ctrl+l")
-                    type_text(window, self.url[name])
-                    key(window, "Return")
-                    wait_until(lambda: self.server.hits[f"/{name}"] > 0, timeout=30, what=f"/{name} to load")
+                    self.type_address(window, name)
 
             # The main window: the page it opened with, a pinned tab, two
             # groups, a split with a new-tab page and a space of its own.
