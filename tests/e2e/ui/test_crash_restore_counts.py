@@ -129,7 +129,6 @@ class CrashRestoreCounts(unittest.TestCase):
             self.send(driver, {"cmd": "spaceNew"})
             # The main window is the one focused last: the root of the file.
             focus(main)
-            xdotool("mousemove", "--window", main, "--sync", 400, 300)
 
             def complete():
                 session = self.session()
