@@ -93,7 +93,8 @@ void clear_crashed_session(App& app, const std::string& profile, bool only_profi
   if (tabs::session_is_empty(session)) {
     fs::remove(file, ignored);
     app.crash_restore_tabs = 0;
-  } else if (tabs::save_session_file(file, session)) {
+  } else if (tabs::save_session_file(file, session) && app.crash_restore_tabs > 0) {
+    // Recounted only while an offer stands: safe mode makes none.
     app.crash_restore_tabs = tabs::count_restorable_tabs(session, crash_restore_rules(app));
   }
 }
