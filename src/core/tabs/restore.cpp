@@ -71,12 +71,6 @@ TabStore build(const SavedPart& saved, std::span<const std::string> profile_ids,
   return store;
 }
 
-std::size_t count_web(const std::vector<SavedTab>& tabs, bool pinned_too) {
-  return static_cast<std::size_t>(std::count_if(tabs.begin(), tabs.end(), [&](const SavedTab& tab) {
-    return (pinned_too || !tab.pinned) && is_web_address(tab.url);
-  }));
-}
-
 }  // namespace
 
 bool is_web_address(std::string_view url) {
@@ -93,13 +87,6 @@ TabStore build_tab_store(const SavedWindow& saved, std::span<const std::string> 
                          std::uint64_t window_id, std::int64_t now_ms) {
   return build({saved.tabs, saved.groups, saved.active, saved.collapsed_profiles, saved.split}, profile_ids,
                pinned_only, window_id, now_ms);
-}
-
-std::size_t count_web_tabs(const SavedSession& session) {
-  // A pinned-only start drops the other windows whole, pinned tabs and all.
-  std::size_t count = count_web(session.tabs, false);
-  for (const SavedWindow& window : session.windows) count += count_web(window.tabs, true);
-  return count;
 }
 
 }  // namespace orvel::tabs

@@ -24,13 +24,9 @@ TabStore build_tab_store(const SavedSession& saved, std::span<const std::string>
 TabStore build_tab_store(const SavedWindow& saved, std::span<const std::string> profile_ids, bool pinned_only,
                          std::uint64_t window_id, std::int64_t now_ms);
 
-// A saved tab worth restoring after a crash or counting as left out: its
-// address begins with "http" and is not on the internal origin.
+// A web page among saved tabs: its address begins with "http" and is not
+// on the internal origin. Which tabs a crash restore brings back is
+// crash_restore.h's to say.
 bool is_web_address(std::string_view url);
-
-// The web tabs a pinned-only start would leave out: the unpinned ones of
-// the root and every one of the other windows, counting addresses that
-// begin with "http" and are not on the internal origin.
-std::size_t count_web_tabs(const SavedSession& session);
 
 }  // namespace orvel::tabs

@@ -8,6 +8,7 @@
 #include "core/settings/settings_json.h"
 #include "core/tabs/operations.h"
 #include "core/update/update_status.h"
+#include "win/app/crash_offer.h"
 #include "win/app/filter_updates.h"
 #include "win/app/page_post.h"
 #include "win/app/tab_records.h"
@@ -65,7 +66,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["active"] = store.active ? json::Value(*store.active) : json::Value(nullptr);
   rest["collapsedProfiles"] = store.collapsed_profiles;
   rest["spaceShown"] = tabs::current_space_by_profile(store);
-  rest["crashRestore"] = app.crash_restore_tabs;
+  rest["crashRestore"] = offered_crash_tabs(app);
   rest["profiles"] = profiles::profile_list_json(app.profiles);
   rest["settings"] = settings_to_value(app.settings);
   rest["page"] = active != nullptr ? page_json(app, *active, bookmarks) : json::Value(nullptr);

@@ -12,13 +12,13 @@
 #include "core/log/log.h"
 #include "core/paths/paths.h"
 #include "core/profiles/profiles.h"
-#include "core/tabs/restore.h"
+#include "core/tabs/crash_restore.h"
 #include "core/tabs/session_file.h"
 #include "core/tabs/session_prune.h"
 #include "core/tabs/store.h"
 #include "core/thumbs/thumbnail_files.h"
 #include "core/thumbs/thumbnail_names.h"
-#include "core/vault/sealed.h"
+#include "win/app/crash_offer.h"
 #include "win/app/history_stores.h"
 #include "win/app/page_post.h"
 #include "win/app/site_icons.h"
@@ -86,17 +86,16 @@ void clear_crashed_session(App& app, const std::string& profile, bool only_profi
     app.crash_restore_tabs = 0;
     return;
   }
-  vault::ReadResult opened = vault::read_sealed_file(file);
-  if (!opened.ok()) return;
-  auto read = tabs::read_session_text(opened.value(), "session.crashed.json");
+  std::optional<tabs::SavedSession> read = read_crashed_session();
   if (!read) return;
-  tabs::SavedSession session = std::move(read->session);
+  tabs::SavedSession session = std::move(*read);
   tabs::drop_profile_tabs(session, profile);
   if (tabs::session_is_empty(session)) {
     fs::remove(file, ignored);
     app.crash_restore_tabs = 0;
-  } else if (tabs::save_session_file(file, session)) {
-    app.crash_restore_tabs = tabs::count_web_tabs(session);
+  } else if (tabs::save_session_file(file, session) && app.crash_restore_tabs > 0) {
+    // Recounted only while an offer stands: safe mode makes none.
+    app.crash_restore_tabs = tabs::count_restorable_tabs(session, crash_restore_rules(app));
   }
 }
 

@@ -5,19 +5,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/log/log.h"
 #include "core/omnibox/internal_pages.h"
 #include "core/paths/paths.h"
-#include "core/profiles/profiles.h"
 #include "core/spaces/space_rules.h"
+#include "core/tabs/crash_restore.h"
 #include "core/tabs/operations.h"
-#include "core/tabs/restore.h"
 #include "core/tabs/session_file.h"
 #include "core/tabs/store.h"
+#include "win/app/crash_offer.h"
 #include "win/app/keyboard_focus.h"
 #include "win/app/recovery_page.h"
 #include "win/app/tab_lifecycle.h"
@@ -27,13 +26,6 @@ namespace orvel::win {
 namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::commands";
-
-std::set<std::string, std::less<>> pinned_tab_urls(const tabs::TabStore& store) {
-  std::set<std::string, std::less<>> urls;
-  for (const tabs::Tab& tab : store.tabs)
-    if (tab.pinned) urls.insert(tab.url);
-  return urls;
-}
 
 // The new-tab page the user was looking at: the restored tabs take its place.
 std::optional<uint64_t> starter_tab(const App& app) {
@@ -57,6 +49,18 @@ void restore_groups(App& app, const tabs::SavedSession& saved,
   }
 }
 
+// The saved pair is side by side again, unless the window already has a
+// pair of its own, which stays.
+void restore_split(App& app, const std::optional<tabs::SavedSplit>& split,
+                   const std::map<size_t, uint64_t>& id_of_index) {
+  if (!split || app.win.tabs.split) return;
+  const auto a = id_of_index.find(static_cast<size_t>(split->a));
+  const auto b = id_of_index.find(static_cast<size_t>(split->b));
+  if (a == id_of_index.end() || b == id_of_index.end()) return;
+  if (tabs::pair_split_tabs(app.win.tabs, a->second, b->second))
+    app.win.tabs.split->ratio = std::clamp(split->ratio, 0.05, 0.95);
+}
+
 }  // namespace
 
 uint64_t restore_crashed_session(CommandEnv& env) {
@@ -64,7 +68,7 @@ uint64_t restore_crashed_session(CommandEnv& env) {
   const std::filesystem::path file = paths::data_dir() / "session.crashed.json";
   tabs::SavedSession saved = tabs::load_session_file(file).session;
 
-  const std::set<std::string, std::less<>> pinned = pinned_tab_urls(app.win.tabs);
+  const tabs::RestoreRules rules = crash_restore_rules(app);
   const std::optional<uint64_t> starter = starter_tab(app);
   const int64_t now = log::epoch_ms_now();
 
@@ -72,10 +76,9 @@ uint64_t restore_crashed_session(CommandEnv& env) {
   std::optional<uint64_t> to_activate;
   bool matched_active = false;
   std::map<uint64_t, std::vector<uint64_t>> group_members;
-  for (size_t index = 0; index < saved.tabs.size(); ++index) {
+  std::map<size_t, uint64_t> id_of_index;
+  for (const size_t index : tabs::restorable_tab_indexes(saved.tabs, saved.split, rules, true)) {
     const tabs::SavedTab& s = saved.tabs[index];
-    if (profiles::find_profile(app.profiles, s.profile) == nullptr || !tabs::is_web_address(s.url)) continue;
-    if (s.pinned && pinned.contains(s.url)) continue;
     const uint64_t id = tabs::insert_new_tab(app.win.tabs, s.profile, false, s.url, std::nullopt, false, now);
     if (tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id)) {
       tab->title = s.title;
@@ -83,9 +86,11 @@ uint64_t restore_crashed_session(CommandEnv& env) {
       tab->last_active = 0;
       if (s.pinned) tabs::set_tab_pinned(app.win.tabs, id, true);
     }
-    if (s.space != 0 && space_exists(app.settings.spaces, s.profile, s.space))
-      tabs::set_tab_space(app.win.tabs, id, s.space);
+    // A new tab joins the space on show; this one goes back to its own, or
+    // to the profile's own space when its own is gone.
+    tabs::set_tab_space(app.win.tabs, id, space_exists(app.settings.spaces, s.profile, s.space) ? s.space : 0);
     if (s.group) group_members[*s.group].push_back(id);
+    id_of_index.emplace(index, id);
     if (!matched_active && saved.active == index) {
       to_activate = id;
       matched_active = true;
@@ -95,6 +100,7 @@ uint64_t restore_crashed_session(CommandEnv& env) {
     ++count;
   }
   restore_groups(app, saved, group_members);
+  restore_split(app, saved.split, id_of_index);
 
   if (to_activate) {
     activate_tab(app, *to_activate);
@@ -102,10 +108,13 @@ uint64_t restore_crashed_session(CommandEnv& env) {
     if (starter) close_tab(app, *starter);
   }
 
+  // Each other window comes back as a window of its own, with what a
+  // restore brings back of it.
   for (tabs::SavedWindow& window : saved.windows) {
-    if (window.tabs.empty()) continue;
-    count += window.tabs.size();
-    queue_window_action(app, {PendingWindowAction::RestoreWindow{std::move(window)}});
+    tabs::SavedWindow back = tabs::restorable_window(std::move(window), rules);
+    if (back.tabs.empty()) continue;
+    count += back.tabs.size();
+    queue_window_action(app, {PendingWindowAction::RestoreWindow{std::move(back)}});
   }
 
   std::error_code ignored;

@@ -1,5 +1,4 @@
-// A saved window coming back as a store, and the count of web tabs a
-// pinned-only start leaves out.
+// A saved window coming back as a store.
 #include <gtest/gtest.h>
 
 #include "core/tabs/restore.h"
@@ -101,37 +100,6 @@ TEST(BuildTabStore, GroupsAndTheGroupCounter) {
   EXPECT_EQ(titles(store), (std::vector<std::string>{"A", "D", "C"}));
   EXPECT_FALSE(testing::tab_named(store, "C").group) << "group 4 is not among the saved groups";
   EXPECT_EQ(build_tab_store(SavedSession{}, kProfiles, false, 0, kNow), empty_tab_store(0));
-}
-
-TEST(CountWebTabs, UnpinnedAtTheRootAndAllOfOtherWindows) {
-  struct Case {
-    const char* what;
-    std::vector<SavedTab> root;
-    std::vector<SavedTab> other;
-    std::size_t count;
-  };
-  const Case cases[] = {
-      {"pinned web tab, internal new-tab page, two web tabs in a second window",
-       {saved("", "https://p.vn/", true), saved("", "orvel://localhost/newtab")},
-       {saved("", "https://a.vn/"), saved("", "http://b.vn/")},
-       2},
-      {"a pinned tab of another window counts", {}, {saved("", "https://p.vn/", true)}, 1},
-      {"every http address is a web tab",
-       {saved("", "https://localhost/"), saved("", "http://localhost:8080/"), saved("", "httpx:odd")},
-       {},
-       3},
-      {"other schemes do not count",
-       {saved("", "file:///a"), saved("", "orvel://localhost"), saved("", "about:blank"), saved("", "HTTPS://a.vn")},
-       {},
-       0},
-  };
-  for (const Case& c : cases) {
-    SavedSession session;
-    session.tabs = c.root;
-    session.windows.push_back({});
-    session.windows[0].tabs = c.other;
-    EXPECT_EQ(count_web_tabs(session), c.count) << c.what;
-  }
 }
 
 }  // namespace

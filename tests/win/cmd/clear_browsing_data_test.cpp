@@ -153,6 +153,15 @@ TEST_F(ClearBrowsingData, TheLastCrashedTabOfTheProfileTakesTheFile) {
   EXPECT_FALSE(fs::exists(crashed_file()));
 }
 
+TEST_F(ClearBrowsingData, ASafeModeRunThatMadeNoOfferMakesNoneByClearing) {
+  fill();
+  app.safe_mode = true;
+  app.crash_restore_tabs = 0;
+  run(ipc::cmd::ClearBrowsingData{"p1"});
+  ASSERT_EQ(tabs::load_session_file(crashed_file()).session.tabs.size(), 1u) << "the other profile's tab stays";
+  EXPECT_EQ(app.crash_restore_tabs, 0u);
+}
+
 TEST_F(ClearBrowsingData, AnIdOutsideTheListChangesNoFile) {
   const uint64_t settings = open("orvel://localhost/settings");
   fill();

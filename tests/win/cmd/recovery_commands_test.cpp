@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 
 #include "core/omnibox/internal_pages.h"
@@ -13,6 +15,8 @@
 #include "core/tabs/operations.h"
 #include "core/tabs/session_file.h"
 #include "support/files.h"
+#include "win/app/crash_offer.h"
+#include "win/app/recovery_page.h"
 #include "win/cmd/page_window.h"
 
 namespace orvel::win::testing {
@@ -49,6 +53,12 @@ class RecoveryCommands : public PageWindow {
     for (const auto& t : app.win.tabs.tabs)
       if (t.url == url) return t;
     throw std::runtime_error("no tab " + std::string(url));
+  }
+
+  const tabs::Tab& titled(std::string_view title) const {
+    for (const auto& t : app.win.tabs.tabs)
+      if (t.title == title) return t;
+    throw std::runtime_error("no tab titled " + std::string(title));
   }
 };
 
@@ -138,6 +148,73 @@ TEST_F(RecoveryCommands, SavedGroupsSpacesAndTheActiveTabComeBackWhereTheyStillC
   EXPECT_TRUE(made->collapsed);
   EXPECT_EQ(app.win.tabs.active, tab_at("https://d.test/").id);
   EXPECT_FALSE(tab_at("https://d.test/").sleeping);
+}
+
+// A run of three windows: a pinned tab, two groups, a split with a new-tab
+// page and a second space whose only tab is a new-tab page; a plain
+// new-tab page and a page of the browser's own stay behind.
+TEST_F(RecoveryCommands, TheOfferThePageAndTheLogCountWhatComesBackWithItsSplitAndSpace) {
+  app.settings.spaces = {{.id = 2, .profile = "default", .name = "Việc"}};
+  const uint64_t pinned = open("https://pinned.test/");
+  tabs::set_tab_pinned(app.win.tabs, pinned, true);
+  const uint64_t page = open("orvel://localhost/recovery");
+  open("orvel://localhost/newtab");
+
+  const std::string newtab = "orvel://localhost/newtab";
+  tabs::SavedTab saved_pin = saved("https://pinned.test/");
+  saved_pin.pinned = true;
+  tabs::SavedSession session;
+  session.tabs = {saved_pin,
+                  saved("https://g1.test/", "g1"),
+                  saved("https://g2.test/", "g2"),
+                  saved("https://left.test/", "trái"),
+                  saved(newtab, "phải"),
+                  saved(newtab, "space"),
+                  saved(newtab, "trống"),
+                  saved("orvel://localhost/settings")};
+  session.tabs[1].group = session.tabs[2].group = 1;
+  session.tabs[5].space = 2;
+  session.groups = {{.id = 1, .profile = "default", .name = "Nhóm", .color = "#5291DE"}};
+  session.split = tabs::SavedSplit{3, 4, 0.3};
+  session.active = 4;
+  tabs::SavedWindow second;
+  second.tabs = {saved("https://w2a.test/"), saved(newtab), saved(newtab)};
+  second.split = tabs::SavedSplit{0, 2, 0.6};
+  second.active = 2;
+  tabs::SavedWindow third;
+  third.tabs = {saved("https://w3a.test/"), saved("https://w3b.test/"), saved(newtab)};
+  third.tabs[2].space = 2;
+  session.windows = {second, third};
+  write_crashed(session);
+
+  const uint64_t offered = offered_crash_tabs(app);
+  EXPECT_EQ(offered, 5u + 2 + 3) << "the pinned tab is open, plain new-tab pages and settings stay behind";
+  EXPECT_EQ(recovery_page_data(app)["restorable"], offered);
+
+  restore();
+
+  EXPECT_EQ(logs.messages(log::Level::Info).back(), fmt::format("khôi phục {} tab sau sự cố", offered));
+  EXPECT_EQ(app.win.tabs.tabs.size(), 2u + 5) << "the pinned tab and the recovery page, then what came back";
+  ASSERT_TRUE(app.win.tabs.split);
+  EXPECT_EQ(app.win.tabs.split->a, tab_at("https://left.test/").id);
+  EXPECT_EQ(app.win.tabs.split->b, titled("phải").id);
+  EXPECT_DOUBLE_EQ(app.win.tabs.split->ratio, 0.3);
+  EXPECT_EQ(app.win.tabs.active, app.win.tabs.split->b) << "the saved active tab";
+  EXPECT_EQ(titled("space").space, 2u);
+  EXPECT_EQ(tab_at("https://left.test/").space, 0u) << "not the space on show";
+  EXPECT_TRUE(tab_at("https://g1.test/").group);
+  EXPECT_EQ(tab_at("https://g1.test/").group, tab_at("https://g2.test/").group);
+
+  ASSERT_EQ(app.pending_actions.size(), 2u);
+  const auto* w2 = std::get_if<PendingWindowAction::RestoreWindow>(&app.pending_actions[0].value);
+  const auto* w3 = std::get_if<PendingWindowAction::RestoreWindow>(&app.pending_actions[1].value);
+  ASSERT_TRUE(w2 && w3);
+  EXPECT_EQ(w2->saved.tabs.size(), 2u);
+  EXPECT_EQ(w2->saved.split, (tabs::SavedSplit{0, 1, 0.6}));
+  EXPECT_EQ(w2->saved.active, 1u);
+  EXPECT_EQ(w3->saved.tabs, third.tabs);
+  EXPECT_EQ(offered_crash_tabs(app), 0u);
+  EXPECT_EQ(received(page).back()["restorable"], 0);
 }
 
 TEST_F(RecoveryCommands, NothingToRestoreLeavesTheWindowAsItWasAndEndsTheOffer) {
