@@ -168,19 +168,19 @@ class PopupsUnderAWindowManager(ChromeWindowCase):
         wx, wy, _, _ = geometry(self.window)
         return {k: v + (wx if k in ("x", "right") else wy) for k, v in r.items()}
 
-    def chrome_element(self, element_id):
+    def chrome_element(self, selector):
         """The middle of a chrome element on the screen, once it is shown."""
         wx, wy, _, _ = geometry(self.window)
 
         def middle():
             self.driver.switch_to.window(self.chrome)
             return self.driver.execute_script(
-                "const e = document.getElementById(arguments[0]);"
+                "const e = document.querySelector(arguments[0]);"
                 "if (!e || !e.offsetParent) return null;"
                 "const r = e.getBoundingClientRect(), s = devicePixelRatio;"
-                "return [(r.left + r.width / 2) * s, (r.top + r.height / 2) * s];", element_id)
+                "return [(r.left + r.width / 2) * s, (r.top + r.height / 2) * s];", selector)
 
-        x, y = wait_until(middle, what=f"#{element_id} shown")
+        x, y = wait_until(middle, what=f"{selector} shown")
         return round(wx + x), round(wy + y)
 
     def popup_window(self):
@@ -294,11 +294,44 @@ class PopupsUnderAWindowManager(ChromeWindowCase):
                 time.sleep(0.6)
                 self.assertTrue(self.page_painted(area), f"the page under the closed menu at {area}")
 
+    def test_the_group_editor_takes_the_name_typed_into_it(self):
+        show_alone(self, "/coloured", "Trang màu")
+        self.driver.switch_to.window(self.chrome)
+        tab = self.driver.execute_script("return Number(document.querySelector('#tabsH .tab').dataset.id)")
+        self.send({"cmd": "createGroup", "tabIds": [tab], "name": ""})
+        x, y = self.chrome_element("#tabsH .chip-group")
+        xdotool("mousemove", "--sync", x, y, "click", 3)
+        popup = wait_until(self.popup_window, what="the group editor")
+        # Its name field has the caret, and its window the keyboard.
+        wait_until(lambda: int(xdotool("getwindowfocus").strip()) == popup, what="the keyboard in the editor")
+        time.sleep(0.3)
+        area = geometry(popup)
+        xdotool("type", "--delay", "40", "docs")
+        xdotool("key", "Return")
+        wait_until(lambda: not self.popup_window(), what="Enter closing the editor")
+        # The chip's own tooltip may come up below it now; the pointer rests
+        # on the page, away from what the editor covered.
+        r = self.content_rect()
+        self.pointer_to(round(r["right"] - 40), round(r["bottom"] - 40))
+
+        def name():
+            self.driver.switch_to.window(self.chrome)
+            return self.driver.execute_script(
+                "const n = document.querySelector('#tabsH .chip-group .name'); return n && n.textContent")
+
+        wait_until(lambda: name() == "docs", what="the group named as typed")
+        # What the editor covered of the page shows the page again.
+        time.sleep(0.6)
+        top = round(self.content_rect()["y"]) + 2
+        x0, y0, w, h = area
+        if y0 + h > top:
+            self.assertTrue(self.page_painted((x0, max(y0, top), w, y0 + h - max(y0, top))), area)
+
     def test_a_chrome_tooltip_gives_way_to_the_popup_of_its_button(self):
         show_alone(self, "/coloured", "Trang màu")
         for button, kind in (("menuBtn", "menu"), ("dlBtn", "downloads")):
             with self.subTest(button=button):
-                x, y = self.chrome_element(button)
+                x, y = self.chrome_element("#" + button)
                 self.pointer_to(x - 3, y - 3)
                 self.pointer_to(x, y)
                 wait_until(self.screen.tooltips, timeout=10, what=f"the tooltip of #{button}")
@@ -318,7 +351,7 @@ class PopupsUnderAWindowManager(ChromeWindowCase):
                 self.pointer_to(x, y + 200)
 
         # A row under where the tooltip was answers the click.
-        x, y = self.chrome_element("menuBtn")
+        x, y = self.chrome_element("#menuBtn")
         self.pointer_to(x, y)
         wait_until(self.screen.tooltips, timeout=10, what="the menu button's tooltip")
         xdotool("click", 1)
