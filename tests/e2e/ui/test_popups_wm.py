@@ -291,8 +291,8 @@ class PopupsUnderAWindowManager(ChromeWindowCase):
                     xdotool("mousemove", "--sync", round(r["right"] - 40), round(r["bottom"] - 40), "click", 1)
                 wait_until(lambda: not self.popup_window(), what="the menu closing")
                 # The pointer stays where it is: nothing but the close repaints.
-                time.sleep(0.6)
-                self.assertTrue(self.page_painted(area), f"the page under the closed menu at {area}")
+                # (A loaded machine may take a moment; left alone, the area never repaints.)
+                wait_until(lambda: self.page_painted(area), timeout=3, what=f"the page under the closed menu at {area}")
 
     def test_the_group_editor_takes_the_name_typed_into_it(self):
         show_alone(self, "/coloured", "Trang màu")
@@ -321,11 +321,11 @@ class PopupsUnderAWindowManager(ChromeWindowCase):
 
         wait_until(lambda: name() == "docs", what="the group named as typed")
         # What the editor covered of the page shows the page again.
-        time.sleep(0.6)
         top = round(self.content_rect()["y"]) + 2
         x0, y0, w, h = area
         if y0 + h > top:
-            self.assertTrue(self.page_painted((x0, max(y0, top), w, y0 + h - max(y0, top))), area)
+            below = (x0, max(y0, top), w, y0 + h - max(y0, top))
+            wait_until(lambda: self.page_painted(below), timeout=3, what=f"the page under the closed editor at {below}")
 
     def test_a_chrome_tooltip_gives_way_to_the_popup_of_its_button(self):
         show_alone(self, "/coloured", "Trang màu")
