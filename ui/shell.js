@@ -1650,7 +1650,10 @@
     popupKey = anchorKey(kind, anchor);
     popupBuilder = builder || null;
     lastData = JSON.stringify(data);
-    send({ cmd: 'popup', kind, anchor: boxOf(anchor), data, focus: false, placement: (options && options.placement) || 'below' });
+    // The editors put the caret in their name field themselves: their window
+    // takes the keyboard, or what the user types would go nowhere.
+    const focus = kind === 'group' || kind === 'space';
+    send({ cmd: 'popup', kind, anchor: boxOf(anchor), data, focus, placement: (options && options.placement) || 'below' });
   }
 
   function togglePopup(kind, anchor, builder, options) {

@@ -161,6 +161,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
     keep_focus_from_session(view_.get());
   }
   g_signal_connect(widget, "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(widget, "query-tooltip", G_CALLBACK(on_query_tooltip), this);
   platform_.add_view(view_.get(), this);
   attach_to(window);
   if (window.transparent()) {
@@ -216,6 +217,14 @@ void ViewImpl::apply_frame() {
 void ViewImpl::on_layer_allocate(GtkWidget*, GdkRectangle*, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   if (!self->spec_.frame) self->apply_frame();
+}
+
+// Runs ahead of the engine's own handler, which shows the page's tooltip
+// whenever it has one; stopping the emission leaves the tooltip down.
+gboolean ViewImpl::on_query_tooltip(GtkWidget* widget, gint, gint, gboolean, GtkTooltip*, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  if (self->window_ && self->window_->tooltips_muted()) g_signal_stop_emission_by_name(widget, "query-tooltip");
+  return FALSE;
 }
 
 gboolean ViewImpl::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,

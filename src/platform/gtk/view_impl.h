@@ -70,6 +70,7 @@ class ViewImpl final : public WebView {
   static gboolean on_leave_fullscreen(WebKitWebView*, gpointer self);
   static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
   static void on_close(WebKitWebView*, gpointer self);
+  static gboolean on_query_tooltip(GtkWidget* widget, gint, gint, gboolean, GtkTooltip*, gpointer self);
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                                   gpointer self);
   void open_context_menu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);

@@ -1,7 +1,10 @@
 #include "platform/gtk/window_impl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/gtk/expose_repaint.h"
 #include "platform/gtk/glib_util.h"
 #include "platform/gtk/platform_impl.h"
 #include "platform/gtk/window_buttons.h"
@@ -83,6 +86,7 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
   gtk_container_add(GTK_CONTAINER(window_), overlay);
   gtk_widget_show(overlay);
   gtk_widget_show(layer_);
+  repaint_every_expose(window_);
 
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
@@ -357,6 +361,7 @@ void WindowImpl::attach_to_owner() {
   // Every placement attaches again; the window manager hears of it once.
   if (gtk_window_get_transient_for(GTK_WINDOW(window_)) != GTK_WINDOW(owner->window_))
     gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(owner->window_));
+  if (!std::exchange(attached_, true)) owner->child_attached(true);
 }
 
 void WindowImpl::detach_and_order_out() {
@@ -366,7 +371,14 @@ void WindowImpl::detach_and_order_out() {
   gtk_window_set_transient_for(GTK_WINDOW(window_), nullptr);
   gtk_widget_hide(window_);
   auto* owner = dynamic_cast<WindowImpl*>(owner_);
+  if (std::exchange(attached_, false) && owner) owner->child_attached(false);
   if (had_keyboard && owner && owner->window_) gtk_window_present(GTK_WINDOW(owner->window_));
+}
+
+void WindowImpl::child_attached(bool attached) {
+  attached_children_ = std::max(0, attached_children_ + (attached ? 1 : -1));
+  // A tooltip already up is asked for again, and the views now refuse it.
+  if (attached && window_) gtk_tooltip_trigger_tooltip_query(gtk_widget_get_display(window_));
 }
 
 }  // namespace orvel::platform::gtk

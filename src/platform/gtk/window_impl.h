@@ -44,6 +44,9 @@ class WindowImpl final : public Window {
 
   GtkWidget* widget() const { return window_; }
   GtkWidget* layer() const { return layer_; }
+  // While one of its child windows is attached, the window's views show no
+  // tooltip: it would stay drawn over the child and take its clicks.
+  bool tooltips_muted() const { return attached_children_ > 0; }
 
  private:
   static gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer self);
@@ -55,6 +58,7 @@ class WindowImpl final : public Window {
   static gboolean on_state(GtkWidget*, GdkEventWindowState* e, gpointer self);
   static gboolean on_draw_clear(GtkWidget*, cairo_t* cr, gpointer);
   void make_transparent();
+  void child_attached(bool attached);
   void emit(WindowEvent::Kind kind, bool flag = false);
 
   GtkPlatform& platform_;
@@ -65,6 +69,8 @@ class WindowImpl final : public Window {
   Window* owner_;
   bool shown_once_ = false;
   bool transparent_ = false;
+  bool attached_ = false;      // a child window, stacked over its owner
+  int attached_children_ = 0;  // child windows attached to this one
   GdkWindowState state_{};
   RectPx last_{};  // position and size last reported, to tell moves from resizes
 };

@@ -125,7 +125,10 @@ void show_context_menu(App& app, const ContextMenuData& request) {
   app.tick.context_menu = ContextMenuMark{
       .window = app.win.id, .opened = app.platform.now(), .view = request.tab, .entries = std::move(model)};
   app.win.popup_tab.reset();
-  open_popup(app, "context", anchor, std::move(data), false, "point");
+  // The keyboard was the page's; while the menu is open its arrows, Enter
+  // and Escape are the menu's, so the menu's window takes it (and gives it
+  // back to the page when it closes).
+  open_popup(app, "context", anchor, std::move(data), true, "point");
   app.win.deadline = app.platform.now();
 }
 

@@ -633,3 +633,43 @@ class BareViewCase(unittest.TestCase):
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
+
+
+def root_property(name):
+    """The window ids of a root window property (a window manager's), as integers."""
+    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
+    if "#" not in out:
+        return []
+    return [int(v.strip(), 16) for v in out.split("#", 1)[1].split(",") if v.strip().startswith("0x")]
+
+
+def tab_titles(case):
+    """The titles of the horizontal tab strip of a ChromeWindowCase."""
+    case.driver.switch_to.window(case.chrome)
+    return case.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#tabsH .tab .t-title')).map(e => e.textContent)"
+    )
+
+
+def show_alone(case, path, title):
+    """A new tab without history, alone in the window of a ChromeWindowCase,
+    shows `path` of its server."""
+    case.send({"cmd": "newTab", "url": case.server.url(path)})
+    wait_until(lambda: tab_titles(case)[-1:] == [title], timeout=20, what=f"{title} in a new tab")
+    case.driver.switch_to.window(case.chrome)
+    newest = case.driver.execute_script(
+        "const tabs = document.querySelectorAll('#tabsH .tab'); return Number(tabs[tabs.length - 1].dataset.id)"
+    )
+    case.send({"cmd": "closeOtherTabs", "id": newest})
+    wait_until(lambda: tab_titles(case) == [title], timeout=20, what=f"{title} alone in the tab strip")
+
+
+def start_window_manager(case):
+    """Starts openbox on the test's display for a test class, ended with the
+    class; skips the class where it is not installed."""
+    if not shutil.which("openbox"):
+        raise unittest.SkipTest("no window manager installed")
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          env=dict(os.environ, HOME=os.environ.get("TMPDIR", "/tmp")))
+    case.addClassCleanup(lambda: (wm.terminate(), wm.wait(timeout=10)))
+    wait_until(lambda: root_property("_NET_SUPPORTING_WM_CHECK"), timeout=20, what="the window manager")

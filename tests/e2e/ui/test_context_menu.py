@@ -12,7 +12,7 @@ import subprocess
 import time
 import unittest
 
-from orvel_ui import ChromeWindowCase, focus, page, wait_until, windows, xdotool
+from orvel_ui import ChromeWindowCase, focus, page, show_alone, tab_titles, wait_until, windows, xdotool
 
 POPUP_CLASS = "orvel-popup"
 
@@ -57,10 +57,7 @@ class ContextMenu(ChromeWindowCase):
         focus(cls.window)
 
     def tab_titles(self):
-        self.driver.switch_to.window(self.chrome)
-        return self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('#tabsH .tab .t-title')).map(e => e.textContent)"
-        )
+        return tab_titles(self)
 
     def content_rect(self):
         """The page's area in the browser window, in pixels."""
@@ -72,14 +69,7 @@ class ContextMenu(ChromeWindowCase):
 
     def show(self, path, title):
         """A new tab without history, alone in the window, shows `path`."""
-        self.send({"cmd": "newTab", "url": self.server.url(path)})
-        wait_until(lambda: self.tab_titles()[-1:] == [title], timeout=20, what=f"{title} in a new tab")
-        self.driver.switch_to.window(self.chrome)
-        newest = self.driver.execute_script(
-            "const tabs = document.querySelectorAll('#tabsH .tab'); return Number(tabs[tabs.length - 1].dataset.id)"
-        )
-        self.send({"cmd": "closeOtherTabs", "id": newest})
-        wait_until(lambda: self.tab_titles() == [title], timeout=20, what=f"{title} alone in the tab strip")
+        show_alone(self, path, title)
         focus(self.window)
 
     def press(self, x, y, button=1):

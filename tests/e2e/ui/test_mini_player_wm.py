@@ -4,33 +4,17 @@ brings that window to the front.
 
 The test starts its own window manager on the test's display."""
 
-import os
-import shutil
-import subprocess
 import unittest
 
-from orvel_ui import Browser, browser_window, wait_until, windows, xdotool
+from orvel_ui import Browser, browser_window, root_property, start_window_manager, wait_until, windows, xdotool
 
 MINI_CLASS = "orvel-mini"
-
-
-def root_property(name):
-    """The window ids of a root window property, as integers."""
-    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
-    if "#" not in out:
-        return []
-    return [int(v.strip(), 16) for v in out.split("#", 1)[1].split(",") if v.strip().startswith("0x")]
 
 
 class MiniPlayerUnderAWindowManager(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not shutil.which("openbox"):
-            raise unittest.SkipTest("no window manager installed")
-        cls.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                  env=dict(os.environ, HOME=os.environ.get("TMPDIR", "/tmp")))
-        cls.addClassCleanup(lambda: (cls.wm.terminate(), cls.wm.wait(timeout=10)))
-        wait_until(lambda: root_property("_NET_SUPPORTING_WM_CHECK"), timeout=20, what="the window manager")
+        start_window_manager(cls)
         cls.browser = Browser("--automation").__enter__()
         cls.addClassCleanup(cls.browser.__exit__, None, None, None)
         cls.window = browser_window(timeout=30)

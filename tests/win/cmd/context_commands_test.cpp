@@ -74,7 +74,8 @@ TEST_F(ContextMenuFlow, ARightClickOpensTheMenuAtThePoint) {
   ASSERT_TRUE(app.win.popup);
   EXPECT_EQ(app.win.popup->kind, "context");
   EXPECT_EQ(app.win.popup->placement, "point");
-  EXPECT_FALSE(app.win.popup->focus);
+  // The menu takes the keyboard from the page.
+  EXPECT_TRUE(app.win.popup->focus);
   // Physical pixels ÷ the backing scale, moved by the page's origin in the
   // window, in the chrome page's CSS pixels.
   EXPECT_EQ(app.win.popup->anchor, (ipc::Rect{.x = 100, .y = 95}));
