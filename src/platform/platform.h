@@ -244,6 +244,11 @@ struct ViewHooks {
   // committed in the main frame; none while a main-frame navigation is
   // pending, before the first commit and after the web process ended.
   std::function<bool(std::string url, std::optional<std::string> initiator)> new_window{};
+  // The user sent a link of the page to a new tab (the middle button, or
+  // the primary one with Ctrl), and the page left the click to the engine:
+  // the view stays where it is. `front` when Shift was held too.
+  // `initiator` as for new_window.
+  std::function<void(std::string url, std::optional<std::string> initiator, bool front)> link_in_new_tab{};
   // A download of the view begins; `suggested` is the engine's name for
   // the file, as the engine gives it. The browser answers with the id it
   // names the transfer by from now on and the destination, or none to
@@ -255,6 +260,9 @@ struct ViewHooks {
   // The main frame committed a document at this address (not the address a
   // load merely asked for); an https one comes with its certificate.
   std::function<void(std::string url, std::optional<PageCertificate> certificate)> committed{};
+  // Whether the view can go back and forward, each time the engine's
+  // history of the view changes.
+  std::function<void(bool can_back, bool can_forward)> history_changed{};
   // Content over plain http was loaded into the committed https page.
   std::function<void()> insecure_content{};
   // A main-frame load failed on the server's certificate; nothing was loaded.
@@ -320,6 +328,9 @@ class WebView {
   // result as JSON, or "" when it has no JSON form (an error, undefined, a
   // function, a date, NaN).
   virtual void evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done = {}) = 0;
+  // Marks every match of `text` and moves to the next one (the previous
+  // one when `backwards`); the same text again moves on. An empty text ends
+  // the search and removes its marks.
   virtual void find(const std::string& text, bool backwards) = 0;
   virtual void show_inspector() = 0;
   virtual void print() = 0;  // modal

@@ -88,6 +88,32 @@ class GtkViewHooksTest : public testing::GtkPlatformTest {
   }
 };
 
+// The engine tells of each change of the view's history as it happens: a
+// new page, a page added by the document itself, and going back and
+// forward; nothing waits for anyone to ask the view.
+TEST_F(GtkViewHooksTest, HistoryChangesAreReportedAsTheEngineMakesThem) {
+  testing::LoopbackServer server("<!doctype html><p>page</p>");
+  std::vector<std::pair<bool, bool>> reports;
+  ViewSpec spec{.store = ViewSpec::Ephemeral};
+  spec.hooks.history_changed = [&](bool back, bool forward) { reports.emplace_back(back, forward); };
+  WebView& v = view(std::move(spec));
+  const auto until = [&](std::pair<bool, bool> state) {
+    EXPECT_TRUE(run_until([&] { return !reports.empty() && reports.back() == state; }))
+        << "last report: "
+        << (reports.empty() ? "(none)"
+                            : std::to_string(reports.back().first) + " " + std::to_string(reports.back().second));
+  };
+
+  v.load(server.url("/a"));
+  until({false, false});
+  v.load(server.url("/b"));
+  until({true, false});
+  v.go(-1);
+  until({false, true});
+  v.evaluate("history.pushState(null, '', '/c'); 1", ScriptWorld::Page);
+  until({true, false});
+}
+
 // The second server holds its answer: until it comes nothing was committed
 // there, whether the page moved on by itself or the browser loaded the
 // address (the view then already shows it); then the commit is reported once.

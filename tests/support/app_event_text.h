@@ -34,6 +34,10 @@ inline std::string event_text(const win::AppEvent& event) {
         if constexpr (requires { e.factor; }) out += fmt::format(" {}", e.factor);
         if constexpr (requires { e.state; }) out += " " + e.state;
         if constexpr (requires { e.image; }) out += fmt::format(" {} bytes", e.image.size());
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(e)>, win::AppEvent::NewWindow>) {
+          using From = win::AppEvent::NewWindow::From;
+          if (e.from != From::Page) out += e.from == From::ClickFront ? " (click, front)" : " (click, behind)";
+        }
         if constexpr (requires { e.from_helper; })
           if (e.from_helper) out += " (helper)";
       },

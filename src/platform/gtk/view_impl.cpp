@@ -108,6 +108,17 @@ void on_selection(GObject* source, GAsyncResult* result, gpointer data) {
   step_done(std::move(step), error);
 }
 
+// A link the user sends to a new tab: the middle button, or the primary
+// one with Ctrl; with Shift as well the tab comes to the front (true).
+// Nothing for any other navigation.
+std::optional<bool> new_tab_click(WebKitNavigationAction* action) {
+  if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return std::nullopt;
+  const guint button = webkit_navigation_action_get_mouse_button(action);
+  const guint modifiers = webkit_navigation_action_get_modifiers(action);
+  if (button != 2 && !(button == 1 && (modifiers & GDK_CONTROL_MASK))) return std::nullopt;
+  return (modifiers & GDK_SHIFT_MASK) != 0;
+}
+
 // The selection is read in a world of its own, where the page's scripts
 // cannot stand in for the functions it calls.
 constexpr const char* kSelectionScript = "String(window.getSelection ? window.getSelection() : '')";
@@ -150,6 +161,8 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
   g_signal_connect(widget, "load-changed", G_CALLBACK(on_load_changed), this);
+  // Items added or dropped, and the current one moving back or forward.
+  g_signal_connect(webkit_web_view_get_back_forward_list(view_.get()), "changed", G_CALLBACK(on_history_changed), this);
   g_signal_connect(widget, "insecure-content-detected", G_CALLBACK(on_insecure_content), this);
   g_signal_connect(widget, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), this);
   g_signal_connect(widget, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), this);
@@ -176,6 +189,7 @@ ViewImpl::~ViewImpl() {
   platform_.remove_view(view_.get());
   g_signal_handlers_disconnect_by_data(content_.get(), &deliver_);
   g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_.get()), this);
   detach();
   gtk_widget_destroy(GTK_WIDGET(view_.get()));
 }
@@ -329,6 +343,16 @@ void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
   });
 }
 
+void ViewImpl::on_history_changed(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
+  static_cast<ViewImpl*>(data)->report_history();
+}
+
+void ViewImpl::report_history() {
+  guarded("history", [&] {
+    if (spec_.hooks.history_changed) spec_.hooks.history_changed(can_go(-1), can_go(1));
+  });
+}
+
 void ViewImpl::on_insecure_content(WebKitWebView*, WebKitInsecureContentEvent, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   guarded("insecure content", [&] {
@@ -370,13 +394,22 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
                                     gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   const ViewHooks& hooks = self->spec_.hooks;
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || (!hooks.allow_navigation && !hooks.navigation_decided))
-    return FALSE;
+  const bool window_asked = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !window_asked) return FALSE;
   return guarded("navigation policy", [&]() -> gboolean {
     auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitURIRequest* request =
-        webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nav));
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    // Only a click the page left to the engine comes here: one it cancelled
+    // never becomes a navigation.
+    if (const std::optional<bool> front = new_tab_click(action); front && hooks.link_in_new_tab) {
+      webkit_policy_decision_ignore(decision);
+      hooks.link_in_new_tab(uri ? uri : "", self->asking_document(), *front);
+      return TRUE;
+    }
+    // A window the page asks for is decided when the engine wants it made.
+    if (window_asked) return FALSE;
     if (hooks.allow_navigation && !hooks.allow_navigation(uri ? uri : "")) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
@@ -393,12 +426,15 @@ GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* acti
   return guarded("new window", [&]() -> GtkWidget* {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    std::optional<std::string> initiator;
-    if (!self->navigation_pending_) initiator = self->committed_url_;
-    if (!self->spec_.hooks.new_window || !self->spec_.hooks.new_window(uri ? uri : "", std::move(initiator)))
+    if (!self->spec_.hooks.new_window || !self->spec_.hooks.new_window(uri ? uri : "", self->asking_document()))
       return nullptr;
     return open_popup_window(view);
   });
+}
+
+std::optional<std::string> ViewImpl::asking_document() const {
+  if (navigation_pending_) return std::nullopt;
+  return committed_url_;
 }
 
 std::string ViewImpl::url() const {

@@ -63,6 +63,8 @@ class ViewImpl final : public WebView {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_history_changed(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer removed, gpointer self);
+  void report_history();
   static void on_insecure_content(WebKitWebView*, WebKitInsecureContentEvent, gpointer self);
   static gboolean on_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags errors,
                                 gpointer self);
@@ -74,6 +76,8 @@ class ViewImpl final : public WebView {
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                                   gpointer self);
   void open_context_menu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
+  // The document a request of the page is judged by, as the hooks take it.
+  std::optional<std::string> asking_document() const;
   void attach_to(WindowImpl& window);
   void detach();
   void apply_frame();

@@ -125,6 +125,16 @@ bool HeadlessView::request_window(const std::string& url, std::optional<std::str
   return spec_.hooks.new_window && spec_.hooks.new_window(url, std::move(initiator));
 }
 
+void HeadlessView::click_link_to_new_tab(const std::string& url, bool front, std::optional<std::string> initiator) {
+  if (spec_.hooks.link_in_new_tab) spec_.hooks.link_in_new_tab(url, std::move(initiator), front);
+}
+
+void HeadlessView::change_history(bool can_back, bool can_forward) {
+  can_back_ = can_back;
+  can_forward_ = can_forward;
+  if (spec_.hooks.history_changed) spec_.hooks.history_changed(can_back, can_forward);
+}
+
 bool HeadlessView::decide_navigation(const std::string& url) {
   if (spec_.hooks.allow_navigation && !spec_.hooks.allow_navigation(url)) return false;
   if (spec_.hooks.navigation_decided) spec_.hooks.navigation_decided(url);

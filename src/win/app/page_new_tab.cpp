@@ -17,7 +17,8 @@ bool is_web_target(std::string_view url) {
 
 }  // namespace
 
-void open_page_in_new_tab(App& app, std::string url, uint64_t opener, const std::optional<std::string>& initiator) {
+void open_page_in_new_tab(App& app, std::string url, uint64_t opener, const std::optional<std::string>& initiator,
+                          bool activate) {
   // The tab's own address may still name the page it showed before, so the
   // document that asked decides; unknown counts as a web page.
   const bool from_internal_page = initiator && omnibox::is_internal_page_url(*initiator);
@@ -31,7 +32,7 @@ void open_page_in_new_tab(App& app, std::string url, uint64_t opener, const std:
     profile = tab->profile;
     incognito = tab->incognito;
   }
-  open_tab(app, std::move(url), std::move(profile), incognito, opener, true);
+  open_tab(app, std::move(url), std::move(profile), incognito, opener, activate);
 }
 
 }  // namespace orvel::win

@@ -71,6 +71,9 @@ void handle_command(CommandEnv& env, const ipc::cmd::FindText& cmd) {
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::FindClose&) {
+  // The bar also closes when another tab comes to the front: the search
+  // ends in every page of the window, the selection goes in the active one.
+  for (auto& [id, view] : env.app.win.views) end_find_in_page(view);
   if (TabView* view = active_content_view(env.app)) evaluate_script(*view, std::string(kClearSelectionScript));
   focus_content(env.app);
 }

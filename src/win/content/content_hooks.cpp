@@ -48,6 +48,13 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
                          AppEvent::NewWindow{.url = std::move(url), .tab = id, .initiator = std::move(initiator)});
     return false;
   };
+  hooks.link_in_new_tab = [proxy, id](std::string url, std::optional<std::string> initiator, bool front) {
+    using From = AppEvent::NewWindow::From;
+    (void)send_app_event(proxy, AppEvent::NewWindow{.url = std::move(url),
+                                                    .tab = id,
+                                                    .initiator = std::move(initiator),
+                                                    .from = front ? From::ClickFront : From::ClickBehind});
+  };
   hooks.process_ended = [proxy, id] {
     log::warn(kTarget, fmt::format("tiến trình trang của tab {} đã dừng", id));
     (void)send_app_event(proxy, AppEvent::Crashed{.tab = id});
@@ -86,6 +93,16 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
                                               .valid_to = certificate->valid_to};
       polled->security_due = true;
     }
+  };
+  // The back button follows the engine's history at once, not at the
+  // next pass of the poll, which keeps the flags the hook stored.
+  hooks.history_changed = [entry](bool can_back, bool can_forward) {
+    auto polled = entry.lock();
+    if (!polled || (polled->can_back == can_back && polled->can_forward == can_forward)) return;
+    polled->can_back = can_back;
+    polled->can_forward = can_forward;
+    (void)send_app_event(polled->proxy, AppEvent::HistoryChanged{
+                                            .tab = polled->view_id, .can_back = can_back, .can_forward = can_forward});
   };
   hooks.insecure_content = [entry] {
     auto polled = entry.lock();

@@ -18,10 +18,15 @@ uint32_t find_count_from(std::string_view json) {
   return static_cast<uint32_t>(std::clamp(value, 0.0, 4294967295.0));
 }
 
+void end_find_in_page(ContentView& view) {
+  if (view.view) view.view->find("", false);
+}
+
 void find_in_page(ContentView& view, const std::string& query, bool backwards, const AppProxy& proxy) {
   if (!view.view) return;
   const uint64_t id = view.state ? view.state->view_id : 0;
   if (query.empty()) {
+    end_find_in_page(view);
     view.view->evaluate(std::string(kClearSelectionScript), platform::ScriptWorld::Page);
     (void)send_app_event(proxy, AppEvent::FindResult{.tab = id, .count = 0});
     return;

@@ -60,8 +60,10 @@ void send_media_command(ContentView& view, std::string_view action, std::optiona
 
 // Selects the next match (case-insensitive, wrapping) and posts FindResult
 // with the number of matches in the visible text, at most 1000. An empty
-// query clears the selection and posts 0.
+// query ends the search (its marks go), clears the selection and posts 0.
 void find_in_page(ContentView& view, const std::string& query, bool backwards, const AppProxy& proxy);
+// Ends the page's search: the engine's marks of its matches go.
+void end_find_in_page(ContentView& view);
 // The count the find script answered: its result as a decimal number,
 // clamped to 0..4294967295 without the fraction; 0 for anything else.
 uint32_t find_count_from(std::string_view json);

@@ -163,6 +163,8 @@ struct AppEvent {
     // The address of the document that asked, as the view had committed
     // it; none while a navigation was pending or when nothing is known.
     std::optional<std::string> initiator{};
+    // False: the new tab opens behind the page.
+    bool activate = true;
   };
   struct News {
     std::shared_ptr<const std::vector<news::NewsItem>> items{};
@@ -201,10 +203,15 @@ struct AppEvent {
     uint32_t reason = 0;
   };
   struct NewWindow {
+    // Who sent the address away: the page (a target, `window.open`), or
+    // the user's click on one of its links that asks for a new tab behind
+    // the page or in front of it.
+    enum class From : uint8_t { Page, ClickBehind, ClickFront };
     std::string url{};
     uint64_t tab = 0;
     // The document that asked, as for OpenInNewTab.
     std::optional<std::string> initiator{};
+    From from = From::Page;
   };
   struct SignInWindow {
     uint64_t tab = 0;

@@ -1,5 +1,6 @@
 // A page asks for a window of its own: it opens as a tab beside the page,
-// unless the filter engine takes it for an advertisement.
+// unless the filter engine takes it for an advertisement. A link the user
+// sends to a new tab opens beside the page too, behind it or in front.
 
 #include "core/filters/shields.h"
 #include "core/helpers/helpers.h"
@@ -10,6 +11,17 @@ namespace orvel::win {
 
 void handle(EventEnv& env, AppEvent::NewWindow event) {
   App& app = env.app;
+  using From = AppEvent::NewWindow::From;
+  // A link the user sent to a new tab is no pop-up: it opens as the page
+  // would have opened it in its own tab.
+  if (event.from != From::Page) {
+    handle_user_event(app, env.commands, env.services,
+                      AppEvent::OpenInNewTab{.url = std::move(event.url),
+                                             .tab = event.tab,
+                                             .initiator = std::move(event.initiator),
+                                             .activate = event.from == From::ClickFront});
+    return;
+  }
   // Judged by the document that asked: the tab's own address may still
   // name the page before it. Nobody known asking counts as no site.
   const std::string source = event.initiator.value_or("");

@@ -6,7 +6,7 @@
 namespace orvel::win {
 
 void on_open_in_new_tab(App& app, AppEvent::OpenInNewTab event) {
-  open_page_in_new_tab(app, std::move(event.url), event.tab, event.initiator);
+  open_page_in_new_tab(app, std::move(event.url), event.tab, event.initiator, event.activate);
 }
 
 }  // namespace orvel::win

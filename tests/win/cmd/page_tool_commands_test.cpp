@@ -169,17 +169,21 @@ TEST_F(PageToolCommands, FindTextSearchesTheFirstTwoHundredCharactersOnlyForTheC
   }
 }
 
-TEST_F(PageToolCommands, FindCloseUnselectsTheMatchAndGivesThePageTheKeyboard) {
+TEST_F(PageToolCommands, FindCloseEndsTheSearchUnselectsTheMatchAndGivesThePageTheKeyboard) {
   const uint64_t a = open("https://a.example/");
   desktop.clear_journal();
   run(ipc::cmd::FindClose{});
-  EXPECT_EQ(page_ops(a), (std::vector<std::string>{kUnselect, "focus"}));
+  // An empty find ends the engine's search, which removes its marks.
+  EXPECT_EQ(page_ops(a), (std::vector<std::string>{"find", kUnselect, "focus"}));
 
-  // The new-tab page's keyboard goes to the address bar instead.
+  // The new-tab page's keyboard goes to the address bar instead. The bar
+  // closes when another tab comes to the front: the search of the tab it
+  // ran in ends too.
   const uint64_t blank = open(omnibox::internal_page_url("newtab"));
   desktop.clear_journal();
   run(ipc::cmd::FindClose{});
-  EXPECT_EQ(page_ops(blank), std::vector<std::string>{kUnselect});
+  EXPECT_EQ(page_ops(blank), (std::vector<std::string>{"find", kUnselect}));
+  EXPECT_EQ(page_ops(a), std::vector<std::string>{"find"});
   EXPECT_EQ(ops("view shell").front(), "focus");
 }
 

@@ -90,6 +90,31 @@ TEST_F(ContentTest, AWindowRequestCarriesTheAskingDocumentNotTheTabsAddress) {
   }
 }
 
+// A link the user sends to a new tab takes the page's road for windows,
+// marked as the user's click, behind the page or in front of it.
+TEST_F(ContentTest, ALinkSentToANewTabIsAWindowRequestOfTheUsersClick) {
+  ContentView view = make({.url = "http://127.0.0.1:8000/", .view_id = 5});
+  page(view).click_link_to_new_tab("http://127.0.0.1:8000/b", false, "http://127.0.0.1:8000/");
+  page(view).click_link_to_new_tab("http://127.0.0.1:8000/c", true);
+  EXPECT_THAT(events.take(),
+              ElementsAre("NewWindow 5 http://127.0.0.1:8000/b from http://127.0.0.1:8000/ (click, behind)",
+                          "NewWindow 5 http://127.0.0.1:8000/c from (unknown) (click, front)"));
+}
+
+// The engine's word on the history reaches the browser at once; the poll
+// then finds nothing new to tell, and a change the hook missed it still
+// reports.
+TEST_F(ContentTest, HistoryChangesArePostedAsTheEngineReportsThem) {
+  ContentView view = make({.url = "http://127.0.0.1:8000/", .view_id = 6});
+  page(view).change_history(true, false);
+  page(view).change_history(true, false);
+  EXPECT_THAT(events.take(), ElementsAre("HistoryChanged 6 true false"));
+  page(view).set_state("http://127.0.0.1:8000/", false, true, false);
+  EXPECT_THAT(poll(), ElementsAre("SourceChanged 6 http://127.0.0.1:8000/"));
+  page(view).set_state("http://127.0.0.1:8000/", false, true, true);
+  EXPECT_THAT(poll(), ElementsAre("HistoryChanged 6 true true"));
+}
+
 // The flag follows the committed document only: neither an address a load
 // merely asked for nor the poll's reading of it changes it.
 TEST_F(ContentTest, TheInternalPageFlagFollowsTheCommittedAddress) {

@@ -81,10 +81,11 @@ TEST_F(ViewOps, MutingUsesTheEnginesSwitch) {
   EXPECT_THAT(scripts(), IsEmpty());
 }
 
-TEST_F(ViewOps, AnEmptyFindClearsTheSelectionAndReportsNoMatchAtOnce) {
+TEST_F(ViewOps, AnEmptyFindEndsTheSearchClearsTheSelectionAndReportsNoMatchAtOnce) {
   find_in_page(view, "", false, events.proxy());
+  // The engine's search ends with an empty text: its marks go.
+  EXPECT_THAT(calls("find"), ElementsAre("view tab-1: "));
   EXPECT_THAT(scripts(), ElementsAre("page: " + std::string(kClearSelectionScript)));
-  EXPECT_THAT(calls("find"), IsEmpty());
   EXPECT_THAT(events.take(), ElementsAre("FindResult 1 0"));
 }
 

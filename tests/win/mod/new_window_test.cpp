@@ -79,6 +79,29 @@ TEST_F(NewWindowEvents, TheFilterJudgesByTheDocumentThatAsked) {
   }
 }
 
+// The user's middle or Ctrl click is no pop-up: no filter judges it, and
+// the tab opens behind the page, or in front with Shift.
+TEST_F(NewWindowEvents, ALinkTheUserSendsToANewTabOpensBehindOrInFrontUnjudged) {
+  using From = AppEvent::NewWindow::From;
+  fake.engine_blocks = true;
+  for (const From from : {From::ClickBehind, From::ClickFront}) {
+    app.win.tabs = tabs::empty_tab_store(0);
+    app.win.views.clear();
+    const uint64_t opener = open("https://a.example/");
+    fake.calls.clear();
+
+    dispatch(AppEvent::NewWindow{
+        .url = "https://ads.example/", .tab = opener, .initiator = "https://a.example/", .from = from});
+
+    ASSERT_EQ(app.win.tabs.tabs.size(), 2u);
+    const tabs::Tab& opened = app.win.tabs.tabs.back();
+    EXPECT_EQ(opened.url, "https://ads.example/");
+    EXPECT_EQ(opened.opener, opener);
+    EXPECT_EQ(app.win.tabs.active, from == From::ClickFront ? opened.id : opener);
+    EXPECT_THAT(fake.calls, IsEmpty());
+  }
+}
+
 TEST_F(NewWindowEvents, ATabThatStillNamesAnInternalPageOpensOnlyWebAddressesForAWebPage) {
   const std::string refused = "trang web định mở một địa chỉ không phải web trong tab mới: bỏ qua";
   const std::string own = "orvel://localhost/newtab";
