@@ -21,6 +21,7 @@
   let omniFocus = false;
   let omniTyped = false;
   let focusTab = null;
+  let focusAhead = false;
   let shownActive = null;
   let winKind = 'normal';
   let popup = null;
@@ -36,6 +37,12 @@
 
   const $ = (id) => document.getElementById(id);
   const body = document.body;
+  // The address field, and the tab of the unified row that carries it in
+  // place of the active tab's own element.
+  const omni = $('omni');
+  const uniTab = el('div', 'tab holds-omni active');
+  uniTab.setAttribute('role', 'tab');
+  uniTab.setAttribute('aria-selected', 'true');
 
   // ---- small helpers ----
 
@@ -235,10 +242,12 @@
       if (!sec.tabs.length) continue;
       const folded = sectionsShown && !oneAtATime && collapsed.has(sec.key);
       if (sectionsShown) out.push({ kind: 'section', key: 's:' + sec.key, sec, folded });
-      const spaces = (s.spaces || []).filter((sp) => sp.profile === sec.key);
-      if (!sec.private && !folded && spaces.length > 1) {
+      // The profile's own space has no entry of its own in the settings:
+      // one entry already makes two spaces.
+      const spaces = sec.private ? [] : spacesOf(sec.key);
+      if (!folded && spaces.length > 1) {
         const shownId = spaceShown[sec.key] || 0;
-        const sp = spaces.find((x) => x.id === shownId) || DEFAULT_SPACE;
+        const sp = spaces.find((x) => x.id === shownId) || spaces[0];
         const rest = tabs.filter((t) => !t.incognito && t.profile === sec.key && (t.space || 0) !== shownId);
         out.push({ kind: 'space', key: 'p:' + sec.key, space: sp, elsewhere: {
           n: rest.length, sound: rest.some((t) => t.audible && !t.muted),
@@ -431,22 +440,71 @@
     return e;
   }
 
-  function renderTabs(vertical) {
+  // In the unified row the active tab's place in the list is taken by the
+  // address tab, the one element that carries the address field there;
+  // when the active tab is not in the list it goes last, so that the field
+  // is always on the page.
+  function renderTabs(vertical, unified) {
     const list = vertical ? $('tabsV') : $('tabsH');
     const other = vertical ? $('tabsH') : $('tabsV');
     if (other.children.length) other.replaceChildren();
     const wanted = buildItems(vertical);
     const keep = new Set();
+    const activeKey = 't:' + (st && st.active);
     const els = wanted.map((it) => {
       keep.add(it.key);
       if (it.kind === 'pins') for (const t of it.tabs) keep.add('t:' + t.id);
-      return drawItem(it, vertical);
+      const e = drawItem(it, vertical);
+      return unified && it.key === activeKey ? uniTab : e;
     });
-    els.forEach((e, i) => {
-      if (list.children[i] !== e) list.insertBefore(e, list.children[i] || null);
-    });
-    while (list.children.length > els.length) list.lastChild.remove();
+    if (unified && !els.includes(uniTab)) els.push(uniTab);
+    arrange(list, els, unified ? uniTab : null);
     for (const k of Array.from(items.keys())) if (!keep.has(k)) items.delete(k);
+    pinLeadingChips(list, vertical);
+  }
+
+  // The profile and space chips at the head of the list stay in view while
+  // the tabs scroll under them, so that a long strip scrolled to its active
+  // tab still says which space is on screen; a tab scrolled into view stops
+  // beside them.
+  function pinLeadingChips(list, vertical) {
+    let lead = 0;
+    let leading = true;
+    for (const e of list.children) {
+      leading = leading && e.matches('.chip-sec, .chip-space');
+      e.classList.toggle('lead', leading);
+      e.style.removeProperty('left');
+      e.style.removeProperty('top');
+      if (!leading) continue;
+      e.style.setProperty(vertical ? 'top' : 'left', lead + 'px');
+      const r = e.getBoundingClientRect();
+      lead += (vertical ? r.height : r.width) + 2;
+    }
+    list.style.setProperty(vertical ? 'scroll-padding-top' : 'scroll-padding-left', lead + 'px');
+  }
+
+  // Puts `els` into `list` in order. `still` is never taken out of the
+  // page while it stays in the list: moving an element blurs the field
+  // inside it, so the others are moved around it.
+  function arrange(list, els, still) {
+    const wanted = new Set(els);
+    for (const c of Array.from(list.children)) if (!wanted.has(c)) c.remove();
+    const k = still && still.parentElement === list ? els.indexOf(still) : -1;
+    if (k < 0) {
+      els.forEach((e, i) => {
+        if (list.children[i] !== e) list.insertBefore(e, list.children[i] || null);
+      });
+      return;
+    }
+    for (let i = k - 1; i >= 0; i--) if (els[i].nextElementSibling !== els[i + 1]) els[i + 1].before(els[i]);
+    for (let i = k + 1; i < els.length; i++) if (els[i].previousElementSibling !== els[i - 1]) els[i - 1].after(els[i]);
+  }
+
+  // The element that stands for a tab in the list: the address tab for the
+  // active one in the unified row.
+  function tabElement(id) {
+    if (id === (st && st.active) && uniTab.isConnected) return uniTab;
+    return items.get('t:' + id);
   }
 
   // Unpinned background tabs too narrow for a title show only their icon.
@@ -547,6 +605,8 @@
       ic.replaceChildren(look[0] === 'brand' ? brandLogo() : icon(look[0]));
     }
     setText(site.querySelector('.txt'), look[1]);
+    // The one-page row shows the button's icon only.
+    setTitle(site, body.classList.contains('onepage') ? look[1] : '');
 
     const web = isWebPage(page);
     const popups = tab && Array.isArray(tab.popups) ? tab.popups.length : 0;
@@ -612,9 +672,8 @@
   // The tab that holds the address bar in the unified row is as wide as
   // what the bar shows.
   function sizeUnifiedTab() {
-    const holder = $('omni').closest('.tab');
-    if (!holder) return;
-    const omni = $('omni');
+    const holder = uniTab;
+    if (!holder.contains(omni)) return;
     if (document.activeElement === $('omniInput') || omniTyped) {
       holder.style.width = '720px';
       holder.style.minWidth = '';
@@ -633,32 +692,29 @@
     holder.style.minWidth = min + 'px';
   }
 
+  // The address field is one element, placed by the layout: after the
+  // navigation buttons, or in the unified row inside the address tab.
+  // Moving it keeps the caret and what was typed where they were.
   function placeOmni(unified) {
-    const omni = $('omni');
-    const holder = omni.closest('.tab');
-    const activeEl = items.get('t:' + (st && st.active));
-    if (holder && (!unified || holder !== activeEl)) {
-      holder.classList.remove('holds-omni');
-      holder.style.width = '';
-      holder.style.minWidth = '';
-      $('homeBtn').after(omni);
-      // A fresh element, so the engine does not keep the old one hovered.
-      const key = 't:' + holder.dataset.id;
-      if (items.get(key) === holder) {
-        const fresh = makeTab();
-        holder.replaceWith(fresh);
-        items.set(key, fresh);
-        const t = (st.tabs || []).find((x) => 't:' + x.id === key);
-        if (t) updateTab(fresh, t, null);
+    const home = unified ? uniTab : $('toolbar');
+    if (unified) uniTab.dataset.id = String(Number(st && st.active));
+    else {
+      uniTab.style.width = '';
+      uniTab.style.minWidth = '';
+    }
+    if (omni.parentElement !== home) {
+      const input = $('omniInput');
+      const focused = document.activeElement === input;
+      const from = input.selectionStart;
+      const to = input.selectionEnd;
+      if (unified) uniTab.appendChild(omni);
+      else $('homeBtn').after(omni);
+      if (focused && document.activeElement !== input) {
+        input.focus();
+        input.setSelectionRange(from, to);
       }
     }
-    if (unified) {
-      const target = items.get('t:' + (st && st.active));
-      if (target && !target.contains(omni)) {
-        target.classList.add('holds-omni');
-        target.appendChild(omni);
-      }
-    }
+    if (!unified && uniTab.isConnected) uniTab.remove();
   }
 
   // ---- toolbar buttons and chips ----
@@ -946,13 +1002,13 @@
     renderChips();
     renderAmbient();
     const unified = layout === 'unified';
-    moveStripParts(unified);
     if (!unified) placeOmni(false);
+    moveStripParts(unified);
     if (onePage) {
       $('tabsH').replaceChildren();
       $('tabsV').replaceChildren();
       items.clear();
-    } else renderTabs(layout === 'vertical');
+    } else renderTabs(layout === 'vertical', unified);
     if (unified) placeOmni(true);
     if (layout === 'horizontal' || unified) {
       markNarrow();
@@ -961,7 +1017,7 @@
     }
     if (st.active !== shownActive) {
       shownActive = st.active;
-      const e = items.get('t:' + st.active);
+      const e = tabElement(st.active);
       if (e) e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     }
     const tab = activeTab();
@@ -1624,6 +1680,7 @@
   // What an element of the tab list stands for, read back from its key.
   function itemOf(e) {
     if (!e) return null;
+    if (e === uniTab) return st && st.active != null ? { kind: 'tab', key: 't:' + st.active, el: e, id: Number(st.active) } : null;
     for (const [key, value] of items) {
       if (value !== e) continue;
       const cut = key.indexOf(':');
@@ -1849,7 +1906,7 @@
     if (p.item.kind === 'group') {
       dragGroup = p.item.id;
       for (const t of st.tabs || []) {
-        const member = t.group === dragGroup && items.get('t:' + t.id);
+        const member = t.group === dragGroup && tabElement(t.id);
         if (member) member.classList.add('dragged');
       }
     } else drag = p.item.id;
@@ -2638,6 +2695,10 @@
     switch (msg.type) {
       case 'state':
         st = msg;
+        // The browser gives the field the keyboard for a new tab before
+        // the state that shows the tab: what was typed meanwhile is for it.
+        if (focusAhead && omniTyped) focusTab = st.active;
+        focusAhead = false;
         if (focusTab !== null && focusTab !== st.active && omniTyped) {
           forgetTyping();
           closeSuggest();
@@ -2671,6 +2732,7 @@
       case 'focusOmnibox':
         $('omniInput').focus();
         $('omniInput').select();
+        focusAhead = true;
         break;
       case 'contentFocused':
         $('omniInput').blur();
