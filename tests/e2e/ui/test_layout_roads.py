@@ -18,7 +18,7 @@ import time
 import unittest
 
 from orvel_ui import (CHROME_URL, Browser, PageServer, binary, browser_window, browser_windows, focus, offline, page,
-                      wait_until, xdotool)
+                      start_window_manager, wait_until, xdotool)
 
 LAYOUTS = ["horizontal", "vertical", "unified"]
 # What happens to the tabs between two layouts.
@@ -34,20 +34,10 @@ FIELD_SHOWN = (
 )
 
 
-def root_property(name):
-    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
-    return "#" in out
-
-
 class LayoutRoads(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not shutil.which("openbox"):
-            raise unittest.SkipTest("no window manager installed")
-        cls.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                  env=dict(os.environ, HOME=os.environ.get("TMPDIR", "/tmp")))
-        cls.addClassCleanup(lambda: (cls.wm.terminate(), cls.wm.wait(timeout=10)))
-        wait_until(lambda: root_property("_NET_SUPPORTING_WM_CHECK"), timeout=20, what="the window manager")
+        start_window_manager(cls)
         pages = {f"/p{n}": page(f"Trang {n}") for n in range(1, 5)}
         cls.server = PageServer(pages).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
