@@ -675,8 +675,7 @@
     const holder = uniTab;
     if (!holder.contains(omni)) return;
     if (document.activeElement === $('omniInput') || omniTyped) {
-      holder.style.width = '720px';
-      holder.style.minWidth = '';
+      fitUnifiedTab(720, null);
       return;
     }
     const around = omni.getBoundingClientRect().width - $('omniInput').getBoundingClientRect().width;
@@ -688,8 +687,26 @@
     const measured = omni.getBoundingClientRect().width > 0;
     const fit = measured ? Math.min(560, Math.max(260, around + text + 48)) : 400;
     const min = measured ? Math.min(fit, around + 110) : 300;
-    holder.style.width = fit + 'px';
-    holder.style.minWidth = min + 'px';
+    fitUnifiedTab(fit, min);
+  }
+
+  // Sizes the address tab, no wider than the room a crowded row leaves
+  // beside its pinned chips, and scrolls the row so that all of it shows.
+  function fitUnifiedTab(width, min) {
+    const list = $('tabsH');
+    const apply = (w) => {
+      uniTab.style.width = w + 'px';
+      if (min == null) uniTab.style.minWidth = '';
+      else uniTab.style.minWidth = Math.min(min, w) + 'px';
+    };
+    apply(width);
+    const lead = parseFloat(list.style.scrollPaddingLeft) || 0;
+    if (list.scrollWidth > list.clientWidth) apply(Math.max(120, Math.min(width, list.clientWidth - lead - 4)));
+    const r = uniTab.getBoundingClientRect();
+    const l = list.getBoundingClientRect();
+    if (!r.width) return;
+    if (r.left < l.left + lead) list.scrollLeft -= l.left + lead - r.left;
+    else if (r.right > l.right) list.scrollLeft += Math.min(r.right - l.right, r.left - l.left - lead);
   }
 
   // The address field is one element, placed by the layout: after the
@@ -1015,8 +1032,10 @@
       clearTimeout(narrowTimer);
       narrowTimer = setTimeout(markNarrow, 360);
     }
-    if (st.active !== shownActive) {
-      shownActive = st.active;
+    // A new active tab or layout brings the active tab into view.
+    const shownKey = layout + ':' + st.active;
+    if (shownKey !== shownActive) {
+      shownActive = shownKey;
       const e = tabElement(st.active);
       if (e) e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     }

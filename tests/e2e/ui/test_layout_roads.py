@@ -25,12 +25,16 @@ LAYOUTS = ["horizontal", "vertical", "unified"]
 TAB_CHANGES = ["none", "close", "open", "move"]
 # The chrome page writes this to the log when one of its handlers fails.
 UI_FAULT = "lỗi giao diện"
-# The field, on the page and not squeezed to nothing.
+# The field, on the page, not squeezed to nothing and not scrolled out of
+# its row.
 FIELD_SHOWN = (
     "const o = document.getElementById('omni'), i = document.getElementById('omniInput');"
     "if (!o || !i || !o.isConnected) return null;"
     "const r = o.getBoundingClientRect(), f = i.getBoundingClientRect();"
-    "return r.width > 100 && f.width > 60 && r.height > 20 && getComputedStyle(o).visibility !== 'hidden';"
+    "const hit = document.elementFromPoint(f.left + 8, f.top + f.height / 2);"
+    "const end = document.elementFromPoint(f.right - 8, f.top + f.height / 2);"
+    "return r.width > 100 && f.width > 60 && r.height > 20 && getComputedStyle(o).visibility !== 'hidden' &&"
+    "  o.contains(hit) && o.contains(end);"
 )
 
 
@@ -100,7 +104,13 @@ class LayoutRoads(unittest.TestCase):
             wait_until(lambda: self.js("return document.getElementById('omniInput').value") == "go thu",
                        timeout=30, what="the typed text in the field")
         except AssertionError as e:
-            self.fail(f"{what}: {e}; the layout {self.layout()}, the tabs {self.tabs()}\n{self.faults()}")
+            where = self.js(
+                "const f = document.getElementById('omniInput').getBoundingClientRect();"
+                "const l = document.getElementById('tabsH').getBoundingClientRect();"
+                "const at = (x) => { const h = document.elementFromPoint(x, f.top + f.height / 2);"
+                "  return h && (h.id || h.className); };"
+                "return [f.left, f.right, l.left, l.right, at(f.left + 8), at(f.right - 8)];")
+            self.fail(f"{what}: {e}; the layout {self.layout()}, the tabs {self.tabs()}, the field {where}\n{self.faults()}")
         xdotool("key", "Escape")
         xdotool("key", "Escape")
         wait_until(lambda: self.js("return document.activeElement !== document.getElementById('omniInput')"),
@@ -173,6 +183,24 @@ class LayoutRoads(unittest.TestCase):
                 xdotool("key", "Escape")
                 self.press("ctrl+w")
                 wait_until(lambda: len(self.tabs()[0]) == len(ids), timeout=30, what="the new tab closed")
+        self.assertEqual(self.faults(), [])
+
+    def test_b_a_crowded_row_keeps_the_field_in_view(self):
+        self.set_layout("horizontal")
+        self.keep_tabs(16)
+        for chord, what in [(None, "the last tab"), ("ctrl+1", "the first tab"), ("ctrl+9", "the last tab again")]:
+            with self.subTest(what):
+                self.set_layout("horizontal")
+                if chord:
+                    self.press(chord)
+                    time.sleep(0.3)
+                self.set_layout("unified")
+                self.assert_field_works(f"a crowded unified row, {what}")
+        # Back to a few tabs for the cases after this one.
+        while len(self.tabs()[0]) > 3:
+            count = len(self.tabs()[0])
+            self.press("ctrl+w")
+            wait_until(lambda: len(self.tabs()[0]) < count, timeout=30, what="a tab closed")
         self.assertEqual(self.faults(), [])
 
     def space_chip(self):
