@@ -53,6 +53,13 @@ void set_aside_unreadable(const fs::path& path, std::string_view message) {
   set_aside(path);
 }
 
+void keep_damaged_copy(const fs::path& path, const std::vector<std::string>& warnings, std::string_view log_target) {
+  for (const std::string& warning : warnings) log::warn(log_target, warning);
+  // A failed copy costs only the evidence; the record is read all the same.
+  std::error_code ignored;
+  fs::copy_file(path, set_aside_path(path), fs::copy_options::overwrite_existing, ignored);
+}
+
 Status write_stored_text(const fs::path& path, std::string_view text) {
   return vault::write_sealed(path, temporary_path(path), text);
 }
