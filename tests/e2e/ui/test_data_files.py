@@ -2,13 +2,16 @@
 
 The run starts on a data folder whose downloads.json holds four records,
 one of them damaged ("started": -1) as a bad disk or an edit by hand
-leaves it. The user downloads one file, then quits. Afterwards the three good records are still in the list beside the
+leaves it. The user visits a page, opens a new tab and downloads one
+file, then quits. Afterwards the three good records are still in the list beside the
 new one, the damaged record was named in the log, the file as found is
 kept as downloads.bad, and every folder the browser made in its data
-folder is the owner's alone.
+folder (the site icons' one, made when the new-tab page asks for a
+visited site's icon, included) is the owner's alone.
 
 No keyring: the stored files are plain and read here as they are."""
 
+import contextlib
 import json
 import os
 import shutil
@@ -62,6 +65,16 @@ class DataFiles(unittest.TestCase):
         with open(self.downloads_file("downloads.bad")) as f:
             self.assertEqual(f.read(), self.as_found)
 
+        # A visited site is a top site of the new-tab page, which asks for
+        # its icon: that makes the site icons' folder.
+        send({"cmd": "navigate", "input": self.files.url("/page")})
+        site_icons = os.path.join(self.data_dir, "site-icons")
+        for _ in range(10):
+            send({"cmd": "newTab"})
+            with contextlib.suppress(AssertionError):
+                wait_until(lambda: os.path.isdir(site_icons), timeout=6, what="the site icons' folder")
+                break
+        self.assertTrue(os.path.isdir(site_icons), "no site icons' folder")
         send({"cmd": "newTab", "url": self.files.url("/new")})
         wait_until(lambda: os.path.exists(os.path.join(self.home, "Downloads", "moi.bin")), timeout=60,
                    what="the download")
