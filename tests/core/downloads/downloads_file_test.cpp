@@ -177,6 +177,7 @@ TEST_F(LoadDownloads, ABadRecordIsLoggedAndTheFileKeptAsFound) {
   const std::string text = "[" + stored(3) + "," + stored(2, ",\"started\":-1") + "," + stored(1) + "]";
   ASSERT_TRUE(vault::write_sealed_file(file(), text).ok());
   const std::string as_found = testing::read_bytes(file());
+  std::filesystem::permissions(file(), std::filesystem::perms::others_read, std::filesystem::perm_options::add);
   testing::LogCapture logs;
   const DownloadList list = load_downloads(file());
   ASSERT_EQ(list.size(), 2u);
@@ -186,6 +187,8 @@ TEST_F(LoadDownloads, ABadRecordIsLoggedAndTheFileKeptAsFound) {
             std::vector<std::string>{"downloads.json: bỏ qua [1]: invalid value: integer `-1`, expected u64"});
   EXPECT_EQ(testing::read_bytes(dir_ / "downloads.bad"), as_found);
   EXPECT_EQ(testing::read_bytes(file()), as_found) << "the file itself stays until the next save";
+  EXPECT_EQ(std::filesystem::status(dir_ / "downloads.bad").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(LoadDownloads, ReadsASealedFileRepairsBadTextAndRaisesTheNextId) {
