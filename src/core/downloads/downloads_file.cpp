@@ -6,13 +6,15 @@
 #include "core/downloads/download_id.h"
 #include "core/downloads/download_names.h"
 #include "core/json/json.h"
+#include "core/json/lenient_list.h"
 #include "core/paths/paths.h"
+#include "core/paths/stored_file.h"
 #include "core/text/utf8.h"
-#include "core/vault/sealed.h"
 
 namespace orvel::downloads {
 namespace {
 
+constexpr std::string_view kLogTarget = "orvel_browser::core::downloads";
 constexpr std::string_view kClosedWhileRunning = "Orvel đã đóng khi đang tải";
 
 // What a new run takes from a stored record: the rest (speed, the missing
@@ -55,11 +57,11 @@ std::string downloads_json(const DownloadList& list) {
   return sink.take();
 }
 
-Result<DownloadList> decode_downloads(std::string_view text) {
-  json::TextReader reader(text);
-  DownloadList list;
-  ORVEL_TRY((json::ListCodec<Download, StoredCodec>::read(reader, list)));
-  ORVEL_TRY(reader.finish());
+Result<DownloadsRead> decode_downloads(std::string_view text) {
+  Result<json::ListRead<Download>> read = json::read_list_leniently<Download, StoredCodec>(text, kDownloadsFileName);
+  if (!read) return read.error();
+  DownloadsRead out{std::move(read->items), std::move(read->warnings)};
+  DownloadList& list = out.list;
   std::erase_if(list, [](const Download& d) { return d.id == 0 || d.url.empty(); });
   if (list.size() > kMaxKeptDownloads) list.resize(kMaxKeptDownloads);
   for (Download& d : list) {
@@ -70,13 +72,19 @@ Result<DownloadList> decode_downloads(std::string_view text) {
     }
     if (d.file.empty()) d.file = display_name_of_path(d.path, d.url);
   }
-  return list;
+  return out;
 }
 
 DownloadList load_downloads(const std::filesystem::path& file) {
   DownloadList list;
-  if (vault::ReadResult read = vault::read_sealed_file(file); read.ok()) {
-    list = decode_downloads(text::repair_utf8(read.value())).value_or({});
+  if (const std::optional<std::string> text = paths::read_stored_text(file)) {
+    Result<DownloadsRead> read = decode_downloads(text::repair_utf8(*text));
+    if (!read) {
+      paths::set_aside_unreadable(file, read.message());
+    } else {
+      if (!read->warnings.empty()) paths::keep_damaged_copy(file, read->warnings, kLogTarget);
+      list = std::move(read->list);
+    }
   }
   uint64_t largest = 0;
   for (const Download& d : list) largest = std::max(largest, d.id);

@@ -10,6 +10,7 @@
 #include "core/extensions/package_limits.h"
 #include "core/extensions/unpack.h"
 #include "core/fd/unique_fd.h"
+#include "core/paths/paths.h"
 
 namespace orvel::extensions {
 namespace {
@@ -56,9 +57,8 @@ Result<Copied> copy_file(const fs::path& source, const fs::path& destination, st
 
 Status copy_extension_folder(const fs::path& source, const fs::path& destination, std::uint64_t& files,
                              std::uint64_t& bytes) {
+  ORVEL_TRY(paths::make_private_dirs(destination));
   std::error_code error;
-  fs::create_directories(destination, error);
-  if (error) return fail(destination.string() + ": " + error.message());
   fs::directory_iterator it(source, error);
   if (error) return fail(source.string() + ": " + error.message());
   for (; it != fs::directory_iterator(); it.increment(error)) {

@@ -11,6 +11,7 @@
 #include "core/extensions/folder_name.h"
 #include "core/extensions/unpack.h"
 #include "core/log/log.h"
+#include "core/paths/paths.h"
 #include "core/text/unicode_lower.h"
 
 namespace orvel::extensions {
@@ -101,8 +102,9 @@ Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackag
 Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackage& package, std::uint64_t now,
                                     const FolderRename& rename) {
   const fs::path extensions = store.folder / "Extensions";
+  // Made owner-only; when that fails, the system's own text says why.
   std::error_code error;
-  fs::create_directories(extensions, error);
+  if (!paths::make_private_dirs(extensions)) fs::create_directories(extensions, error);
   if (error) return fail(error.message());
   remove_working_folders(extensions);
 

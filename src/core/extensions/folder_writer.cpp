@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/paths/paths.h"
+
 namespace orvel::extensions {
 namespace {
 
@@ -52,7 +54,7 @@ Status step_into(Walk& walk, const std::string& name) {
     return {};
   }
   walk.shown += walk.shown.empty() ? name : "/" + name;
-  if (::mkdirat(walk.here(), name.c_str(), 0777) != 0 && errno != EEXIST) return system_error(walk.shown);
+  if (::mkdirat(walk.here(), name.c_str(), 0700) != 0 && errno != EEXIST) return system_error(walk.shown);
   UniqueFd fd(::openat(walk.here(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) return system_error(walk.shown);
   walk.opened.push_back(std::move(fd));
@@ -62,9 +64,7 @@ Status step_into(Walk& walk, const std::string& name) {
 }  // namespace
 
 Status FolderWriter::prepare() {
-  std::error_code error;
-  std::filesystem::create_directories(top_, error);
-  if (error) return fail(top_.string() + ": " + error.message());
+  ORVEL_TRY(paths::make_private_dirs(top_));
   top_fd_ = UniqueFd(::open(top_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!top_fd_) return system_error(top_.string());
   return {};

@@ -6,6 +6,7 @@
 #include "core/images/image_type.h"
 #include "core/images/site_icon_path.h"
 #include "core/net/public_agent.h"
+#include "core/paths/paths.h"
 #include "core/text/base64.h"
 #include "core/vault/sealed.h"
 
@@ -87,7 +88,7 @@ bool icon_content_type_allowed(std::optional<std::string_view> content_type) {
 void fetch_site_icons_into(const std::filesystem::path& folder, const std::vector<std::string>& hosts,
                            const IconFetchConfig& config) {
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  (void)paths::make_private_dirs(folder);
   net::PublicAgent agent = agent_for(config, kSiteIconTimeout);
   for (const std::string& host : hosts) {
     if (config.stop.stop_requested()) return;

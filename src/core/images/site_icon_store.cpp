@@ -11,6 +11,7 @@
 #include "core/images/image_type.h"
 #include "core/images/site_icon_path.h"
 #include "core/log/log.h"
+#include "core/paths/paths.h"
 #include "core/text/utf8.h"
 #include "core/vault/sealed.h"
 
@@ -37,9 +38,7 @@ std::string entry_name(const fs::path& path) {
 bool store_site_icon(const fs::path& folder, std::string_view host, std::string_view bytes) {
   const std::optional<fs::path> path = site_icon_path(folder, host);
   if (!path) return false;
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return false;
+  if (!paths::make_private_dirs(folder)) return false;
   return vault::write_sealed_file(*path, bytes).ok();
 }
 

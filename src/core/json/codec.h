@@ -81,7 +81,7 @@ struct Codec<int64_t> {
 template <>
 struct Codec<double> {
   static Status read(Source& source, double& out);
-  static void write(Sink& sink, double value) { sink.number(Number::floating(value)); }
+  static void write(Sink& sink, double value) { sink.number(number_of_double(value)); }
 };
 
 // A count or a position: an unsigned 64-bit integer worded "usize" in

@@ -6,6 +6,14 @@
 
 namespace orvel::json {
 
+Number number_of_double(double value) {
+  constexpr double kLargestExact = 9007199254740992.0;  // 2^53
+  if (!std::isfinite(value) || std::trunc(value) != value || std::fabs(value) > kLargestExact)
+    return Number::floating(value);
+  if (value >= 0) return Number::unsigned_int(static_cast<uint64_t>(value));
+  return Number::negative_int(static_cast<int64_t>(value));
+}
+
 std::string format_float(double value) {
   if (!std::isfinite(value)) return "null";
   std::string out;

@@ -21,6 +21,13 @@ struct Number {
   static Number floating(double v) { return {Kind::Float, 0, 0, v}; }
 };
 
+// How a double of the browser's own records is written: a whole number
+// that a double holds exactly (|v| ≤ 2^53) as an integer — 0, 1700000000,
+// -3 — since a reader in the pages takes them alike and the stored files
+// give whole values as integers; any other as a float (1.5, 1e300, not
+// finite).
+Number number_of_double(double value);
+
 // The shortest decimal text that reads back as the same double, always with
 // a fraction or an exponent: 1.5, 2.0, 1e21, 1e-7. Not finite: "null".
 std::string format_float(double value);

@@ -4,14 +4,18 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
+#include "core/net/content_decoder.h"
 #include "core/net/transfer_watch.h"
 
 namespace orvel::net {
 
 namespace {
+
+constexpr const char* kCutShort = "nội dung bị cắt ngắn trước khi hết";
 
 void init_curl_once() {
   static std::once_flag once;
@@ -42,7 +46,9 @@ struct Transfer {
   bool truncated = false;
   bool too_large = false;
   bool refused = false;  // the sink said no
+  std::string broken;    // why the encoded body could not be undone
   AnswerHead head;
+  std::unique_ptr<ContentDecoder> decoder;  // made with the first body bytes
   const BodySink* sink = nullptr;
   TransferWatch* watch = nullptr;
 };
@@ -55,37 +61,54 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// Receives the decoded body; returning less than it was given stops the
-// transfer, which ends it as soon as the limit is passed.
-size_t on_body(char* data, size_t size, size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
-  const size_t n = size * count;
-  t.watch->bytes_arrived();
+// Takes a piece of the decoded body; false stops the transfer, which ends
+// it as soon as the limit is passed.
+bool take_decoded(Transfer& t, std::string_view piece) {
+  const size_t n = piece.size();
   if (t.sink != nullptr) {
     // An error's body is nobody's file: the status check fails the request.
-    if (t.head.status >= 400) return 0;
+    if (t.head.status >= 400) return false;
     if (t.max_body != 0 && t.taken + n > t.max_body) {
       t.too_large = true;
-      return 0;
+      return false;
     }
     t.taken += n;
-    if (!(*t.sink)(t.head, std::string_view(data, n))) {
+    if (!(*t.sink)(t.head, piece)) {
       t.refused = true;
-      return 0;
+      return false;
     }
-    return n;
+    return true;
   }
   if (t.max_body == 0 || t.body.size() + n <= t.max_body) {
-    t.body.append(data, n);
-    return n;
+    t.body.append(piece);
+    return true;
   }
   if (t.truncate) {
-    t.body.append(data, static_cast<size_t>(t.max_body - t.body.size()));
+    t.body.append(piece.substr(0, static_cast<size_t>(t.max_body - t.body.size())));
     t.truncated = true;
   } else {
     t.too_large = true;
   }
-  return 0;
+  return false;
+}
+
+// Receives the body as sent: the decoder here rather than curl's undoes its
+// encoding, as only it tells whether the encoded stream came whole.
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  t.watch->bytes_arrived();
+  if (!t.decoder) t.decoder = std::make_unique<ContentDecoder>(t.head.header("content-encoding").value_or(""));
+  bool go_on = true;
+  const Status decoded = t.decoder->feed(std::string_view(data, n), [&](std::string_view piece) {
+    go_on = take_decoded(t, piece);
+    return go_on;
+  });
+  if (!decoded) {
+    t.broken = decoded.message();
+    return 0;
+  }
+  return go_on ? n : 0;
 }
 
 // Called by curl several times a second while a transfer runs, and about
@@ -168,7 +191,8 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const BodySink& sink)
   if (o.connect_timeout)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connect_timeout->count()));
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // every encoding this curl decodes
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ContentDecoder::kAccepted);
+  curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!o.user_agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, o.user_agent.c_str());
@@ -191,9 +215,13 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const BodySink& sink)
   if (code == CURLE_WRITE_ERROR && transfer.head.status >= 400)
     return fail(fmt::format("HTTP {}", transfer.head.status));
   if (transfer.refused) return fail("nội dung không được nhận hết");
+  if (!transfer.broken.empty()) return fail(transfer.broken);
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.truncated)) {
     return fail(error_text[0] != '\0' ? std::string(error_text) : std::string(curl_easy_strerror(code)));
   }
+  // A body without a length that the server closed before its encoded
+  // end: curl sees a transfer that ended well.
+  if (!transfer.truncated && transfer.decoder && !transfer.decoder->whole()) return fail(kCutShort);
 
   HttpResponse response;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);

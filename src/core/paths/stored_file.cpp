@@ -53,6 +53,17 @@ void set_aside_unreadable(const fs::path& path, std::string_view message) {
   set_aside(path);
 }
 
+void keep_damaged_copy(const fs::path& path, const std::vector<std::string>& warnings, std::string_view log_target) {
+  for (const std::string& warning : warnings) log::warn(log_target, warning);
+  // A failed copy costs only the evidence; the record is read all the same.
+  // The copy is the owner's alone, as every file written here, whatever
+  // mode the damaged file had.
+  std::error_code ignored;
+  const fs::path copy = set_aside_path(path);
+  fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ignored);
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, ignored);
+}
+
 Status write_stored_text(const fs::path& path, std::string_view text) {
   return vault::write_sealed(path, temporary_path(path), text);
 }

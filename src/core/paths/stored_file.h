@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -25,6 +26,12 @@ std::optional<std::string> read_stored_text(const std::filesystem::path& path);
 // Logs that the record in `path` could not be decoded and sets the file
 // aside, so the next save does not destroy the evidence.
 void set_aside_unreadable(const std::filesystem::path& path, std::string_view message);
+
+// Logs each warning (under the reader's `log_target`) about the parts of the
+// record in `path` that were left out, and copies the file as it stands to the ".bad" name, so that the next
+// save, which no longer holds those parts, does not destroy the evidence.
+void keep_damaged_copy(const std::filesystem::path& path, const std::vector<std::string>& warnings,
+                       std::string_view log_target);
 
 // Seals `text` and stores it atomically through the temporary path.
 Status write_stored_text(const std::filesystem::path& path, std::string_view text);

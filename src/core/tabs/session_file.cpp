@@ -7,7 +7,7 @@
 
 #include "core/json/error_text.h"
 #include "core/json/json.h"
-#include "core/log/log.h"
+#include "core/json/lenient_list.h"
 #include "core/paths/stored_json.h"
 
 namespace orvel::tabs {
@@ -133,9 +133,9 @@ class LenientReader {
   template <class T>
   void list(Node value, std::string_view path, std::vector<T>& out) {
     if (!is_list(value, path)) return;
-    const std::vector<Node> values = elements(tree_, value);
-    for (std::size_t i = 0; i < values.size(); ++i)
-      if (auto read = element<T>(values[i], path, i)) out.push_back(std::move(*read));
+    out = json::read_elements<T>(tree_, value, [&](std::size_t index, std::string_view message) {
+      warn(fmt::format("{}[{}]", path, index), message);
+    });
   }
 
   // Which of the tabs as read were skipped.
@@ -194,12 +194,7 @@ SessionRead load_session_file(const fs::path& path) {
     paths::set_aside_unreadable(path, read.message());
     return {};
   }
-  if (read->skipped_any()) {
-    for (const std::string& warning : read->warnings) log::warn(log_target, warning);
-    // A failed copy costs only the evidence; the session is read all the same.
-    std::error_code ignored;
-    fs::copy_file(path, paths::set_aside_path(path), fs::copy_options::overwrite_existing, ignored);
-  }
+  if (read->skipped_any()) paths::keep_damaged_copy(path, read->warnings, log_target);
   return std::move(read).value();
 }
 

@@ -38,9 +38,13 @@ class [[nodiscard]] ReadResult {
 // The whole content of a file.
 ReadResult read_file(const std::filesystem::path& path);
 
-// Writes `bytes` to `temporary` (created or truncated, mode 0600), then
-// renames it over `target`, after creating the target's missing parent
-// folders (0700). On failure the target keeps its old content.
+// Writes `bytes` to a new file of its own named after `temporary`
+// (`settings.tmp` → `settings.AbC123.tmp`, mode 0600), then renames it over
+// `target`, after creating the target's missing parent folders (0700); so
+// writes of one target at once never share a temporary file. On failure
+// the target keeps its old content and the new file is removed; on success
+// a file left at `temporary` itself (by an interrupted write of an older
+// build) is removed too.
 Status write_through(const std::filesystem::path& target, const std::filesystem::path& temporary,
                      std::string_view bytes);
 

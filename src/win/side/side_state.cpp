@@ -95,7 +95,7 @@ void write_side_state(const App& app, json::Sink& sink, bool with_type) {
     sink.null();
   sink.key("reserve");
   if (const std::optional<double> room = reserve(app))
-    sink.number(json::Number::floating(*room));
+    sink.number(json::number_of_double(*room));
   else
     sink.null();
   if (with_type) key_string(sink, "type", "side");

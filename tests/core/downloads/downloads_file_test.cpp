@@ -65,10 +65,11 @@ TEST(DecodeDownloads, ANewRunTakesFinishedNamedRecords) {
                            R"({"id":5,"url":"https://e.com/5","state":"failed","error":"Lỗi mạng","file":"f"})" + "," +
                            stored(6, R"(,"speed":null,"recent":true,"missing":true,"tab":9,"extra":[1,{"a":2}])") +
                            "," + R"({"id":0,"url":"https://e.com/0"})" + "," + R"({"id":9,"url":""})" + "]";
-  const Result<DownloadList> list = decode_downloads(text);
-  ASSERT_TRUE(list.ok()) << list.message();
-  ASSERT_EQ(list->size(), 6u);  // id 0 and the empty address are gone
-  const DownloadList& l = *list;
+  const Result<DownloadsRead> read = decode_downloads(text);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_TRUE(read->warnings.empty());
+  const DownloadList& l = read->list;
+  ASSERT_EQ(l.size(), 6u);  // id 0 and the empty address are gone
   EXPECT_EQ(l[0].state, kDone);
   EXPECT_EQ(l[0].file, "1");
   EXPECT_EQ(l[1].state, kFailed);
@@ -90,24 +91,41 @@ TEST(DecodeDownloads, KeepsTheNewest400AfterDroppingUnusableRecords) {
   std::string text = "[" + std::string(R"({"id":0,"url":"x"},{"url":"x"})");
   for (uint64_t id = 1; id <= 450; ++id) text += "," + stored(id);
   text += "]";
-  const Result<DownloadList> list = decode_downloads(text);
-  ASSERT_TRUE(list.ok()) << list.message();
-  ASSERT_EQ(list->size(), 400u);
-  EXPECT_EQ(list->front().id, 1u);
-  EXPECT_EQ(list->back().id, 400u);
+  const Result<DownloadsRead> read = decode_downloads(text);
+  ASSERT_TRUE(read.ok()) << read.message();
+  const DownloadList& list = read->list;
+  ASSERT_EQ(list.size(), 400u);
+  EXPECT_EQ(list.front().id, 1u);
+  EXPECT_EQ(list.back().id, 400u);
 }
 
-TEST(DecodeDownloads, RefusesWhatIsNotAListOfRecords) {
-  const std::string_view bad[] = {
-      "",
-      "{}",
-      "[1]",
-      R"([{"id":1,"id":2,"url":"u"}])",  // a key given twice
-      R"([{"id":-1,"url":"u"}])",
-      R"([{"id":1,"url":"u","received":"5"}])",
-      R"([{"id":1,"url":"u"}] x)",
-  };
+TEST(DecodeDownloads, RefusesWhatIsNotAList) {
+  const std::string_view bad[] = {"", "{}", "not json", R"([{"id":1,"url":"u"}] x)", R"([{"id":1,"url":"u"})"};
   for (std::string_view text : bad) EXPECT_FALSE(decode_downloads(text).ok()) << text;
+}
+
+// One record that is not of the list's form costs that record alone: the
+// others around it stay, and each one left out is named by its place.
+TEST(DecodeDownloads, ARecordThatDoesNotReadIsLeftOutAlone) {
+  const struct {
+    std::string_view record;
+    std::string_view warning;
+  } cases[] = {
+      {"1", "downloads.json: bỏ qua [1]: invalid type: integer `1`, expected struct Download"},
+      {R"({"id":4,"id":5,"url":"u"})", "downloads.json: bỏ qua [1]: duplicate field `id`"},
+      {R"({"id":4,"url":"u","started":-1})", "downloads.json: bỏ qua [1]: invalid value: integer `-1`, expected u64"},
+      {R"({"id":4,"url":"u","received":"5"})", "downloads.json: bỏ qua [1]: invalid type: string \"5\", expected i64"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = "[" + stored(1) + "," + std::string(c.record) + "," + stored(2) + "," + stored(3) + "]";
+    const Result<DownloadsRead> read = decode_downloads(text);
+    ASSERT_TRUE(read.ok()) << c.record << ": " << read.message();
+    ASSERT_EQ(read->list.size(), 3u) << c.record;
+    EXPECT_EQ(read->list[0].id, 1u);
+    EXPECT_EQ(read->list[1].id, 2u);
+    EXPECT_EQ(read->list[2].id, 3u);
+    EXPECT_EQ(read->warnings, std::vector<std::string>{std::string(c.warning)}) << c.record;
+  }
 }
 
 class LoadDownloads : public ::testing::Test {
@@ -117,19 +135,60 @@ class LoadDownloads : public ::testing::Test {
   testing::TempDir dir_;
 };
 
-TEST_F(LoadDownloads, ABadFileGivesAnEmptyListSilentlyAndStaysInPlace) {
+// A missing file, or a sealed one while the run has no key, is no damage:
+// nothing is said and the file stays.
+TEST_F(LoadDownloads, AMissingOrLockedFileGivesAnEmptyListSilently) {
+  testing::use_data_key(testing::test_key());
+  ASSERT_TRUE(vault::write_sealed_file(file(), "[" + stored(1) + "]").ok());
+  const std::string sealed = testing::read_bytes(file());
+  testing::use_data_key(std::nullopt);
+  ASSERT_FALSE(vault::data_key());  // looked for (and logged) before the capture
+  testing::LogCapture logs;
+  EXPECT_TRUE(load_downloads(file()).empty());
+  EXPECT_TRUE(load_downloads(dir_ / "none.json").empty());
+  EXPECT_TRUE(logs.records().empty());
+  EXPECT_EQ(testing::read_bytes(file()), sealed);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "downloads.bad"));
+}
+
+// A file that is no list at all is set aside whole, as every stored file
+// is, so that the next save does not write over it.
+TEST_F(LoadDownloads, AFileThatIsNoListIsLoggedAndSetAside) {
   testing::use_data_key(testing::test_key());
   ASSERT_TRUE(vault::data_key());  // loaded (and logged) before the capture
-  const std::string_view contents[] = {"not json", "[{\"id\":1,\"id\":1,\"url\":\"u\"}]", "ORVENC1 cut short"};
+  const std::string_view contents[] = {"not json", "{\"id\":1}", "ORVENC1 cut short"};
   for (std::string_view bytes : contents) {
     testing::write_bytes(file(), bytes);
     testing::LogCapture logs;
     EXPECT_TRUE(load_downloads(file()).empty()) << bytes;
-    EXPECT_TRUE(logs.records().empty()) << bytes;
-    EXPECT_EQ(testing::read_bytes(file()), bytes);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "downloads.bad"));
+    const auto warnings = logs.messages(log::Level::Warn);
+    ASSERT_EQ(warnings.size(), 1u) << bytes;
+    EXPECT_NE(warnings[0].find(file().string()), std::string::npos) << warnings[0];
+    EXPECT_FALSE(std::filesystem::exists(file())) << bytes;
+    EXPECT_EQ(testing::read_bytes(dir_ / "downloads.bad"), bytes);
   }
-  EXPECT_TRUE(load_downloads(dir_ / "none.json").empty());
+}
+
+// One record that does not read costs only itself: the others load, the
+// record is named in the log, and the file as found is kept as
+// downloads.bad, since the next save holds only what was read.
+TEST_F(LoadDownloads, ABadRecordIsLoggedAndTheFileKeptAsFound) {
+  testing::use_data_key(testing::test_key());
+  const std::string text = "[" + stored(3) + "," + stored(2, ",\"started\":-1") + "," + stored(1) + "]";
+  ASSERT_TRUE(vault::write_sealed_file(file(), text).ok());
+  const std::string as_found = testing::read_bytes(file());
+  std::filesystem::permissions(file(), std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+  testing::LogCapture logs;
+  const DownloadList list = load_downloads(file());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].id, 3u);
+  EXPECT_EQ(list[1].id, 1u);
+  EXPECT_EQ(logs.messages(log::Level::Warn),
+            std::vector<std::string>{"downloads.json: bỏ qua [1]: invalid value: integer `-1`, expected u64"});
+  EXPECT_EQ(testing::read_bytes(dir_ / "downloads.bad"), as_found);
+  EXPECT_EQ(testing::read_bytes(file()), as_found) << "the file itself stays until the next save";
+  EXPECT_EQ(std::filesystem::status(dir_ / "downloads.bad").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(LoadDownloads, ReadsASealedFileRepairsBadTextAndRaisesTheNextId) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/downloads/downloads_file.h"
+#include "support/blocked_writes.h"
 #include "support/data_key.h"
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -57,7 +60,7 @@ TEST_F(SaveDownloads, WritesOnlyWhenNeededAndAtMostEveryThreeSeconds) {
 }
 
 TEST_F(SaveDownloads, AFailedWriteWarnsOnceAndIsRetriedUntilTheForcedSave) {
-  std::filesystem::create_directory(dir_ / "downloads.json.tmp");  // the write cannot go through
+  std::optional<testing::BlockedWrites> blocked(std::in_place);  // the write cannot go through
   testing::LogCapture logs;
   state_.need_save = true;
   for (auto at : {0s, 3s, 6s, 9s}) save_downloads(state_, list_, file(), false, t0_ + at);
@@ -67,15 +70,16 @@ TEST_F(SaveDownloads, AFailedWriteWarnsOnceAndIsRetriedUntilTheForcedSave) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_TRUE(warnings[0].starts_with("không lưu được danh sách tải xuống: ")) << warnings[0];
 
-  std::filesystem::remove(dir_ / "downloads.json.tmp");
+  blocked.reset();
   save_downloads(state_, list_, file(), true, t0_ + 9s);
   EXPECT_EQ(saved(), downloads_json(list_));
   EXPECT_FALSE(state_.need_save);
 
   // Writing works again: the next failure is worth a warning of its own.
-  std::filesystem::create_directory(dir_ / "downloads.json.tmp");
+  blocked.emplace();
   state_.need_save = true;
   save_downloads(state_, list_, file(), true, t0_ + 10s);
+  blocked.reset();
   EXPECT_EQ(logs.messages(log::Level::Warn).size(), 2u);
 }
 

@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +19,29 @@
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+
+namespace {
+
+// The temporary files whose names start so are refused while it is set.
+std::string& blocked_image_prefix() {
+  static std::string prefix;
+  return prefix;
+}
+
+}  // namespace
+
+// Stands in for the C library's call in this test program, which links the
+// writer statically: a refused name fails as in a folder one may not write.
+extern "C" int mkostemps(char* name, int suffix_length, int flags) {
+  using Real = int (*)(char*, int, int);
+  static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "mkostemps"));
+  const std::string& prefix = blocked_image_prefix();
+  if (!prefix.empty() && std::string_view(name).starts_with(prefix)) {
+    errno = EACCES;
+    return -1;
+  }
+  return real(name, suffix_length, flags);
+}
 
 namespace orvel::history {
 namespace {
@@ -75,10 +101,10 @@ class HistoryStoreFiles : public ::testing::Test {
     const auto infos = logs.messages(log::Level::Info);
     return static_cast<size_t>(std::count(infos.begin(), infos.end(), kMigrated));
   }
-  // A directory in the place of the sealed writer's temporary file keeps
-  // every image write from succeeding.
-  void block_image_writes() { fs::create_directories(image.string() + ".tmp"); }
-  void unblock_image_writes() { fs::remove_all(image.string() + ".tmp"); }
+  // The sealed writer cannot make the image's temporary file meanwhile, so
+  // every image write fails; the database files beside it are untouched.
+  void block_image_writes() { blocked_image_prefix() = image.string() + "."; }
+  void unblock_image_writes() { blocked_image_prefix().clear(); }
 };
 
 TEST_F(HistoryStoreFiles, ANewProfileOpensEmptyAndHasNoImageUntilAChangeIsFlushed) {

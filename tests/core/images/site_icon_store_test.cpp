@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/images/icon_fetch.h"
 #include "core/images/site_icon_path.h"
 #include "core/images/site_icon_store.h"
 #include "core/vault/sealed.h"
@@ -60,6 +63,29 @@ TEST_F(SiteIconStore, AnIconIsKeptSealedUnderItsHostsKeyedName) {
   EXPECT_FALSE(store_site_icon(folder, "bad_host", png));
   EXPECT_FALSE(store_site_icon(folder, "", png));
   EXPECT_EQ(names(folder).size(), 1u);
+}
+
+// The icon folder holds which sites were visited: whoever makes it, it is
+// the owner's alone, whatever the umask, with every folder above it.
+TEST_F(SiteIconStore, TheFolderIsMadeOwnerOnly) {
+  const orvel::testing::ScopedUmask keep_every_bit(0);
+  const struct {
+    const char* maker;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"storing an icon",
+       [](const fs::path& f) { ASSERT_TRUE(store_site_icon(f, "example.com", orvel::testing::make_png(16, 16))); }},
+      {"fetching icons", [](const fs::path& f) { fetch_site_icons_into(f, {}, IconFetchConfig{}); }},
+  };
+  for (const auto& c : cases) {
+    orvel::testing::TempDir data;
+    c.make(data / "new" / "site-icons");
+    for (const fs::path& made : {data / "new", data / "new" / "site-icons"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(made.c_str(), &info), 0) << c.maker << ": " << made;
+      EXPECT_EQ(info.st_mode & 07777, 0700u) << c.maker << ": " << made;
+    }
+  }
 }
 
 TEST_F(SiteIconStore, TheMigrationSealsGoodOldIconsAndDeletesEveryOldFile) {

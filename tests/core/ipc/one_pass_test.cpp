@@ -185,7 +185,7 @@ TEST(OnePass, SkippedMembersTakeTheBudgetOfKeptOnes) {
     return std::string(before) + std::string(n, '[') + std::string(n, ']') + std::string(after);
   };
   const std::string hover = R"({"cmd":"hoverTab","id":3,"anchor":{"x":1,"y":2,"w":3,"h":4,"z":)";
-  const std::string hover_read = R"(=> {"cmd":"hoverTab","id":3,"anchor":{"x":1.0,"y":2.0,"width":3.0,"height":4.0}})";
+  const std::string hover_read = R"(=> {"cmd":"hoverTab","id":3,"anchor":{"x":1,"y":2,"width":3,"height":4}})";
   const struct {
     std::string text;
     std::string expected;

@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "support/stub_http_server.h"
 #include "support/temp_dir.h"
 #include "support/tls_server.h"
 
@@ -16,6 +17,21 @@ namespace {
 using testing::TempDir;
 using testing::TestCertificates;
 using testing::TestWebServer;
+
+// `data` gzip-compressed.
+std::string gzip(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  std::string gz(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(gz.data());
+  z.avail_out = static_cast<uInt>(gz.size());
+  deflate(&z, Z_FINISH);
+  gz.resize(z.total_out);
+  deflateEnd(&z);
+  return gz;
+}
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -140,19 +156,7 @@ TEST_F(HttpClientTest, ABodyPastTheLimitFailsOrIsCut) {
 TEST_F(HttpClientTest, TheLimitCountsDecodedBytes) {
   // 20,000 bytes of one letter, gzip-compressed to a few dozen bytes.
   const std::string original(20'000, 'a');
-  std::string gz;
-  {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    gz.resize(deflateBound(&z, original.size()));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(original.data()));
-    z.avail_in = static_cast<uInt>(original.size());
-    z.next_out = reinterpret_cast<Bytef*>(gz.data());
-    z.avail_out = static_cast<uInt>(gz.size());
-    deflate(&z, Z_FINISH);
-    gz.resize(z.total_out);
-    deflateEnd(&z);
-  }
+  const std::string gz = gzip(original);
   ASSERT_LT(gz.size(), 1'000u);
   tls.set("/gz", {200, "Content-Encoding: gzip\r\n", gz, false});
 
@@ -163,6 +167,44 @@ TEST_F(HttpClientTest, TheLimitCountsDecodedBytes) {
 
   o.max_body = 10'000;
   EXPECT_FALSE(HttpClient(o).get(tls.url("/gz")));
+}
+
+// A body without a length ends where the server closes the connection; one
+// closed before its encoded end is cut short, not a whole answer, although
+// the transfer ended without an error. The encodings the decoder undoes are
+// the ones offered.
+TEST_F(HttpClientTest, AnEncodedBodyClosedBeforeItsEndFails) {
+  std::string original;
+  for (int i = 0; i < 20'000; ++i) original += std::to_string(i * 7919 % 10007) + ",";
+  const std::string gz = gzip(original);
+  testing::StubHttpServer server;
+  auto closed_after = [](std::string body) {
+    return [body](const testing::StubHttpServer::Request&, testing::StubHttpServer::Connection& c) {
+      c.send(testing::StubHttpServer::head(200, "Content-Encoding: gzip\r\n") + body);
+    };
+  };
+  server.set("/whole", closed_after(gz));
+  server.set("/cut", closed_after(gz.substr(0, gz.size() / 2)));
+  server.set("/last-byte", closed_after(gz.substr(0, gz.size() - 1)));
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+
+  HttpClient client(options());
+  auto whole = client.get(base + "/whole");
+  ASSERT_TRUE(whole) << whole.message();
+  EXPECT_EQ(whole->body, original);
+  for (const char* path : {"/cut", "/last-byte"}) {
+    std::string received;
+    auto cut = client.get(base + path, [&](const AnswerHead&, std::string_view bytes) {
+      received.append(bytes);
+      return true;
+    });
+    ASSERT_FALSE(cut) << path;
+    EXPECT_EQ(cut.message(), "nội dung bị cắt ngắn trước khi hết") << path;
+    EXPECT_TRUE(original.starts_with(received)) << path;
+  }
+  const auto asked = server.requests();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_NE(asked.front().head.find("Accept-Encoding: gzip, deflate, br"), std::string::npos) << asked.front().head;
 }
 
 TEST_F(HttpClientTest, TheTimeOutCoversTheWholeRequest) {

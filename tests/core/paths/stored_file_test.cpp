@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/vault/sealed.h"
+#include "support/blocked_writes.h"
 #include "support/data_key.h"
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -102,10 +103,13 @@ TEST(WriteStoredText, GoesThroughTheTmpName) {
   ASSERT_TRUE(write_stored_text(target, "{}").ok()) << "missing folders are created";
   EXPECT_EQ(read_bytes(target), "{}");
 
-  std::filesystem::create_directory(temp / "new/dir/settings.tmp");
-  EXPECT_FALSE(write_stored_text(target, "{\"x\": 1}").ok());
+  {
+    testing::BlockedWrites blocked;
+    EXPECT_FALSE(write_stored_text(target, "{\"x\": 1}").ok());
+  }
   EXPECT_EQ(read_bytes(target), "{}") << "a failed write keeps the old content";
-  std::filesystem::remove(temp / "new/dir/settings.tmp");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "new/dir"), {}), 1)
+      << "a failed write leaves no temporary file";
 
   write_bytes(temp / "new/dir/settings.tmp", "stale and much longer than the new content");
   ASSERT_TRUE(write_stored_text(target, "{\"x\": 1}").ok());

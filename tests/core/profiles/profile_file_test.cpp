@@ -5,6 +5,7 @@
 #include "core/paths/paths.h"
 #include "core/paths/stored_json.h"
 #include "core/vault/data_key.h"
+#include "support/blocked_writes.h"
 #include "support/data_key.h"
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -78,10 +79,12 @@ TEST_F(ProfileFile, SavesAndLoadsBack) {
 
 TEST_F(ProfileFile, AFailedSaveIsLogged) {
   testing::use_data_key(std::nullopt);
-  std::filesystem::create_directories(temp / "profiles.tmp");
   ASSERT_FALSE(vault::data_key().has_value());
   testing::LogCapture logs;
-  save_profiles(default_profiles());
+  {
+    testing::BlockedWrites blocked;
+    save_profiles(default_profiles());
+  }
   const auto errors = logs.messages(log::Level::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].starts_with("lưu hồ sơ thất bại: ")) << errors[0];

@@ -19,7 +19,7 @@ std::string compact(const PageSecurity& page) {
 TEST(NewPageState, TheAddressLevelAndNothingElse) {
   EXPECT_EQ(compact(new_page_state("https://a.vn/")),
             R"({"level":"secure","protocol":"","cipher":"","keyExchange":"","subject":"","issuer":"",)"
-            R"("validFrom":0.0,"validTo":0.0,"certError":"","issues":[],"mixedContent":false})");
+            R"("validFrom":0,"validTo":0,"certError":"","issues":[],"mixedContent":false})");
   struct Case {
     const char* url;
     const char* level;

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "support/blocked_writes.h"
 #include "support/data_key.h"
 #include "support/temp_dir.h"
 
@@ -102,11 +108,11 @@ TEST(SealedFile, IsWrittenThroughTheNamePlusTmp) {
   const auto target = temp / "Profiles/p1/history.orvel";
   ASSERT_TRUE(write_sealed_file(target, "old image").ok()) << "missing folders are created";
 
-  // A folder in the temporary file's place makes the write fail and leaves
-  // the target as it was.
-  std::filesystem::create_directory(temp / "Profiles/p1/history.orvel.tmp");
-  EXPECT_FALSE(write_sealed_file(target, "new image").ok());
-  std::filesystem::remove(temp / "Profiles/p1/history.orvel.tmp");
+  // A write that cannot go through leaves the target as it was.
+  {
+    testing::BlockedWrites blocked;
+    EXPECT_FALSE(write_sealed_file(target, "new image").ok());
+  }
 
   ReadResult read = read_sealed_file(target);
   ASSERT_TRUE(read.ok());
@@ -120,6 +126,47 @@ TEST(SealedFile, IsWrittenThroughTheNamePlusTmp) {
   bytes << raw.rdbuf();
   EXPECT_EQ(bytes.str().substr(0, 7), "ORVENC1");
   EXPECT_EQ(bytes.str().size(), std::string("new image").size() + 35);
+}
+
+// Thumbnails and site icons are stored from worker threads, so two writes
+// of one file can run at once. Each goes through a temporary file of its
+// own: every write succeeds, and a reader only ever finds one whole
+// version, never a mix or a torn file.
+TEST(SealedFile, WritesOfOneFileAtOnceNeverMix) {
+  testing::TempDir temp;
+  use_data_key(test_key());
+  const auto target = temp / "site-icons/0123456789abcdef0123456789abcdef.img";
+  const std::string versions[] = {std::string(48 * 1024, 'a'), std::string(48 * 1024, 'b')};
+  ASSERT_TRUE(write_sealed_file(target, versions[0]).ok());
+
+  std::atomic<int> writing{2};
+  std::atomic<int> failed_writes{0};
+  std::vector<std::thread> writers;
+  for (const std::string& version : versions) {
+    writers.emplace_back([&, &version = version] {
+      for (int i = 0; i < 1000; ++i)
+        if (!write_sealed_file(target, version).ok()) ++failed_writes;
+      --writing;
+    });
+  }
+  int reads = 0;
+  int torn = 0;
+  while (writing > 0) {
+    ReadResult read = read_sealed_file(target);
+    ++reads;
+    if (!read.ok() || (read.value() != versions[0] && read.value() != versions[1])) ++torn;
+  }
+  for (std::thread& writer : writers) writer.join();
+
+  EXPECT_EQ(failed_writes, 0);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  ReadResult last = read_sealed_file(target);
+  ASSERT_TRUE(last.ok()) << last.error().message;
+  EXPECT_TRUE(last.value() == versions[0] || last.value() == versions[1]);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{target.filename().string()}) << "no temporary file is left";
 }
 
 TEST(SealedFile, ReadFailuresPassThrough) {

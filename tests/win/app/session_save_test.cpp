@@ -5,6 +5,7 @@
 #include "core/tabs/operations.h"
 #include "core/tabs/session_file.h"
 #include "platform/headless/headless_platform.h"
+#include "support/blocked_writes.h"
 #include "support/data_key.h"
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -67,10 +68,12 @@ TEST_F(SaveSession, TheNewestNormalWindowIsTheRootAndTheOthersFollowById) {
 // A failed write must not lose the change: the next save tick tries again.
 TEST_F(SaveSession, AFailedWriteKeepsTheSessionDirtyUntilAWriteSucceeds) {
   app.win = window(0, WindowKind::Normal, "https://a.vn/");
-  std::filesystem::create_directory(dir / "session.tmp");  // the write goes through this name
   app.session_dirty = true;
-  save_session(app);
-  save_session(app);
+  {
+    orvel::testing::BlockedWrites blocked;  // the write cannot go through
+    save_session(app);
+    save_session(app);
+  }
   EXPECT_TRUE(app.session_dirty);
   auto errors = logs.messages(log::Level::Error);
   EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
@@ -78,7 +81,6 @@ TEST_F(SaveSession, AFailedWriteKeepsTheSessionDirtyUntilAWriteSucceeds) {
             2);
   EXPECT_FALSE(std::filesystem::exists(dir / "session.json"));
 
-  std::filesystem::remove(dir / "session.tmp");
   save_session(app);
   EXPECT_FALSE(app.session_dirty);
   EXPECT_EQ(saved().tabs.at(0).url, "https://a.vn/");

@@ -11,6 +11,7 @@
 
 #include "core/paths/paths.h"
 #include "core/vault/sealed.h"
+#include "support/blocked_writes.h"
 #include "support/data_key.h"
 #include "support/files.h"
 #include "win/cmd/command_fixture.h"
@@ -91,10 +92,11 @@ TEST_F(NewtabUpload, APictureIsStoredSealedUnderANewNameEachTime) {
 TEST_F(NewtabUpload, AFailedWriteKeepsTheOldBackground) {
   run(ipc::cmd::NewtabUpload{"data:image/png;base64," + base64(kPng)});
   const std::string before = app.settings.newtab_bg;
-  // The temporary name is taken by a folder: the write cannot happen.
-  fs::create_directories(dir / "newtab-bg.img.tmp" / "x");
   app.settings_dirty = false;
-  run(ipc::cmd::NewtabUpload{"data:image/gif;base64," + base64("GIF89a other picture")});
+  {
+    orvel::testing::BlockedWrites blocked;  // the write cannot happen
+    run(ipc::cmd::NewtabUpload{"data:image/gif;base64," + base64("GIF89a other picture")});
+  }
   EXPECT_EQ(app.settings.newtab_bg, before);
   EXPECT_FALSE(app.settings_dirty);
   EXPECT_EQ(vault::read_sealed_file(stored()).value(), kPng);

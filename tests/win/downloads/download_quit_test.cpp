@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/downloads/downloads_file.h"
+#include "support/blocked_writes.h"
 #include "win/downloads/downloads_fixture.h"
 #include "win/mod/quit.h"
 
@@ -78,8 +81,7 @@ TEST_F(DownloadQuit, NothingRunningQuitsWithoutAQuestion) {
 // A list that cannot be written is tried again at the pace of saves and
 // warned about once; the quit's forced save still writes it.
 TEST_F(DownloadQuit, AFailedWriteIsRetriedAndTheQuitSavesTheList) {
-  const fs::path blocker = downloads::downloads_file_path().string() + ".tmp";
-  fs::create_directories(blocker / "in-the-way");
+  std::optional<orvel::testing::BlockedWrites> blocked(std::in_place);
   const uint64_t t = open("https://files.vn/");
   ASSERT_TRUE(begin(t, "https://files.vn/a", "a.bin"));
   for (int i = 0; i < 4; ++i) tick_after(3s);
@@ -88,7 +90,7 @@ TEST_F(DownloadQuit, AFailedWriteIsRetriedAndTheQuitSavesTheList) {
   std::erase_if(failures, [](const std::string& w) { return !w.starts_with("không lưu được danh sách tải xuống: "); });
   EXPECT_EQ(failures.size(), 1u);
 
-  fs::remove_all(blocker);
+  blocked.reset();
   tick_after(1s);  // too soon after the last attempt
   EXPECT_FALSE(fs::exists(downloads::downloads_file_path()));
   platform::ControlFlow flow;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/vault/sealed.h"
+#include "support/blocked_writes.h"
 #include "support/data_key.h"
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -130,7 +131,7 @@ TEST_F(UsageFile, SavesAtMostEveryThirtySecondsUnlessForcedAndOnlyWhenChanged) {
 }
 
 TEST_F(UsageFile, AFailedSaveIsLoggedAndTriedAgain) {
-  std::filesystem::create_directory(dir / "usage.tmp");  // the write cannot go through
+  std::optional<testing::BlockedWrites> blocked(std::in_place);  // the write cannot go through
   UsageTracker tracker = load_usage(file, start);
   tracker.usage = sample();
   tracker.dirty = true;
@@ -145,7 +146,7 @@ TEST_F(UsageFile, AFailedSaveIsLoggedAndTriedAgain) {
   EXPECT_EQ(tracker.last_save, start + 30s);
   EXPECT_FALSE(std::filesystem::exists(file));
 
-  std::filesystem::remove(dir / "usage.tmp");
+  blocked.reset();
   save_usage(tracker, file, start + 45s, true);  // the save at quit
   EXPECT_FALSE(tracker.dirty);
   EXPECT_EQ(load_usage(file, start).usage, sample());

@@ -15,7 +15,7 @@ class SideState : public SideWindow {
 
 TEST_F(SideState, AClosedPanelWithoutViews) {
   const std::string text = side_state_text(app, true);
-  EXPECT_TRUE(text.ends_with(R"("open":null,"reserve":0.0,"type":"side","unread":0,"width":380})")) << text;
+  EXPECT_TRUE(text.ends_with(R"("open":null,"reserve":0,"type":"side","unread":0,"width":380})")) << text;
   const json::Value s = state();
   ASSERT_EQ(s["apps"].size(), 2u);
   EXPECT_EQ(s["apps"][0], (json::Value{{"id", "a"},
