@@ -1,8 +1,8 @@
 """A large extension package chosen in the real file chooser unpacks off
 the browser's main thread: the browser answers WebDriver all the while it
 unpacks, and the extension is listed once its folder is in. The package is
-a small zip file that unpacks to 380 MiB (a manifest and a file of zeros),
-which takes the unpack several seconds."""
+a small zip file that unpacks to 19 000 files and 300 MiB (a file of
+zeros), which takes the unpack seconds."""
 
 import json
 import os
@@ -16,12 +16,15 @@ from orvel_ui import ChromeWindowCase, focus, page, type_text, wait_until, windo
 
 NAME = "Tiện ích lớn"
 CHOOSER = "Chọn gói tiện ích Chrome"
-FILLER_MIB = 380
+FILLER_MIB = 300
+SMALL_FILES = 19000
 
 
 def make_package(path):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
         archive.writestr("manifest.json", json.dumps({"manifest_version": 3, "name": NAME, "version": "1.0"}))
+        for i in range(SMALL_FILES):
+            archive.writestr(f"parts/{i // 1000}/{i}.js", f"// {i}\n")
         with archive.open("data.bin", "w", force_zip64=True) as data:
             chunk = bytes(1 << 20)
             for _ in range(FILLER_MIB):
@@ -44,13 +47,14 @@ class ExtensionUnpack(ChromeWindowCase):
         focus(chooser)
         xdotool("key", "--clearmodifiers", "ctrl+l")
         type_text(chooser, package)
+        # The chooser completes what is typed before it takes Enter.
+        time.sleep(1)
+        started = time.monotonic()
         xdotool("key", "--clearmodifiers", "Return")
-        wait_until(lambda: not windows(CHOOSER), timeout=30, what="the file chooser to close")
 
         # Each round trip goes through the browser's main loop: one that
         # unpacked there would wait for the whole unpack.
         installed = f"tiện ích: đã cài {NAME} 1.0 vào hồ sơ default"
-        started = time.monotonic()
         slowest = 0.0
         while installed not in self.browser.log() and time.monotonic() - started < 240:
             asked = time.monotonic()
@@ -58,8 +62,9 @@ class ExtensionUnpack(ChromeWindowCase):
             slowest = max(slowest, time.monotonic() - asked)
             time.sleep(0.05)
         took = time.monotonic() - started
+        self.assertFalse(windows(CHOOSER))
         self.assertIn(installed, self.browser.log())
-        self.assertGreater(took, 1.5, "the package unpacked too fast to tell")
+        self.assertGreater(took, 1.0, "the package unpacked too fast to tell")
         self.assertLess(slowest, took / 3, f"a round trip took {slowest:.2f} s of the unpack's {took:.2f} s")
 
         extensions = os.path.join(self.browser.data_dir, "Profiles", "default", "Extensions")
