@@ -2,6 +2,7 @@
 
 #include "core/paths/paths.h"
 #include "core/runstate/run_state.h"
+#include "core/vault/data_key.h"
 #include "win/app/automation_windows.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/menu/menu_bar.h"
@@ -29,6 +30,11 @@ Result<int> run(std::vector<std::string> args, const PlatformFactory& make_platf
   start_single_instance_server(single_instance_socket(data_dir), [proxy = loop.proxy()](std::vector<std::string> args) {
     (void)win::send_app_event(proxy, win::AppEvent::ExternalOpen{std::move(args)});
   });
+  // The key is asked for before the browser reads its files and before
+  // anything runs on the loop, so that no event ever waits for the
+  // keyring; one that does not answer in time leaves this run without the
+  // key, as when there is none. Later launches meanwhile wait as above.
+  (void)vault::data_key();
 
   win::BrowserStartWindow window;
   win::BrowserStartServices services;

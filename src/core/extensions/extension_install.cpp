@@ -101,7 +101,18 @@ Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackag
 
 Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackage& package, std::uint64_t now,
                                     const FolderRename& rename) {
-  const fs::path extensions = store.folder / "Extensions";
+  Result<StagedExtension> staged = stage_extension(store.folder, package, now);
+  if (!staged) return staged.error();
+  return place_extension(store, std::move(staged).value(), now, rename);
+}
+
+Result<Extension> place_extension(ExtensionStore& store, StagedExtension staged, std::uint64_t now) {
+  return place_extension(store, std::move(staged), now, rename_in_place);
+}
+
+Result<StagedExtension> stage_extension(const fs::path& profile_folder, const ExtensionPackage& package,
+                                        std::uint64_t now) {
+  const fs::path extensions = profile_folder / "Extensions";
   // Made owner-only; when that fails, the system's own text says why.
   std::error_code error;
   if (!paths::make_private_dirs(extensions)) fs::create_directories(extensions, error);
@@ -114,7 +125,23 @@ Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackag
     remove_tree(staged);
     return unpacked.error();
   }
-  Extension fresh = std::move(unpacked).value();
+  return StagedExtension{.folder = staged, .record = std::move(unpacked).value()};
+}
+
+void discard_staged_extensions(const fs::path& profile_folder) {
+  const fs::path extensions = profile_folder / "Extensions";
+  remove_working_folders(extensions);
+  // Only empty folders go: fs::remove deletes no folder that holds anything.
+  std::error_code ignored;
+  fs::remove(extensions, ignored);
+  fs::remove(profile_folder, ignored);
+}
+
+Result<Extension> place_extension(ExtensionStore& store, StagedExtension staged_extension, std::uint64_t now,
+                                  const FolderRename& rename) {
+  const fs::path extensions = store.folder / "Extensions";
+  const fs::path& staged = staged_extension.folder;
+  Extension fresh = std::move(staged_extension.record);
   fresh.dir = extension_folder_name(fresh, now);
 
   // The older copy stays listed until the new folder is in place, so a

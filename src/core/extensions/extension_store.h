@@ -44,4 +44,30 @@ using FolderRename = std::function<std::error_code(const std::filesystem::path& 
 Result<Extension> install_extension(ExtensionStore& store, const ExtensionPackage& package, std::uint64_t now,
                                     const FolderRename& rename);
 
+// A package unpacked beside the profile's extensions under a working name,
+// not yet in place nor listed.
+struct StagedExtension {
+  std::filesystem::path folder;
+  Extension record;
+};
+
+// The slow half of an install, which touches no list and may run on any
+// thread (one install per profile at a time): unpacks the package into a
+// working folder in the profile's extensions folder, after deleting what
+// earlier installs left behind there.
+Result<StagedExtension> stage_extension(const std::filesystem::path& profile_folder, const ExtensionPackage& package,
+                                        std::uint64_t now);
+
+// The other half, on the store's thread: names and moves the staged folder
+// into place, lists it and saves. The staged folder is gone afterwards,
+// whatever the outcome.
+Result<Extension> place_extension(ExtensionStore& store, StagedExtension staged, std::uint64_t now,
+                                  const FolderRename& rename);
+Result<Extension> place_extension(ExtensionStore& store, StagedExtension staged, std::uint64_t now);
+
+// What an unpack made for a profile deleted meanwhile: the working folders
+// in the profile folder, and the extensions folder and the profile folder
+// themselves when nothing else is left in them.
+void discard_staged_extensions(const std::filesystem::path& profile_folder);
+
 }  // namespace orvel::extensions

@@ -7,12 +7,18 @@
 namespace orvel::net {
 
 bool PublicResolver::allows(const IpAddress& address) const {
-  return is_global_ip(address) || (test_allow_loopback && is_loopback_ip(address));
+#ifdef ORVEL_TEST_SEAMS
+  if (test_allow_loopback && is_loopback_ip(address)) return true;
+#endif
+  return is_global_ip(address);
 }
 
 Result<std::vector<IpAddress>> PublicResolver::lookup(std::string_view host, Deadline deadline) const {
   if (stop.stop_requested()) return fail(unknown_host_message(host));
-  return test_resolver ? (*test_resolver)(host, deadline) : system_resolve(host, deadline, stop);
+#ifdef ORVEL_TEST_SEAMS
+  if (test_resolver) return (*test_resolver)(host, deadline);
+#endif
+  return system_resolve(host, deadline, stop);
 }
 
 Result<std::vector<IpAddress>> PublicResolver::resolve(std::string_view host, Deadline deadline) const {

@@ -18,12 +18,14 @@ namespace orvel::net {
 // The name resolution of the public-only agent and of the pre-check: the
 // system's lookups, each answer judged address by address.
 struct PublicResolver {
+#ifdef ORVEL_TEST_SEAMS
   // Test seams, never set by the browser (scripts/check-layers holds it to
-  // that): a resolver in place of the system's, and loopback (127.0.0.0/8
-  // and ::1, nothing else) counted as public so that a test server on
-  // 127.0.0.1 can stand in for a site.
+  // that) and not built into it: a resolver in place of the system's, and
+  // loopback (127.0.0.0/8 and ::1, nothing else) counted as public so that
+  // a test server on 127.0.0.1 can stand in for a site.
   std::optional<Resolver> test_resolver{};
   bool test_allow_loopback = false;
+#endif
   // The fetch these lookups serve is being abandoned: a lookup under way
   // gives up and none starts.
   std::stop_token stop{};

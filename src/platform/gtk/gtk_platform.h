@@ -14,6 +14,7 @@ namespace orvel::platform {
 // `webview_dir` holds the web views' website data stores.
 Result<std::unique_ptr<Platform>> make_gtk_platform(const std::string& webview_dir);
 
+#ifdef ORVEL_TEST_SEAMS
 // For end-to-end tests: answers every open modal alert with its button
 // `index` (1000 + index). Returns how many were answered.
 int answer_open_alerts(int index);
@@ -28,5 +29,6 @@ struct TestSiteProxy {
   std::vector<std::string> hosts{};
 };
 Status use_test_site_proxy(Platform& platform, TestSiteProxy proxy);
+#endif
 
 }  // namespace orvel::platform

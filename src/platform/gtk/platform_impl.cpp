@@ -31,6 +31,7 @@ Result<std::unique_ptr<Platform>> make_gtk_platform(const std::string& webview_d
   return std::unique_ptr<Platform>(std::make_unique<gtk::GtkPlatform>(webview_dir));
 }
 
+#ifdef ORVEL_TEST_SEAMS
 int answer_open_alerts(int index) {
   int answered = 0;
   GList* toplevels = gtk_window_list_toplevels();
@@ -42,6 +43,7 @@ int answer_open_alerts(int index) {
   g_list_free(toplevels);
   return answered;
 }
+#endif
 
 namespace gtk {
 
@@ -357,10 +359,12 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   register_orvel_scheme(context, *this);
   watch_downloads(context, *this);
   if (automation_key_ == key) allow_context_automation(context, *this);
+#ifdef ORVEL_TEST_SEAMS
   if (test_site_proxy_) {
     if (Status routed = route_to_test_site_proxy(context, *test_site_proxy_); !routed)
       log::warn(kLogTarget, routed.message());
   }
+#endif
   contexts_.emplace(key, Ref<WebKitWebContext>::take(context));
   return context;
 }

@@ -89,8 +89,10 @@ class GtkPlatform final : public Platform {
   // The scale of the primary screen: windows not yet shown have none of their own.
   double primary_scale() const;
   const KeyTable& keys() const { return keys_; }
+#ifdef ORVEL_TEST_SEAMS
   // Tests only: see use_test_site_proxy.
   Status set_test_site_proxy(TestSiteProxy proxy);
+#endif
 
  private:
   struct Wake {
@@ -135,7 +137,9 @@ class GtkPlatform final : public Platform {
   gulong theme_watch_ = 0;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
   std::optional<std::string> automation_key_;              // the driven context's key, as in contexts_
+#ifdef ORVEL_TEST_SEAMS
   std::optional<TestSiteProxy> test_site_proxy_;
+#endif
   AutomationHost automation_host_;
   std::vector<const WebView*> closed_;  // driven views whose pages closed, not yet reported
   guint closed_idle_ = 0;

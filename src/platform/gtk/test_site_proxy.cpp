@@ -3,6 +3,9 @@
 #include "platform/gtk/glib_util.h"
 #include "platform/gtk/platform_impl.h"
 
+// Built for the tests only.
+#ifdef ORVEL_TEST_SEAMS
+
 namespace orvel::platform {
 
 Status use_test_site_proxy(Platform& platform, TestSiteProxy proxy) {
@@ -41,3 +44,5 @@ Status GtkPlatform::set_test_site_proxy(TestSiteProxy proxy) {
 }
 
 }  // namespace orvel::platform::gtk
+
+#endif

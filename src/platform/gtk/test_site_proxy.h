@@ -4,6 +4,7 @@
 
 #include "platform/gtk/gtk_platform.h"
 
+#ifdef ORVEL_TEST_SEAMS
 namespace orvel::platform::gtk {
 
 // Routes a context's network through the tests' site proxy and accepts the
@@ -11,3 +12,4 @@ namespace orvel::platform::gtk {
 Status route_to_test_site_proxy(WebKitWebContext* context, const TestSiteProxy& proxy);
 
 }  // namespace orvel::platform::gtk
+#endif

@@ -6,6 +6,7 @@
 // becomes active, so window operations only ever work on `win`.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
@@ -201,12 +202,25 @@ struct ClosedTab {
   bool incognito = false;
 };
 
-// The store download in progress: the profile it installs into and the
-// extension id asked for, which the package must carry.
+// The store download in progress, or an extension package being unpacked:
+// the profile it installs into and the extension id asked for, which the
+// package must carry (empty for a file or folder the user chose).
 struct StoreInstall {
   std::string profile;
   std::string id;
   bool operator==(const StoreInstall&) const = default;
+};
+
+// An extension package to unpack off the main thread into the folder of
+// `profile`: the bytes or the folder of `package`, or else the package file
+// `file`, read first.
+struct ExtensionUnpack {
+  std::string profile;
+  std::filesystem::path profile_folder;
+  uint64_t now = 0;  // ms since the epoch: the working folder's name, then `installed_at`
+  extensions::ExtensionPackage package{};
+  std::optional<std::filesystem::path> file{};
+  bool from_store = false;
 };
 
 // What the run after the running filter update is to do.
@@ -291,6 +305,12 @@ struct App {
   // `store_downloads`. Tests put their own here.
   std::function<bool(extensions::StoreDownloadJob)> start_store_download{};
   WorkerThreads store_downloads;
+  // Unpacks an extension package off the main thread, the outcome posted
+  // through the proxy as ExtUnpacked; false when it could not start. The
+  // install's profile stays busy (`store_install`) until then. Empty: one
+  // of `extension_unpacks`. Tests put their own here.
+  std::function<bool(ExtensionUnpack)> start_extension_unpack{};
+  WorkerThreads extension_unpacks;
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;

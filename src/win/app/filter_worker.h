@@ -21,8 +21,12 @@ class FilterWorker {
   // engine, so the earlier thread is ending.
   bool start(filters::FilterUpdateJob job, AppProxy proxy);
 
+#ifdef ORVEL_TEST_SEAMS
   // Test seam: the next `count` starts find no thread.
-  void fail_next_starts(size_t count) { threads_.fail_next_starts(count); }
+  void fail_next_starts(size_t count) {
+    threads_.fail_next_starts(count);
+  }
+#endif
 
  private:
   WorkerThreads threads_;

@@ -36,8 +36,12 @@ class IconFetches {
   // Jobs that have not ended yet.
   size_t running() const { return workers_.running(); }
 
+#ifdef ORVEL_TEST_SEAMS
   // Test seam: the next `count` jobs find no thread.
-  void fail_next_starts(size_t count) { workers_.fail_next_starts(count); }
+  void fail_next_starts(size_t count) {
+    workers_.fail_next_starts(count);
+  }
+#endif
 
  private:
   images::IconFetchConfig config_;

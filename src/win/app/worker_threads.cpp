@@ -16,10 +16,12 @@ bool WorkerThreads::start(Job job) {
   reap();
   auto done = std::make_shared<std::atomic<bool>>(false);
   try {
+#ifdef ORVEL_TEST_SEAMS
     if (failing_starts_ > 0) {
       --failing_starts_;
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
+#endif
     std::jthread thread([job = std::move(job), done](std::stop_token stop) {
       job(std::move(stop));
       done->store(true);

@@ -35,9 +35,13 @@ class WorkerThreads {
   // Waits for every job to return, without asking any to stop.
   void wait();
 
+#ifdef ORVEL_TEST_SEAMS
   // Test seam: the next `count` starts fail as when the system has no
   // thread to give.
-  void fail_next_starts(size_t count) { failing_starts_ = count; }
+  void fail_next_starts(size_t count) {
+    failing_starts_ = count;
+  }
+#endif
 
  private:
   struct Worker {
@@ -47,7 +51,9 @@ class WorkerThreads {
   void reap();
 
   std::list<Worker> workers_;
+#ifdef ORVEL_TEST_SEAMS
   size_t failing_starts_ = 0;
+#endif
 };
 
 }  // namespace orvel::win

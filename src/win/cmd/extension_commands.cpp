@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -17,8 +16,8 @@
 #include "win/app/tab_lifecycle.h"
 #include "win/cmd/command_profile.h"
 #include "win/extensions/extension_engine.h"
-#include "win/extensions/extension_install.h"
 #include "win/extensions/extension_messages.h"
+#include "win/extensions/extension_unpack.h"
 #include "win/extensions/profile_extensions.h"
 #include "win/extensions/store_worker.h"
 #include "win/sys/native.h"
@@ -38,24 +37,12 @@ void broadcast_outcome(App& app, std::string_view profile, const Result<std::str
                                 {{"type", "extensionError"}, {"profile", profile}, {"message", outcome.message()}});
 }
 
-Error unreadable(const std::error_code& error) {
-  return fail(fmt::format("không đọc được tệp: {}", error.message()));
-}
-
-Result<extensions::PackageBytes> read_package_file(const fs::path& path) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error) return unreadable(error);
-  // Refused before a byte is read.
-  if (size > kMaxPackageFile) return fail("tệp quá lớn để là một tiện ích");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return unreadable(std::error_code(errno, std::generic_category()));
-  // The size it had when it was measured, at the most.
-  extensions::PackageBytes bytes(size);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  if (in.bad()) return unreadable(std::error_code(errno, std::generic_category()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+// A chosen package unpacks off the main thread; the outcome comes as
+// ExtUnpacked.
+void start_chosen(App& app, std::string_view profile, extensions::ExtensionPackage package,
+                  std::optional<fs::path> file) {
+  if (!start_chosen_unpack(app, profile, std::move(package), std::move(file)))
+    broadcast_outcome(app, profile, fail("không giải nén được tiện ích"));
 }
 
 // A download that never started would leave the profile busy for the run.
@@ -97,26 +84,23 @@ void handle_command(CommandEnv& env, const ipc::cmd::ExtInstallStore& cmd) {
 void handle_command(CommandEnv& env, const ipc::cmd::ExtInstallFile&) {
   App& app = env.app;
   const std::optional<std::string> profile = command_profile(app, env.source);
-  if (!profile) return;
+  // One install at a time.
+  if (!profile || app.store_install) return;
   // The panel of this platform takes no filter ("Gói tiện ích Chrome
   // (.crx, .zip)", "*.crx;*.zip"): any file may be chosen, and the reader
   // tells a package by its bytes.
   const std::optional<std::string> path = pick_file(app.platform, "Chọn gói tiện ích Chrome");
   if (!path) return;
-  Result<extensions::PackageBytes> bytes = read_package_file(*path);
-  const Result<std::string> outcome =
-      bytes ? on_ext_installed(app, *profile, extensions::ExtensionPackage{std::move(bytes).value()})
-            : Result<std::string>(fail(bytes.message()));
-  broadcast_outcome(app, *profile, outcome);
+  start_chosen(app, *profile, {}, fs::path(*path));
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::ExtInstallFolder&) {
   App& app = env.app;
   const std::optional<std::string> profile = command_profile(app, env.source);
-  if (!profile) return;
+  if (!profile || app.store_install) return;
   const std::optional<std::string> path = pick_folder(app.platform, "Chọn thư mục tiện ích (chứa manifest.json)", "");
   if (!path) return;
-  broadcast_outcome(app, *profile, on_ext_installed(app, *profile, extensions::ExtensionPackage{fs::path(*path)}));
+  start_chosen(app, *profile, extensions::ExtensionPackage{fs::path(*path)}, std::nullopt);
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::ExtSetEnabled& cmd) {

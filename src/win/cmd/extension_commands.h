@@ -6,11 +6,9 @@
 
 #include "core/ipc/cmd_places.h"
 #include "win/cmd/command_env.h"
+#include "win/extensions/extension_unpack.h"
 
 namespace orvel::win {
-
-// The largest package file read: 150 MiB.
-inline constexpr uint64_t kMaxPackageFile = 157'286'400;
 
 void handle_command(CommandEnv& env, const ipc::cmd::ExtInstallStore& cmd);
 void handle_command(CommandEnv& env, const ipc::cmd::ExtInstallFile& cmd);

@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, AppEvent::kVariants> kNames = {
     "ImageSaved",       "MediaSaving",
     "Responsive",       "WatchdogActed",
     "FilterEngine",     "FilterStatus",
-    "ImportFinished",
+    "ImportFinished",   "ExtUnpacked",
 };
 
 template <class T>

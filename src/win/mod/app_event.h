@@ -38,6 +38,9 @@ class Engine;
 namespace news {
 struct NewsItem;
 }
+namespace extensions {
+struct StagedExtension;
+}
 enum class ShortcutAction : uint8_t;
 
 namespace win {
@@ -182,6 +185,13 @@ struct AppEvent {
     std::variant<Bytes, std::string> package{};  // the bytes, or the failure text
     std::string profile{};
   };
+  // A package unpacked off the main thread, not yet in place.
+  struct ExtUnpacked {
+    std::shared_ptr<extensions::StagedExtension> staged{};  // none: it failed with `failure`
+    std::string failure{};
+    std::string profile{};
+    bool from_store = false;  // the store's package, else a file or folder the user chose
+  };
   struct Update {
     std::shared_ptr<const UpdateStatus> status{};
     std::optional<std::string> detail{};
@@ -295,14 +305,14 @@ struct AppEvent {
   };
 
   // In this order: the index is the variant's number.
-  using Value =
-      std::variant<ShellIpc, PopupIpc, SideIpc, MiniIpc, ContentIpc, NavStarting, HttpsUpgrade, HttpsBlocked,
-                   NavCompleted, SourceChanged, TitleChanged, HistoryChanged, Favicon, Thumbnail, LinkCard, Audio,
-                   ContentRules, FindResult, Security, CertError, Fullscreen, Zoom, OpenInNewTab, News, IconsFetched,
-                   ExtListed, ExtAdded, ExtPackage, Update, DownloadStarted, DownloadProgress, DownloadAsk,
-                   DownloadState, NewWindow, SignInWindow, SignInClosed, CloseRequested, Crashed, ContentFocused,
-                   Shortcut, ExternalOpen, MenuCommand, Memory, Unresponsive, ContextMenu, ContextMenuProbed,
-                   ImageSaved, MediaSaving, Responsive, WatchdogActed, FilterEngine, FilterStatus, ImportFinished>;
+  using Value = std::variant<ShellIpc, PopupIpc, SideIpc, MiniIpc, ContentIpc, NavStarting, HttpsUpgrade, HttpsBlocked,
+                             NavCompleted, SourceChanged, TitleChanged, HistoryChanged, Favicon, Thumbnail, LinkCard,
+                             Audio, ContentRules, FindResult, Security, CertError, Fullscreen, Zoom, OpenInNewTab, News,
+                             IconsFetched, ExtListed, ExtAdded, ExtPackage, Update, DownloadStarted, DownloadProgress,
+                             DownloadAsk, DownloadState, NewWindow, SignInWindow, SignInClosed, CloseRequested, Crashed,
+                             ContentFocused, Shortcut, ExternalOpen, MenuCommand, Memory, Unresponsive, ContextMenu,
+                             ContextMenuProbed, ImageSaved, MediaSaving, Responsive, WatchdogActed, FilterEngine,
+                             FilterStatus, ImportFinished, ExtUnpacked>;
   static constexpr size_t kVariants = std::variant_size_v<Value>;
 
   template <class T>

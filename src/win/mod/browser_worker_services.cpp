@@ -6,6 +6,7 @@
 #include "core/filters/shields.h"
 #include "core/history/history_queries.h"
 #include "core/log/log.h"
+#include "core/paths/paths.h"
 #include "win/app/bookmark_stores.h"
 #include "win/app/history_stores.h"
 #include "win/app/news_updates.h"
@@ -14,6 +15,7 @@
 #include "win/extensions/extension_engine.h"
 #include "win/extensions/extension_install.h"
 #include "win/extensions/extension_messages.h"
+#include "win/extensions/extension_unpack.h"
 #include "win/update/update_flow.h"
 
 namespace orvel::win {
@@ -46,9 +48,18 @@ std::string BrowserWorkerServices::clear_pending_store_install(App& app) {
   return requested;
 }
 
-Result<std::string> BrowserWorkerServices::install_extension(App& app, std::string_view profile,
-                                                             std::string_view requested, const Bytes& bytes) {
-  return install_store_package(app, profile, requested, bytes);
+Status BrowserWorkerServices::start_store_unpack(App& app, std::string_view profile, std::string_view requested,
+                                                 const Bytes& bytes) {
+  return win::start_store_unpack(app, profile, requested, bytes);
+}
+
+Result<std::string> BrowserWorkerServices::place_extension(App& app, std::string_view profile,
+                                                           const extensions::StagedExtension& staged) {
+  return place_unpacked(app, profile, staged);
+}
+
+void BrowserWorkerServices::discard_unpacked(App&, std::string_view profile) {
+  extensions::discard_staged_extensions(paths::profile_dir(profile));
 }
 
 void BrowserWorkerServices::send_extension_state(App& app, std::string_view profile) {

@@ -18,8 +18,11 @@ class BrowserWorkerServices : public WorkerEventServices {
   void site_icons_fetched(App& app) override;
   void news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) override;
   std::string clear_pending_store_install(App& app) override;
-  Result<std::string> install_extension(App& app, std::string_view profile, std::string_view requested,
-                                        const Bytes& bytes) override;
+  Status start_store_unpack(App& app, std::string_view profile, std::string_view requested,
+                            const Bytes& bytes) override;
+  Result<std::string> place_extension(App& app, std::string_view profile,
+                                      const extensions::StagedExtension& staged) override;
+  void discard_unpacked(App& app, std::string_view profile) override;
   void send_extension_state(App& app, std::string_view profile) override;
   std::optional<std::string> store_item_id(std::string_view url) override;
   void on_ext_listed(App& app, AppEvent::ExtListed event) override;

@@ -28,6 +28,7 @@ void handle(EventEnv& env, AppEvent::Update event);
 void handle(EventEnv& env, AppEvent::FilterEngine event);
 void handle(EventEnv& env, AppEvent::FilterStatus event);
 void handle(EventEnv& env, AppEvent::ImportFinished event);
+void handle(EventEnv& env, AppEvent::ExtUnpacked event);
 void handle(EventEnv& env, AppEvent::ContentRules event);
 
 // --- downloads and saving

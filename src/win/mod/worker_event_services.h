@@ -45,16 +45,22 @@ class WorkerEventServices {
     return false;
   }
 
-  // Extensions: the store install in flight is over, giving the extension
-  // id it asked for (empty when none was in flight); installing a
-  // downloaded package of that id gives the extension's name or the
-  // failure; the profile's extension list goes to the pages; the extension
-  // id an address names when it is an item page of the extension store.
+  // Extensions: the install in flight is over, giving the extension id it
+  // asked for (empty when none was in flight); a downloaded package of
+  // that id starts unpacking off the main thread, or fails with the text
+  // to report; an unpacked package is put in place and gives the
+  // extension's name or the failure; what an unpack made for a profile
+  // that is gone is deleted; the profile's extension list goes to the
+  // pages; the extension id an address names when it is an item page of
+  // the extension store.
   virtual std::string clear_pending_store_install(App&) { return {}; }
-  virtual Result<std::string> install_extension(App&, std::string_view /*profile*/, std::string_view /*requested*/,
-                                                const Bytes&) {
+  virtual Status start_store_unpack(App&, std::string_view /*profile*/, std::string_view /*requested*/, const Bytes&) {
     return fail("");
   }
+  virtual Result<std::string> place_extension(App&, std::string_view /*profile*/, const extensions::StagedExtension&) {
+    return fail("");
+  }
+  virtual void discard_unpacked(App&, std::string_view /*profile*/) {}
   virtual void send_extension_state(App&, std::string_view /*profile*/) {}
   virtual std::optional<std::string> store_item_id(std::string_view /*url*/) { return std::nullopt; }
   virtual void on_ext_listed(App&, AppEvent::ExtListed) {}

@@ -38,6 +38,34 @@ void tell_store_pages(EventEnv& env, std::string_view profile, bool installed) {
   }
 }
 
+bool profile_exists(const App& app, std::string_view profile) {
+  return profiles::find_profile(app.profiles, profile) != nullptr;
+}
+
+std::string profile_gone(std::string_view profile) {
+  return fmt::format("Không tìm thấy hồ sơ {}", profile);
+}
+
+// How an install ended: the outcome to every internal page, then the
+// profile's list (no longer busy) and, for the store's packages, the chrome
+// page's result and the store pages' buttons.
+void report_install(EventEnv& env, std::string_view profile, bool profile_left, bool from_store,
+                    const Result<std::string>& name) {
+  App& app = env.app;
+  const bool ok = name.ok();
+  const std::string& text = ok ? *name : name.message();
+  if (ok)
+    broadcast_to_internal_pages(app, {{"type", "extensionInstalled"}, {"profile", profile}, {"name", text}});
+  else
+    broadcast_to_internal_pages(app, {{"type", "extensionError"}, {"profile", profile}, {"message", text}});
+  if (profile_left) env.services.workers.send_extension_state(app, profile);
+  if (from_store) {
+    post_to_shell(app, {{"type", "extInstallResult"}, {"ok", ok}, {"text", text}});
+    tell_store_pages(env, profile, ok);
+  }
+  app.win.state_dirty = true;
+}
+
 }  // namespace
 
 void handle(EventEnv& env, AppEvent::News event) {
@@ -86,25 +114,38 @@ void handle(EventEnv& env, AppEvent::FilterEngine event) {
 void handle(EventEnv& env, AppEvent::ExtPackage event) {
   App& app = env.app;
   WorkerEventServices& workers = env.services.workers;
-  const std::string requested = workers.clear_pending_store_install(app);
   // The profile may have been deleted while the package came: its folder
   // would be made anew for an id no profile has.
-  const bool profile_left = profiles::find_profile(app.profiles, event.profile) != nullptr;
-  Result<std::string> name =
-      !profile_left ? Result<std::string>(fail(fmt::format("Không tìm thấy hồ sơ {}", event.profile)))
-      : std::holds_alternative<Bytes>(event.package)
-          ? workers.install_extension(app, event.profile, requested, std::get<Bytes>(event.package))
-          : Result<std::string>(fail(std::get<std::string>(event.package)));
-  const bool ok = name.ok();
-  const std::string& text = ok ? *name : name.message();
-  if (ok)
-    broadcast_to_internal_pages(app, {{"type", "extensionInstalled"}, {"profile", event.profile}, {"name", text}});
-  else
-    broadcast_to_internal_pages(app, {{"type", "extensionError"}, {"profile", event.profile}, {"message", text}});
-  if (profile_left) workers.send_extension_state(app, event.profile);
-  post_to_shell(app, {{"type", "extInstallResult"}, {"ok", ok}, {"text", text}});
-  tell_store_pages(env, event.profile, ok);
-  app.win.state_dirty = true;
+  const bool profile_left = profile_exists(app, event.profile);
+  if (profile_left && std::holds_alternative<Bytes>(event.package)) {
+    const std::string requested = app.store_install ? app.store_install->id : std::string();
+    // The install stays busy while the package unpacks; ExtUnpacked ends it.
+    const Status started = workers.start_store_unpack(app, event.profile, requested, std::get<Bytes>(event.package));
+    if (started) return;
+    workers.clear_pending_store_install(app);
+    report_install(env, event.profile, true, true, fail(started.message()));
+    return;
+  }
+  workers.clear_pending_store_install(app);
+  report_install(env, event.profile, profile_left, true,
+                 fail(profile_left ? std::get<std::string>(event.package) : profile_gone(event.profile)));
+}
+
+void handle(EventEnv& env, AppEvent::ExtUnpacked event) {
+  App& app = env.app;
+  WorkerEventServices& workers = env.services.workers;
+  workers.clear_pending_store_install(app);
+  const bool profile_left = profile_exists(app, event.profile);
+  Result<std::string> name = fail(event.failure);
+  if (!profile_left) {
+    // Deleted while its package unpacked: nothing is installed, and what
+    // the unpack made in its folder goes as well.
+    if (!event.profile.empty()) workers.discard_unpacked(app, event.profile);
+    name = fail(profile_gone(event.profile));
+  } else if (event.staged) {
+    name = workers.place_extension(app, event.profile, *event.staged);
+  }
+  report_install(env, event.profile, profile_left, event.from_store, name);
 }
 
 void handle(EventEnv& env, AppEvent::Update event) {

@@ -19,14 +19,18 @@ struct CrxPackage {
 };
 
 // The package of an extension named `name`; its key, and so its id, comes
-// from the name.
-inline CrxPackage crx_package(const std::string& name) {
+// from the name. `filler` bytes of zeros in one more file make it as slow
+// to unpack as a large package.
+inline CrxPackage crx_package(const std::string& name, std::size_t filler = 0) {
   using namespace orvel::testing;
   const std::string key = "test key of " + name;
   const std::string manifest = R"({"manifest_version": 3, "name": ")" + name +
                                R"(", "version": "3.0", "action": {"default_popup": "popup.html"}})";
-  const std::string archive =
-      make_zip({{.name = "manifest.json", .data = manifest}, {.name = "popup.html", .data = "<p>popup</p>"}});
+  std::vector<ZipEntry> entries{{.name = "manifest.json", .data = manifest},
+                                {.name = "popup.html", .data = "<p>popup</p>"}};
+  const std::string zeros(filler, '\0');
+  if (filler > 0) entries.push_back({.name = "data.bin", .data = zeros});
+  const std::string archive = make_zip(entries);
   const std::string file = crx3(key_proof(2, key) + signed_data(digest16(key)), archive);
   return {extensions::key_id(view(key)), to_package(file)};
 }

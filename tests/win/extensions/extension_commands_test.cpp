@@ -104,7 +104,12 @@ TEST_F(ExtensionCommands, APackageFileOfAtMost150MiBIsRead) {
     desktop.answer_pick(platform::Platform::Pick::File, file.string());
     run(ipc::cmd::ExtInstallFile{});
     EXPECT_THAT(ops("desktop"), ::testing::Contains(HasSubstr("pick file | 0 | Chọn gói tiện ích Chrome | ")));
-    const auto pages = evaluations(tab_view(settings));
+    // Besides the list while busy and after: the one outcome.
+    std::vector<std::string> pages;
+    for (const std::string& page : evaluations(tab_view(settings)))
+      if (page.find(R"("type":"extension)") != std::string::npos &&
+          page.find(R"("type":"extensions")") == std::string::npos)
+        pages.push_back(page);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_THAT(pages[0], HasSubstr(R"("type":"extensionError")"));
     if (c.too_large) {

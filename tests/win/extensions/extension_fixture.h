@@ -12,6 +12,7 @@
 
 #include "core/extensions/extension.h"
 #include "core/json/json.h"
+#include "win/extensions/extension_unpack.h"
 #include "win/extensions/store_worker.h"
 #include "win/mod/browser_worker_services.h"
 #include "win/mod/user_event_fixture.h"
@@ -60,6 +61,12 @@ class ExtensionWindow : public UserEventWindow {
     app.start_store_download = [this](extensions::StoreDownloadJob job) {
       jobs.push_back(std::move(job));
       return downloads_start;
+    };
+    // Packages unpack at once on the test's thread, their outcome handed
+    // straight back as the worker would post it.
+    app.start_extension_unpack = [this](ExtensionUnpack job) {
+      deliver(AppEvent{unpack_package(job)});
+      return true;
     };
   }
 

@@ -5,10 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 
+#include "core/profiles/profiles.h"
 #include "crx_package.h"
 #include "extension_fixture.h"
 #include "win/cmd/extension_commands.h"
@@ -106,6 +108,74 @@ TEST_F(StoreInstall, APackageForAProfileDeletedMeanwhileIsNotInstalled) {
   EXPECT_FALSE(fs::exists(profile_folder("da-xoa")));
   EXPECT_EQ(shell_messages(R"("ok":false)"), 1u);
   EXPECT_EQ(shell_messages("Không tìm thấy hồ sơ da-xoa"), 1u);
+}
+
+// A large package unpacks on the browser's own thread: the main loop keeps
+// answering meanwhile, the profile stays busy and nothing is listed until
+// the outcome comes back as an event.
+TEST_F(StoreInstall, ALargePackageUnpacksWhileTheMainLoopAnswers) {
+  using namespace std::chrono_literals;
+  const CrxPackage large = crx_package("Chặn quảng cáo", 96u << 20);
+  ASSERT_EQ(large.id, id);
+  app.start_extension_unpack = nullptr;
+  ask();
+  ASSERT_EQ(jobs.size(), 1u);
+  deliver(store_download_event(jobs[0], large.bytes));
+  EXPECT_TRUE(app.store_install);
+  EXPECT_THAT(profile_extensions(app, "default").list, IsEmpty());
+  EXPECT_EQ(shell_messages("extInstallResult"), 0u);
+
+  // The loop's own steps go on while the package unpacks.
+  std::optional<AppEvent::ExtUnpacked> unpacked;
+  size_t steps_while_unpacking = 0;
+  const auto give_up = std::chrono::steady_clock::now() + 120s;
+  std::function<void()> step = [&] {
+    if (unpacked || std::chrono::steady_clock::now() > give_up) return;
+    if (app.extension_unpacks.running() > 0) ++steps_while_unpacking;
+    std::this_thread::sleep_for(5ms);
+    desktop.then(step);
+  };
+  desktop.then(step);
+  (void)loop.run([&](AppLoop::Event&& e, platform::ControlFlow&) {
+    if (auto* event = std::get_if<AppEvent>(&e))
+      if (auto* done = std::get_if<AppEvent::ExtUnpacked>(&event->value)) unpacked = std::move(*done);
+  });
+  ASSERT_TRUE(unpacked);
+  EXPECT_GE(steps_while_unpacking, 2u);
+  EXPECT_TRUE(app.store_install);
+
+  deliver(AppEvent{std::move(*unpacked)});
+  EXPECT_FALSE(app.store_install);
+  const auto& list = profile_extensions(app, "default").list;
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].id, id);
+  EXPECT_EQ(fs::file_size(profile_folder() / "Extensions" / list[0].dir / "data.bin"), 96u << 20);
+  EXPECT_EQ(shell_messages(R"({"ok":true,"text":"Chặn quảng cáo","type":"extInstallResult"})"), 1u);
+}
+
+// The package's unpack comes back after its profile was deleted: the
+// unpacked folder is not installed, and nothing of the profile is left.
+TEST_F(StoreInstall, AnUnpackForAProfileDeletedMeanwhileLeavesNothing) {
+  std::optional<ExtensionUnpack> held;
+  app.start_extension_unpack = [&](ExtensionUnpack job) {
+    held = std::move(job);
+    return true;
+  };
+  const std::string work = profiles::create_profile(app.profiles, "Công việc", std::nullopt).id;
+  const uint64_t work_store = open("https://chromewebstore.google.com/detail/chan-quang-cao/" + id, work);
+  run(ipc::cmd::ExtInstallStore{.input = tab(work_store).url});
+  ASSERT_EQ(jobs.size(), 1u);
+  deliver(store_download_event(jobs[0], package));
+  ASSERT_TRUE(held);
+  AppEvent::ExtUnpacked done = unpack_package(*held);
+  ASSERT_TRUE(done.staged) << done.failure;
+  ASSERT_TRUE(fs::exists(done.staged->folder));
+
+  app.profiles.profiles.erase(std::ranges::find(app.profiles.profiles, work, &profiles::Profile::id));
+  deliver(AppEvent{std::move(done)});
+  EXPECT_FALSE(app.store_install);
+  EXPECT_FALSE(fs::exists(profile_folder(work)));
+  EXPECT_EQ(shell_messages("Không tìm thấy hồ sơ " + work), 1u);
 }
 
 // The browser's own thread: it posts what the store answered, here that

@@ -29,7 +29,7 @@ AppEvent make_event(size_t index, uint64_t tab) {
   return make_event(index, tab, std::make_index_sequence<AppEvent::kVariants>());
 }
 
-TEST(AppEvent, NamesAllFiftyThreeVariantsInOrder) {
+TEST(AppEvent, NamesAllFiftyFourVariantsInOrder) {
   const std::vector<std::string> expected = {"ShellIpc",         "PopupIpc",
                                              "SideIpc",          "MiniIpc",
                                              "ContentIpc",       "NavStarting",
@@ -56,8 +56,8 @@ TEST(AppEvent, NamesAllFiftyThreeVariantsInOrder) {
                                              "ImageSaved",       "MediaSaving",
                                              "Responsive",       "WatchdogActed",
                                              "FilterEngine",     "FilterStatus",
-                                             "ImportFinished"};
-  ASSERT_EQ(AppEvent::kVariants, 53u);
+                                             "ImportFinished",   "ExtUnpacked"};
+  ASSERT_EQ(AppEvent::kVariants, 54u);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(user_event_name(make_event(i, 0)), expected[i]) << i;
 }
 

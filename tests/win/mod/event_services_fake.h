@@ -21,6 +21,7 @@ class RecordingEventServices final : public WorkerEventServices,
   bool takes_side_events = false;
   bool engine_blocks = false;
   std::optional<std::string> store_prefix;  // addresses under it are store item pages
+  Status unpack_started{};
   Result<std::string> installed = fail("broken package");
   uint64_t bookmarks_added = 0;
   Status bookmarks_saved{};
@@ -55,10 +56,17 @@ class RecordingEventServices final : public WorkerEventServices,
     calls.push_back("clear_pending_store_install");
     return "requested-id";
   }
-  Result<std::string> install_extension(App&, std::string_view profile, std::string_view requested,
-                                        const Bytes& bytes) override {
-    calls.push_back(fmt::format("install_extension {} {} {}", profile, requested, bytes.size()));
+  Status start_store_unpack(App&, std::string_view profile, std::string_view requested, const Bytes& bytes) override {
+    calls.push_back(fmt::format("start_store_unpack {} {} {}", profile, requested, bytes.size()));
+    return unpack_started;
+  }
+  Result<std::string> place_extension(App&, std::string_view profile,
+                                      const extensions::StagedExtension& staged) override {
+    calls.push_back(fmt::format("place_extension {} {}", profile, staged.record.name));
     return installed;
+  }
+  void discard_unpacked(App&, std::string_view profile) override {
+    calls.push_back(fmt::format("discard_unpacked {}", profile));
   }
   void send_extension_state(App&, std::string_view profile) override {
     calls.push_back(fmt::format("send_extension_state {}", profile));

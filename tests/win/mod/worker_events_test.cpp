@@ -6,6 +6,7 @@
 namespace orvel::win {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -84,37 +85,95 @@ TEST_F(WorkerEvents, AnExtensionPackageTellsThePagesAndTheStorePagesOfItsProfile
   fake.store_prefix = "https://store.example/detail/";
   const uint64_t store = open("https://store.example/detail/abc");
   const uint64_t other_profile_store = open("https://store.example/detail/abc", work);
+  // The bytes start an unpack off the main thread, which reports nothing
+  // yet; the install ends when the unpacked package comes back.
+  const auto unpacked = [](std::string failure) {
+    AppEvent::ExtUnpacked done{.failure = std::move(failure), .profile = "default", .from_store = true};
+    if (done.failure.empty()) {
+      done.staged = std::make_shared<extensions::StagedExtension>();
+      done.staged->folder = "w";
+      done.staged->record.name = "Chặn quảng cáo";
+    }
+    return done;
+  };
   struct Case {
     std::variant<Bytes, std::string> package;
+    Status unpack_started;
+    std::optional<AppEvent::ExtUnpacked> unpack;
     Result<std::string> installed;
     std::string page_message, shell_message, store_script;
   };
   const Case cases[] = {
-      {std::string("tải gói thất bại"), "unused",
+      {std::string("tải gói thất bại"),
+       {},
+       std::nullopt,
+       "unused",
        R"({"message":"tải gói thất bại","profile":"default","type":"extensionError"})",
-       R"({"ok":false,"text":"tải gói thất bại","type":"extInstallResult"})", "window.__orvelStore('add');"},
-      {Bytes{1, 2, 3}, fail("gói hỏng"), R"({"message":"gói hỏng","profile":"default","type":"extensionError"})",
+       R"({"ok":false,"text":"tải gói thất bại","type":"extInstallResult"})",
+       "window.__orvelStore('add');"},
+      {Bytes{1, 2, 3}, fail("gói hỏng"), std::nullopt, "unused",
+       R"({"message":"gói hỏng","profile":"default","type":"extensionError"})",
        R"({"ok":false,"text":"gói hỏng","type":"extInstallResult"})", "window.__orvelStore('add');"},
-      {Bytes{1, 2, 3}, "Chặn quảng cáo", R"({"name":"Chặn quảng cáo","profile":"default","type":"extensionInstalled"})",
-       R"({"ok":true,"text":"Chặn quảng cáo","type":"extInstallResult"})", "window.__orvelStore('installed');"},
+      {Bytes{1, 2, 3},
+       {},
+       unpacked("không giải nén được"),
+       "unused",
+       R"({"message":"không giải nén được","profile":"default","type":"extensionError"})",
+       R"({"ok":false,"text":"không giải nén được","type":"extInstallResult"})",
+       "window.__orvelStore('add');"},
+      {Bytes{1, 2, 3},
+       {},
+       unpacked(""),
+       fail("đĩa đầy"),
+       R"({"message":"đĩa đầy","profile":"default","type":"extensionError"})",
+       R"({"ok":false,"text":"đĩa đầy","type":"extInstallResult"})",
+       "window.__orvelStore('add');"},
+      {Bytes{1, 2, 3},
+       {},
+       unpacked(""),
+       "Chặn quảng cáo",
+       R"({"name":"Chặn quảng cáo","profile":"default","type":"extensionInstalled"})",
+       R"({"ok":true,"text":"Chặn quảng cáo","type":"extInstallResult"})",
+       "window.__orvelStore('installed');"},
   };
   for (const auto& c : cases) {
     desktop.clear_journal();
     fake.calls.clear();
+    fake.unpack_started = c.unpack_started;
     fake.installed = c.installed;
     app.win.state_dirty = false;
 
     dispatch(AppEvent::ExtPackage{.package = c.package, .profile = "default"});
+    if (c.unpack) {
+      EXPECT_THAT(fake.calls, ElementsAre("start_store_unpack default  3"));
+      EXPECT_THAT(desktop.journal(), IsEmpty());
+      fake.calls.clear();
+      dispatch(*c.unpack);
+      if (c.unpack->staged) {
+        EXPECT_THAT(fake.calls, Contains("place_extension default Chặn quảng cáo"));
+      }
+    }
 
     EXPECT_EQ(page_messages(settings_page, c.page_message), 1u) << c.page_message;
     EXPECT_EQ(shell_messages(c.shell_message), 1u) << c.shell_message;
     EXPECT_EQ(page_messages(store, c.store_script), 1u);
     EXPECT_THAT(ops("view tab-" + std::to_string(other_profile_store)), IsEmpty());
     EXPECT_THAT(ops("view tab-" + std::to_string(web_page)), IsEmpty());
-    EXPECT_EQ(fake.calls.front(), "clear_pending_store_install");
+    EXPECT_THAT(fake.calls, Contains("clear_pending_store_install"));
     EXPECT_EQ(fake.calls.back(), "send_extension_state default");
     EXPECT_TRUE(app.win.state_dirty);
   }
+}
+
+// A profile deleted while its package unpacked gets nothing: the unpacked
+// folder is not put in place, and what the unpack made goes.
+TEST_F(WorkerEvents, AnUnpackForAProfileDeletedMeanwhileInstallsNothing) {
+  app.profiles.profiles = {{.id = "default", .name = "", .color = "#5291DE", .created = 0}};
+  AppEvent::ExtUnpacked done{.profile = "da-xoa", .from_store = true};
+  done.staged = std::make_shared<extensions::StagedExtension>();
+  dispatch(std::move(done));
+  EXPECT_THAT(fake.calls, ElementsAre("clear_pending_store_install", "discard_unpacked da-xoa"));
+  EXPECT_EQ(shell_messages(R"({"ok":false,"text":"Không tìm thấy hồ sơ da-xoa","type":"extInstallResult"})"), 1u);
 }
 
 TEST_F(WorkerEvents, AnImportReportsWhatItAddedAndWhatFailed) {
