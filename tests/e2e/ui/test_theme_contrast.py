@@ -24,10 +24,14 @@ INTERNAL = ["newtab", "bookmarks", "history", "downloads", "settings", "about", 
 # The WCAG contrast of every visible text against what is painted behind
 # it: background colours composed up the ancestors down to the canvas
 # (`base`), the text's own colour and the opacities on its way composed
-# over that. Texts over a picture and disabled controls are left out. The
-# texts below 4.5:1, as [text, ratio, colour, background].
+# over that, once animations have ended. Texts over a picture and disabled
+# controls are left out. The texts below 4.5:1, as [text, ratio, colour,
+# background].
 CONTRAST = r"""
 const base = arguments[0];
+// Colours as they settle: a page caught fading in or changing theme
+// is judged on where it ends.
+for (const a of document.getAnimations()) { try { a.finish(); } catch (e) {} }
 const parse = (c) => {
   const srgb = /color\(srgb ([^)]+)\)/.exec(c || '');
   if (srgb) {
