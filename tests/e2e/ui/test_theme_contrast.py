@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from orvel_ui import ChromeWindowCase, page, show_alone, tab_titles, wait_until, xdotool
+from orvel_ui import ChromeWindowCase, click_chrome_element, page, show_alone, tab_titles, wait_until, xdotool
 
 
 def headed(title, meta, body):
@@ -150,6 +150,14 @@ class ThemeContrast(ChromeWindowCase):
             self.driver.switch_to.window(self.chrome)
             base = self.driver.execute_script(CHROME_BASE)
             failures[(theme, "chrome")] = self.driver.execute_script(CONTRAST, base)
+            # The main menu, in the popup page.
+            click_chrome_element(self.driver, self.chrome, self.window, "menuBtn")
+            self.driver.switch_to.window(self.popup_page)
+            wait_until(lambda: self.driver.execute_script("return document.body.innerText.includes('Giao diện')"),
+                       what="the main menu")
+            time.sleep(0.3)
+            failures[(theme, "menu")] = self.driver.execute_script(CONTRAST, base)
+            self.send({"cmd": "popupClose"})
             self.driver.switch_to.new_window("window")
             try:
                 for name in INTERNAL:
