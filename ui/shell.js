@@ -7,7 +7,8 @@
   const ORIGIN = 'orvel://localhost';
   const LINUX = !String(document.documentElement.dataset.os || '').startsWith('win');
   const GROUP_COLORS = ['#8A94A6', '#5291DE', '#4DA6A1', '#5BAA6F', '#E3A008', '#D47A4F', '#D8746D', '#E8668F'];
-  const LETTER_COLORS = ['#5291DE', '#4DA6A1', '#5BAA6F', '#D47A4F', '#D8746D', '#E3A008', '#E8668F', '#5B6675'];
+  // Deep enough for their white letter to read.
+  const LETTER_COLORS = ['#4274B2', '#367471', '#40774E', '#AA623F', '#AD5D57', '#886005', '#BA5272', '#5B6675'];
   const PRIVATE_COLOR = '#1B2129';
   const DEFAULT_SPACE = { id: 0, name: 'Chung', color: '#8A94A6' };
   const MAIL_HOST = 'mail.google.com';
@@ -183,11 +184,12 @@
     if (!colour) return null;
     const r = parseInt(colour.slice(1, 3), 16), g = parseInt(colour.slice(3, 5), 16), b = parseInt(colour.slice(5, 7), 16);
     if (luminance(r, g, b) > 0.86) return null;
-    const dark = st.window && st.window.dark;
-    const glass = dark ? [21, 25, 30] : [244, 246, 248];
-    const mix = (c, i) => c * 0.7 + glass[i] * 0.3;
-    const textDark = luminance(mix(r, 0), mix(g, 1), mix(b, 2)) > 0.3;
-    return { color: colour, text: textDark ? '#10171F' : '#FFFFFF' };
+    // The title takes whichever of dark and white reads better on the
+    // tint itself, the tab's whole background.
+    const lum = luminance(r, g, b);
+    const onDark = (lum + 0.05) / (luminance(16, 23, 31) + 0.05);
+    const onWhite = 1.05 / (lum + 0.05);
+    return { color: colour, text: onDark >= onWhite ? '#10171F' : '#FFFFFF' };
   }
 
   window.__orvelNotifOf = notifOf;

@@ -518,7 +518,7 @@ void GtkPlatform::set_app_appearance(Appearance appearance) {
 }
 
 // The desktop's colour-scheme preference (1 = dark) from the settings
-// portal; without one, a theme whose name ends in "-dark".
+// portal; without one, the toolkit's dark preference or a dark theme.
 bool GtkPlatform::system_dark() {
   if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
     GVariant* reply = g_dbus_connection_call_sync(
@@ -535,11 +535,15 @@ bool GtkPlatform::system_dark() {
       return dark;
     }
   }
+  // A theme forced with its dark variant ("Adwaita:dark").
+  if (const char* forced = g_getenv("GTK_THEME"); forced && std::string_view(forced).ends_with(":dark")) return true;
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return false;
   gchar* theme = nullptr;
-  g_object_get(settings, "gtk-theme-name", &theme, nullptr);
-  return std::string_view(take_string(theme)).ends_with("-dark");
+  gboolean prefer_dark = FALSE;
+  g_object_get(settings, "gtk-theme-name", &theme, "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
+  const std::string name = take_string(theme);
+  return prefer_dark || name.ends_with("-dark") || name.ends_with(":dark");
 }
 
 // The desktop's light or dark preference changes: from the settings portal

@@ -326,11 +326,13 @@ void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
   auto* self = static_cast<ViewImpl*>(data);
   if (event == WEBKIT_LOAD_STARTED) self->navigation_pending_ = true;
   if (event == WEBKIT_LOAD_FINISHED && !webkit_web_view_is_loading(view)) self->navigation_pending_ = false;
+  if (event == WEBKIT_LOAD_FINISHED) self->follow_canvas();
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const char* uri = webkit_web_view_get_uri(view);
   std::string url = uri ? uri : "";
   self->committed_url_ = url;
   self->navigation_pending_ = false;
+  self->follow_canvas();
   if (!self->spec_.hooks.committed) return;
   guarded("commit", [&] {
     std::optional<PageCertificate> certificate;
@@ -509,8 +511,33 @@ Status ViewImpl::move_to(Window& window) {
 }
 
 void ViewImpl::set_background(uint32_t rgba) {
-  GdkRGBA color{((rgba >> 24) & 0xFF) / 255.0, ((rgba >> 16) & 0xFF) / 255.0, ((rgba >> 8) & 0xFF) / 255.0, 1.0};
-  webkit_web_view_set_background_color(view_.get(), &color);
+  // The engine paints this colour beneath a page's content, not only past
+  // its edges: it stands alone only until a document commits, so that an
+  // opening view does not flash white.
+  under_page_ =
+      GdkRGBA{((rgba >> 24) & 0xFF) / 255.0, ((rgba >> 16) & 0xFF) / 255.0, ((rgba >> 8) & 0xFF) / 255.0, 1.0};
+  if (committed_url_) return follow_canvas();
+  webkit_web_view_set_background_color(view_.get(), &*under_page_);
+}
+
+void ViewImpl::follow_canvas() {
+  if (!under_page_) return;
+  // The scheme the document uses: its own or its colour-scheme meta's;
+  // "light dark" goes with the desktop's preference.
+  static constexpr std::string_view kUsesDark =
+      "(() => { const root = document.documentElement;"
+      " let s = root ? getComputedStyle(root).colorScheme : '';"
+      " if (!s || s === 'normal') { const m = document.querySelector('meta[name=\"color-scheme\" i]');"
+      " s = m ? m.content : ''; }"
+      " const dark = /\\bdark\\b/.test(s), light = /\\blight\\b/.test(s);"
+      " return dark && (!light || matchMedia('(prefers-color-scheme: dark)').matches); })()";
+  evaluate(std::string(kUsesDark), ScriptWorld::Helper, [this](std::string json) {
+    const GdkRGBA white{1, 1, 1, 1};
+    const GdkRGBA& wanted = json == "true" && under_page_ ? *under_page_ : white;
+    GdkRGBA now{};
+    webkit_web_view_get_background_color(view_.get(), &now);
+    if (!gdk_rgba_equal(&now, &wanted)) webkit_web_view_set_background_color(view_.get(), &wanted);
+  });
 }
 
 bool ViewImpl::set_zoom(double factor) {

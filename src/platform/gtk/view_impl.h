@@ -38,6 +38,8 @@ class ViewImpl final : public WebView {
   void focus() override;
   Status move_to(Window& window) override;
   void set_background(uint32_t rgba) override;
+  // Paints beneath the committed document what its colour scheme asks for.
+  void follow_canvas();
   bool set_zoom(double factor) override;
   bool set_muted(bool muted) override;
   void evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done = {}) override;
@@ -95,6 +97,10 @@ class ViewImpl final : public WebView {
   // judged by, as the engine does not say which document made it.
   std::optional<std::string> committed_url_;
   bool navigation_pending_ = false;
+  // The colour asked for is what shows where there is no page yet; once a
+  // document commits, a page draws on white, as its author expects, unless
+  // it asks for a dark colour scheme.
+  std::optional<GdkRGBA> under_page_;
   std::string last_find_;
   std::shared_ptr<RuleList> rules_;
   // What the entries of the last context menu run, by command number.

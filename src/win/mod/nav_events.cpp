@@ -77,6 +77,9 @@ void on_https_blocked(App& app, AppEvent::HttpsBlocked event) {
 void on_source_changed(App& app, AppEvent::SourceChanged event) {
   if (tabs::Tab* tab = find_tab(app, event.tab)) {
     const tabs::SecurityLevel level = tabs::security_class(event.url);
+    // The tint belongs to the page shown: another site's colour goes, and
+    // the browser's own pages have none.
+    if (level == tabs::SecurityLevel::Internal || url_host(tab->url) != url_host(event.url)) tab->theme.reset();
     // A certificate error outlives the engine's later view of the address.
     const bool keep_dangerous = tab->security == tabs::SecurityLevel::Dangerous && level == tabs::SecurityLevel::Secure;
     if (!keep_dangerous) tab->security = level;

@@ -13,6 +13,7 @@
 #include "core/log/log.h"
 #include "core/settings/host_lists.h"
 #include "core/settings/sanitize.h"
+#include "core/tabs/security.h"
 #include "win/app/context_menu_flow.h"
 #include "win/app/page_post.h"
 #include "win/app/popup_blocked.h"
@@ -194,7 +195,9 @@ void take_popup_blocked(const PageMessage& m, const content::PopupBlocked& msg) 
 void take_theme(const PageMessage& m, const content::Theme& msg) {
   tabs::Tab* tab = find_tab(m.app, m.tab);
   if (!tab) return;
-  std::optional<std::string> color = ipc::normalize_hex_color(msg.color);
+  // The browser's own pages draw no tint on their tab.
+  std::optional<std::string> color =
+      tabs::is_internal_origin_url(m.doc_url) ? std::nullopt : ipc::normalize_hex_color(msg.color);
   if (color == tab->theme) return;
   tab->theme = std::move(color);
   m.app.win.state_dirty = true;
