@@ -78,8 +78,9 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
   GtkWidget* overlay = gtk_overlay_new();
   layer_ = gtk_layout_new(nullptr, nullptr);
   gtk_container_add(GTK_CONTAINER(overlay), layer_);
-  buttons_ = make_window_buttons(*this);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), buttons_);
+  buttons_ = std::make_unique<WindowButtons>(*this, GTK_OVERLAY(overlay));
+  if (GtkSettings* settings = gtk_settings_get_default())
+    layout_watch_ = g_signal_connect(settings, "notify::gtk-decoration-layout", G_CALLBACK(on_layout), this);
   gtk_container_add(GTK_CONTAINER(window_), overlay);
   gtk_widget_show(overlay);
   gtk_widget_show(layer_);
@@ -116,7 +117,16 @@ gboolean WindowImpl::on_draw_clear(GtkWidget*, cairo_t* cr, gpointer) {
   return FALSE;  // the views draw over it
 }
 
+void WindowImpl::on_layout(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<WindowImpl*>(data);
+  if (!self->window_) return;
+  self->buttons_->arrange();
+  self->emit(WindowEvent::ButtonsChanged);
+}
+
 WindowImpl::~WindowImpl() {
+  if (layout_watch_)
+    if (GtkSettings* settings = gtk_settings_get_default()) g_signal_handler_disconnect(settings, layout_watch_);
   if (!window_) return;
   platform_.remove_window(window_);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -172,7 +182,9 @@ void WindowImpl::on_scale(GObject*, GParamSpec*, gpointer data) {
 }
 
 gboolean WindowImpl::on_state(GtkWidget*, GdkEventWindowState* e, gpointer data) {
-  static_cast<WindowImpl*>(data)->state_ = e->new_window_state;
+  auto* self = static_cast<WindowImpl*>(data);
+  self->state_ = e->new_window_state;
+  self->buttons_->show_maximized(self->state_ & GDK_WINDOW_STATE_MAXIMIZED);
   return FALSE;
 }
 
@@ -348,7 +360,12 @@ void WindowImpl::begin_resize_drag(Edge edge) {
 }
 
 void WindowImpl::set_button_inset(double x, double y) {
-  if (buttons_) place_window_buttons(buttons_, x, y);
+  if (window_) buttons_->place(x, y);
+}
+
+Window::ButtonRoom WindowImpl::button_room() const {
+  if (!window_) return {};
+  return {buttons_->room_left(), buttons_->room_right()};
 }
 
 void WindowImpl::attach_to_owner() {

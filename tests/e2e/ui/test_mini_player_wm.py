@@ -22,15 +22,21 @@ def root_property(name):
     return [int(v.strip(), 16) for v in out.split("#", 1)[1].split(",") if v.strip().startswith("0x")]
 
 
+def start_window_manager(case):
+    """Starts openbox on the test's display for the class `case`, ended
+    with it; skips the class where none is installed."""
+    if not shutil.which("openbox"):
+        raise unittest.SkipTest("no window manager installed")
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          env=dict(os.environ, HOME=os.environ.get("TMPDIR", "/tmp")))
+    case.addClassCleanup(lambda: (wm.terminate(), wm.wait(timeout=10)))
+    wait_until(lambda: root_property("_NET_SUPPORTING_WM_CHECK"), timeout=20, what="the window manager")
+
+
 class MiniPlayerUnderAWindowManager(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not shutil.which("openbox"):
-            raise unittest.SkipTest("no window manager installed")
-        cls.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                  env=dict(os.environ, HOME=os.environ.get("TMPDIR", "/tmp")))
-        cls.addClassCleanup(lambda: (cls.wm.terminate(), cls.wm.wait(timeout=10)))
-        wait_until(lambda: root_property("_NET_SUPPORTING_WM_CHECK"), timeout=20, what="the window manager")
+        start_window_manager(cls)
         cls.browser = Browser("--automation").__enter__()
         cls.addClassCleanup(cls.browser.__exit__, None, None, None)
         cls.window = browser_window(timeout=30)
