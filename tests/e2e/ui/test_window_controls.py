@@ -1,11 +1,13 @@
 """The window's controls the desktop's way, under a window manager: the
 toolkit's own minimise, maximise and close buttons sit on the sides the
 desktop's button layout names (right by default, left when the layout says
-so), the chrome page leaves them room on that side, real clicks on them act
-on the window, and a double click on empty strip space maximises it."""
+so, moving when the desktop changes it), the chrome page leaves them room
+on that side, real clicks on them act on the window, and a double click on
+empty strip space maximises it."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -125,6 +127,47 @@ class LeftLayout(ControlsCase):
         wait_until(lambda: self.window not in [int(w) for w in subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True).stdout.split()],
                    timeout=20, what="the window closed by its close button")
+
+
+class ChangedLayout(unittest.TestCase):
+    """The desktop moves the buttons while the browser runs (its settings
+    daemon announces the new layout): the buttons and the room follow."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not shutil.which("xsettingsd"):
+            raise unittest.SkipTest("no settings daemon installed")
+        folder = tempfile.mkdtemp(prefix="orvel-xsettings-")
+        cls.addClassCleanup(shutil.rmtree, folder, True)
+        cls.config = os.path.join(folder, "xsettingsd.conf")
+        cls.set_layout("menu:minimize,maximize,close")
+        daemon = subprocess.Popen(["xsettingsd", "-c", cls.config], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        cls.daemon = daemon
+        cls.addClassCleanup(lambda: (daemon.terminate(), daemon.wait(timeout=10)))
+        time.sleep(0.5)
+        cls.browser = Browser("--automation").__enter__()
+        cls.addClassCleanup(cls.browser.__exit__, None, None, None)
+        cls.driver = cls.browser.driver
+
+    @classmethod
+    def set_layout(cls, layout):
+        with open(cls.config, "w") as f:
+            f.write(f'Gtk/DecorationLayout "{layout}"\n')
+
+    def sides(self):
+        r = self.driver.execute_script(ROOM)
+        return (r["left"] or 0) > 0, (r["right"] or 0) > 0
+
+    def test_the_buttons_move_when_the_desktop_moves_them(self):
+        wait_until(lambda: self.sides() == (False, True), what="the buttons at the right")
+        self.set_layout("close,minimize,maximize:")
+        self.daemon.send_signal(signal.SIGHUP)
+        wait_until(lambda: self.sides() == (True, False), what="the buttons at the left")
+        brand = self.driver.execute_script("return document.getElementById('brand').getBoundingClientRect().left")
+        left = self.driver.execute_script(ROOM)["left"]
+        self.assertEqual(left, 3 * 28 + 2 * 2 + 2 * INSET)
+        self.assertGreaterEqual(brand, left)
 
 
 if __name__ == "__main__":
