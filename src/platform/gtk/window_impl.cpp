@@ -86,6 +86,7 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
   gtk_widget_show(layer_);
 
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(layer_, "size-allocate", G_CALLBACK(on_layer_allocate), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
@@ -125,6 +126,7 @@ void WindowImpl::on_layout(GObject*, GParamSpec*, gpointer data) {
 }
 
 WindowImpl::~WindowImpl() {
+  if (resize_idle_) g_source_remove(resize_idle_);
   if (layout_watch_)
     if (GtkSettings* settings = gtk_settings_get_default()) g_signal_handler_disconnect(settings, layout_watch_);
   if (!window_) return;
@@ -156,6 +158,26 @@ gboolean WindowImpl::on_configure(GtkWidget*, GdkEventConfigure* e, gpointer dat
     if (now.x != before.x || now.y != before.y) self->emit(WindowEvent::Moved);
   });
   return FALSE;
+}
+
+// The views' layer takes a new size only after the configure event that
+// announced it, so a resize in one step (a maximise by the window manager)
+// left the views at the old size. Once the layer has its new size the
+// browser hears of the resize again, from an idle call: views placed from
+// within the allocation would keep their old size.
+void WindowImpl::on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer data) {
+  auto* self = static_cast<WindowImpl*>(data);
+  if (a->width == self->layer_w_ && a->height == self->layer_h_) return;
+  self->layer_w_ = a->width, self->layer_h_ = a->height;
+  if (self->resize_idle_) return;
+  self->resize_idle_ = g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<WindowImpl*>(data);
+        self->resize_idle_ = 0;
+        if (self->window_) self->emit(WindowEvent::Resized);
+        return G_SOURCE_REMOVE;
+      },
+      self);
 }
 
 gboolean WindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer data) {

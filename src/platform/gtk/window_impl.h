@@ -59,6 +59,7 @@ class WindowImpl final : public Window {
   static gboolean on_state(GtkWidget*, GdkEventWindowState* e, gpointer self);
   static gboolean on_draw_clear(GtkWidget*, cairo_t* cr, gpointer);
   static void on_layout(GObject*, GParamSpec*, gpointer self);
+  static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
   void make_transparent();
   void emit(WindowEvent::Kind kind, bool flag = false);
 
@@ -72,7 +73,9 @@ class WindowImpl final : public Window {
   bool shown_once_ = false;
   bool transparent_ = false;
   GdkWindowState state_{};
-  RectPx last_{};  // position and size last reported, to tell moves from resizes
+  RectPx last_{};                  // position and size last reported, to tell moves from resizes
+  int layer_w_ = 0, layer_h_ = 0;  // the views' layer's size when last allocated
+  guint resize_idle_ = 0;          // the resize reported once the layer has its size
 };
 
 }  // namespace orvel::platform::gtk

@@ -77,7 +77,9 @@ class ControlsCase(unittest.TestCase):
 
     def set_maximized(self, on):
         wait_until(lambda: maximized(self.window) == on, what="maximised" if on else "restored")
-        time.sleep(0.5)  # the chrome page's next layout
+        # The chrome page takes the window's new size.
+        wait_until(lambda: self.driver.execute_script("return innerWidth") == self.width(),
+                   what="the chrome page at the window's width")
 
 
 class DefaultLayout(ControlsCase):
