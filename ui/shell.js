@@ -971,6 +971,11 @@
     for (const [k, v] of Object.entries(flags)) body.classList.toggle(k, v);
     document.documentElement.classList.toggle('no-motion', s.motion === false);
     body.dataset.glass = w.glass || 'none';
+    const room = w.buttons || {};
+    for (const side of ['left', 'right']) {
+      const px = Number(room[side]);
+      document.documentElement.style.setProperty('--wb-' + side, (Number.isFinite(px) && px > 0 ? Math.round(px) : 0) + 'px');
+    }
     if (isHex(s.accent)) {
       body.style.setProperty('--accent', s.accent);
       body.style.setProperty('--accent-soft', s.accent + '29');
@@ -1668,6 +1673,7 @@
   const DRAG_START = 6; // px a press moves before it becomes a drag
   const PULL_OUT = 40; // px beyond the tab list that take a tab out of the window
   const DOUBLE_PRESS = 380;
+  const AREA_DRAG_START = 3; // px a press on empty strip space moves before the window moves
   const PREVIEW_WAIT = 480;
   const PREVIEW_AFTER_TAB = 220;
   const PREVIEW_AFTER_CARD = 200;
@@ -1689,6 +1695,7 @@
   let popupInside = false;
   let groupClickTimer = 0;
   let lastAreaPress = 0;
+  let areaPress = null; // where a press on empty strip space began, until it moves or ends
   let pendingGroup = null; // two tabs a drop asked to group, whose editor opens once the group shows
   let popupKey = null;
   let popupBuilder = null;
@@ -2116,12 +2123,28 @@
 
   // ---- window, sidebar, side panel and split divider ----
 
+  // A press on empty strip space moves the window only once the pointer
+  // moves: the window manager's move takes the pointer, and a second press
+  // of a double click would never arrive.
   function onAreaPress(ev) {
     if (ev.button !== 0 || !(ev.target instanceof Element) || !ev.target.matches(DRAG_AREA)) return;
     const now = Date.now();
     const second = now - lastAreaPress < DOUBLE_PRESS;
     lastAreaPress = second ? 0 : now;
-    send({ cmd: 'window', action: second ? 'maximize' : 'drag' });
+    areaPress = second ? null : { x: ev.screenX, y: ev.screenY };
+    if (second) send({ cmd: 'window', action: 'maximize' });
+  }
+
+  function onAreaMove(ev) {
+    if (!areaPress) return;
+    if (!(ev.buttons & 1)) {
+      areaPress = null;
+      return;
+    }
+    if (Math.hypot(ev.screenX - areaPress.x, ev.screenY - areaPress.y) < AREA_DRAG_START) return;
+    areaPress = null;
+    lastAreaPress = 0;
+    send({ cmd: 'window', action: 'drag' });
   }
 
   // Sends the latest of many values at most once per display frame.
@@ -2230,6 +2253,8 @@
       ev.preventDefault();
     }, true);
     document.addEventListener('pointerdown', onAreaPress);
+    document.addEventListener('pointermove', onAreaMove);
+    document.addEventListener('pointerup', () => (areaPress = null));
     bindEdges();
 
     bind('homeBtn', (ev) => (ev.ctrlKey ? homeInNewTab() : send({ cmd: 'home' })));

@@ -57,7 +57,8 @@ struct WindowEvent {
     CursorLeft,
     MouseButton,  // button, flag: pressed
     ScaleChanged,
-    ThemeChanged,  // flag: dark
+    ThemeChanged,    // flag: dark
+    ButtonsChanged,  // the desktop moved the window buttons (button_room)
     Other,
   };
   uint64_t window = 0;
@@ -149,9 +150,17 @@ class Window {
   // Drags that the window manager carries out with the pressed button.
   virtual Status begin_move_drag() = 0;
   virtual void begin_resize_drag(Edge edge) = 0;
-  // The close, minimise and zoom buttons, drawn over the top left of the
-  // content at this inset (pt); hidden until it is set.
+  // The system's window buttons (minimise, maximise, close, in the order
+  // and on the sides the desktop chooses), drawn over the top of the content
+  // at this inset (pt): x from the side they sit on, y their vertical centre;
+  // hidden until it is set.
   virtual void set_button_inset(double x, double y) = 0;
+  // The width (pt) the buttons take at the left and at the right of the
+  // window's top, inset included; 0 on a side without buttons.
+  struct ButtonRoom {
+    double left = 0, right = 0;
+  };
+  virtual ButtonRoom button_room() const = 0;
   // Child windows: stacked over the owner given at creation while attached.
   // Attach before showing. Ordering out a child that holds the keyboard
   // gives it back to the owner.

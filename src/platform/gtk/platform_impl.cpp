@@ -27,6 +27,10 @@ Result<std::unique_ptr<Platform>> make_gtk_platform(const std::string& webview_d
   // X11 only: windows are placed by position and the pointer is read
   // globally, which the browser's window logic relies on.
   gdk_set_allowed_backends("x11");
+  // The windows' class, whatever the program file is called: the desktop
+  // entry (orvel.desktop, StartupWMClass=orvel) is found by it.
+  g_set_prgname("orvel");
+  gdk_set_program_class("Orvel");
   if (!gtk_init_check(nullptr, nullptr)) return fail("no display");
   return std::unique_ptr<Platform>(std::make_unique<gtk::GtkPlatform>(webview_dir));
 }

@@ -81,14 +81,16 @@ WindowImpl::WindowImpl(GtkPlatform& platform, const WindowSpec& spec)
   GtkWidget* overlay = gtk_overlay_new();
   layer_ = gtk_layout_new(nullptr, nullptr);
   gtk_container_add(GTK_CONTAINER(overlay), layer_);
-  buttons_ = make_window_buttons(*this);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), buttons_);
+  buttons_ = std::make_unique<WindowButtons>(*this, GTK_OVERLAY(overlay));
+  if (GtkSettings* settings = gtk_settings_get_default())
+    layout_watch_ = g_signal_connect(settings, "notify::gtk-decoration-layout", G_CALLBACK(on_layout), this);
   gtk_container_add(GTK_CONTAINER(window_), overlay);
   gtk_widget_show(overlay);
   gtk_widget_show(layer_);
   repaint_every_expose(window_);
 
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(layer_, "size-allocate", G_CALLBACK(on_layer_allocate), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_active), this);
@@ -120,7 +122,17 @@ gboolean WindowImpl::on_draw_clear(GtkWidget*, cairo_t* cr, gpointer) {
   return FALSE;  // the views draw over it
 }
 
+void WindowImpl::on_layout(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<WindowImpl*>(data);
+  if (!self->window_) return;
+  self->buttons_->arrange();
+  self->emit(WindowEvent::ButtonsChanged);
+}
+
 WindowImpl::~WindowImpl() {
+  if (resize_idle_) g_source_remove(resize_idle_);
+  if (layout_watch_)
+    if (GtkSettings* settings = gtk_settings_get_default()) g_signal_handler_disconnect(settings, layout_watch_);
   if (!window_) return;
   platform_.remove_window(window_);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -152,6 +164,26 @@ gboolean WindowImpl::on_configure(GtkWidget*, GdkEventConfigure* e, gpointer dat
   return FALSE;
 }
 
+// The views' layer takes a new size only after the configure event that
+// announced it, so a resize in one step (a maximise by the window manager)
+// left the views at the old size. Once the layer has its new size the
+// browser hears of the resize again, from an idle call: views placed from
+// within the allocation would keep their old size.
+void WindowImpl::on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer data) {
+  auto* self = static_cast<WindowImpl*>(data);
+  if (a->width == self->layer_w_ && a->height == self->layer_h_) return;
+  self->layer_w_ = a->width, self->layer_h_ = a->height;
+  if (self->resize_idle_) return;
+  self->resize_idle_ = g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<WindowImpl*>(data);
+        self->resize_idle_ = 0;
+        if (self->window_) self->emit(WindowEvent::Resized);
+        return G_SOURCE_REMOVE;
+      },
+      self);
+}
+
 gboolean WindowImpl::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   // The browser decides: it closes the window itself when it agrees.
   static_cast<WindowImpl*>(data)->emit(WindowEvent::CloseRequested);
@@ -176,7 +208,9 @@ void WindowImpl::on_scale(GObject*, GParamSpec*, gpointer data) {
 }
 
 gboolean WindowImpl::on_state(GtkWidget*, GdkEventWindowState* e, gpointer data) {
-  static_cast<WindowImpl*>(data)->state_ = e->new_window_state;
+  auto* self = static_cast<WindowImpl*>(data);
+  self->state_ = e->new_window_state;
+  self->buttons_->show_maximized(self->state_ & GDK_WINDOW_STATE_MAXIMIZED);
   return FALSE;
 }
 
@@ -352,7 +386,12 @@ void WindowImpl::begin_resize_drag(Edge edge) {
 }
 
 void WindowImpl::set_button_inset(double x, double y) {
-  if (buttons_) place_window_buttons(buttons_, x, y);
+  if (window_) buttons_->place(x, y);
+}
+
+Window::ButtonRoom WindowImpl::button_room() const {
+  if (!window_) return {};
+  return {buttons_->room_left(), buttons_->room_right()};
 }
 
 void WindowImpl::attach_to_owner() {

@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
+#include "platform/gtk/window_buttons.h"
 #include "platform/platform.h"
 
 namespace orvel::platform::gtk {
@@ -41,6 +44,7 @@ class WindowImpl final : public Window {
   Status begin_move_drag() override;
   void begin_resize_drag(Edge edge) override;
   void set_button_inset(double x, double y) override;
+  ButtonRoom button_room() const override;
 
   GtkWidget* widget() const { return window_; }
   GtkWidget* layer() const { return layer_; }
@@ -57,6 +61,8 @@ class WindowImpl final : public Window {
   static void on_scale(GObject*, GParamSpec*, gpointer self);
   static gboolean on_state(GtkWidget*, GdkEventWindowState* e, gpointer self);
   static gboolean on_draw_clear(GtkWidget*, cairo_t* cr, gpointer);
+  static void on_layout(GObject*, GParamSpec*, gpointer self);
+  static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
   void make_transparent();
   void child_attached(bool attached);
   void emit(WindowEvent::Kind kind, bool flag = false);
@@ -65,14 +71,17 @@ class WindowImpl final : public Window {
   uint64_t id_;
   GtkWidget* window_ = nullptr;
   GtkWidget* layer_ = nullptr;
-  GtkWidget* buttons_ = nullptr;  // close, minimise, zoom
+  std::unique_ptr<WindowButtons> buttons_;
+  gulong layout_watch_ = 0;  // the desktop's button layout
   Window* owner_;
   bool shown_once_ = false;
   bool transparent_ = false;
   bool attached_ = false;      // a child window, stacked over its owner
   int attached_children_ = 0;  // child windows attached to this one
   GdkWindowState state_{};
-  RectPx last_{};  // position and size last reported, to tell moves from resizes
+  RectPx last_{};                  // position and size last reported, to tell moves from resizes
+  int layer_w_ = 0, layer_h_ = 0;  // the views' layer's size when last allocated
+  guint resize_idle_ = 0;          // the resize reported once the layer has its size
 };
 
 }  // namespace orvel::platform::gtk

@@ -38,6 +38,7 @@ class HeadlessWindow final : public Window {
   Status begin_move_drag() override;
   void begin_resize_drag(Edge edge) override;
   void set_button_inset(double x, double y) override;
+  ButtonRoom button_room() const override { return {}; }
 
   // --- for tests
   const WindowSpec::Kind kind;

@@ -60,7 +60,7 @@ void open_popup(App& app, std::string kind, const ipc::Rect& anchor, json::Value
 void render_popup(App& app) {
   if (!app.win.popup) return;
   const PopupState& p = *app.win.popup;
-  run_in_popup(app, fmt::format("document.documentElement.dataset.os='mac';"
+  run_in_popup(app, fmt::format("document.documentElement.dataset.os='linux';"
                                 "document.documentElement.dataset.motion='{}';"
                                 "document.documentElement.dataset.place='{}';"
                                 "window.__popupRender && window.__popupRender({}, {}, {});",

@@ -15,6 +15,10 @@ json::Value window_json(const App& app) {
   out["win11"] = app.win11;
   out["float"] = app.settings.tab_layout == TabLayout::Horizontal && app.win.float_chrome;
   out["kind"] = kind_name(app.win.kind.kind);
+  // Where the system's window buttons sit over the chrome, for its room.
+  const platform::Window::ButtonRoom room =
+      app.win.window ? app.win.window->button_room() : platform::Window::ButtonRoom{};
+  out["buttons"] = {{"left", room.left}, {"right", room.right}};
   return out;
 }
 

@@ -9,7 +9,7 @@ namespace orvel::win {
 
 const std::string& ui_start_script() {
   static const std::string script =
-      "document.documentElement.dataset.os='mac';"
+      "document.documentElement.dataset.os='linux';"
       "(function(){var sent=0;"
       "window.__orvelReport=function(m){if(sent>=8)return;sent++;"
       "try{window.ipc.postMessage(JSON.stringify({cmd:'uiError',message:String(m).slice(0,900)}));}catch(e){}};"

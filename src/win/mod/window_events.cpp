@@ -7,6 +7,7 @@
 #include "win/app/window_state.h"
 #include "win/media/mini_player.h"
 #include "win/mod/handle_event.h"
+#include "win/multiwin/window_build.h"
 #include "win/multiwin/window_list.h"
 #include "win/sys/native.h"
 
@@ -41,7 +42,7 @@ void on_main_window_event(App& app, LoopServices& services, const WindowEvent& e
   switch (event.kind) {
     case WindowEvent::Resized:
     case WindowEvent::ScaleChanged:
-      if (app.win.window) app.win.window->set_button_inset(16, 26);
+      if (app.win.window) app.win.window->set_button_inset(kButtonInsetX, kButtonInsetY);
       close_popup_logged(app, "cửa sổ đổi kích thước");
       relayout(app);
       app.win.state_dirty = true;
@@ -56,6 +57,7 @@ void on_main_window_event(App& app, LoopServices& services, const WindowEvent& e
     case WindowEvent::MouseButton:
       if (event.button == kLeftButton) services.press_edges(app, event.flag);
       break;
+    case WindowEvent::ButtonsChanged: app.win.state_dirty = true; break;
     case WindowEvent::ThemeChanged:
       if (window_theme_changed(event.window, event.flag ? ThemeSeen::Dark : ThemeSeen::Light) &&
           app.settings.theme == Theme::System) {

@@ -16,7 +16,7 @@
 namespace orvel::win {
 
 // Where the window buttons sit over the chrome page, in points.
-inline constexpr double kButtonInsetX = 16, kButtonInsetY = 26;
+inline constexpr double kButtonInsetX = 6, kButtonInsetY = 23;
 
 // A hidden browser window of `w` × `h` points; the platform places it when
 // no position (physical pixels) is given. Every kind is an ordinary

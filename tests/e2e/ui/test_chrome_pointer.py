@@ -229,8 +229,12 @@ class ChromePointer(unittest.TestCase):
         editor = {"cmd": "popup", "kind": "group", "placement": "below"}
         cases = [
             # name, the act, the longest gap in ms that still makes a pair (None: no pair), sent
-            ("drag area pressed twice", lambda: twice(area()), 380, [window("drag"), window("maximize")]),
-            ("drag area pressed twice, slowly", lambda: twice(area(), 0.45), None, [window("drag"), window("drag")]),
+            # Empty strip space moves the window only once the pointer moves
+            # while pressed, so that a double click reaches the page.
+            ("drag area pressed twice", lambda: twice(area()), 380, [window("maximize")]),
+            ("drag area pressed twice, slowly", lambda: twice(area(), 0.45), None, []),
+            ("drag area pressed and moved", lambda: self.drag(area(), (area()[0] + 2, area()[1]), (area()[0] + 12, area()[1])),
+             None, [window("drag")]),
             ("group chip clicked", lambda: self.drag(chip()), None, [collapse]),
             ("group chip double-clicked", lambda: double(chip()), 200, [editor]),
         ]

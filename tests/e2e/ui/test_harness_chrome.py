@@ -13,7 +13,7 @@ class ChromeSession(unittest.TestCase):
             driver = browser.driver
             first = driver.current_window_handle
             self.assertEqual(driver.current_url, CHROME_URL)
-            self.assertEqual(driver.execute_script("return document.documentElement.dataset.os"), "mac")
+            self.assertEqual(driver.execute_script("return document.documentElement.dataset.os"), "linux")
             self.assertTrue(browser_window())
             # Every view of the browser's pages is in reach: the chrome page
             # and its window's popup page.
@@ -36,7 +36,7 @@ class ChromeSession(unittest.TestCase):
                 "const sent = []; window.ipc = {postMessage: m => sent.push(m)};"
                 "window.ipc.postMessage('x'); return [document.documentElement.dataset.os, sent];"
             )
-            self.assertEqual(sent, ["mac", ["x"]])
+            self.assertEqual(sent, ["linux", ["x"]])
             driver.close()
             self.assertEqual(sorted(driver.window_handles), sorted(handles))
             driver.switch_to.window(first)

@@ -54,7 +54,7 @@ TEST_F(PopupLayer, RendersEveryOpeningWithTheNextSequenceNumber) {
     ++seq;
     EXPECT_EQ(app.win.popup_seq, seq);
     const std::vector<std::string> expected{fmt::format(
-        "evaluate document.documentElement.dataset.os='mac';document.documentElement.dataset.motion='{}';"
+        "evaluate document.documentElement.dataset.os='linux';document.documentElement.dataset.motion='{}';"
         "document.documentElement.dataset.place='{}';window.__popupRender && window.__popupRender({}, \"menu\", "
         "{{\"n\":1}});",
         c.motion_attr, c.place, seq)};

@@ -49,7 +49,7 @@ TEST_F(StateWindow, EveryObjectHasExactlyItsKeysInByteOrder) {
        sent["page"],
        {"url", "raw", "storeExt", "host", "bookmarked", "shieldsUp", "security", "internal", "incognito", "zoom",
         "ambient", "hidden", "popupsAllowed"}},
-      {"window", sent["window"], {"maximized", "fullscreen", "glass", "dark", "win11", "float", "kind"}},
+      {"window", sent["window"], {"maximized", "fullscreen", "glass", "dark", "win11", "float", "kind", "buttons"}},
       {"split",
        sent["split"],
        {"enabled", "pair", "shown", "preview", "drop", "win", "a", "b", "left", "right", "gap"}},
