@@ -13,8 +13,7 @@ import tempfile
 import time
 import unittest
 
-from orvel_ui import Browser, wait_until, windows, xdotool
-from orvel_ui import start_window_manager
+from orvel_ui import Browser, start_window_manager, wait_until, windows, xdotool
 
 INSET = 6  # pt between a row of buttons and the window's side
 
