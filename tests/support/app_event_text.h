@@ -34,6 +34,8 @@ inline std::string event_text(const win::AppEvent& event) {
         if constexpr (requires { e.factor; }) out += fmt::format(" {}", e.factor);
         if constexpr (requires { e.state; }) out += " " + e.state;
         if constexpr (requires { e.image; }) out += fmt::format(" {} bytes", e.image.size());
+        if constexpr (requires { e.failed; })
+          if (e.failed) out += " (failed)";
         if constexpr (requires { e.from_helper; })
           if (e.from_helper) out += " (helper)";
       },

@@ -103,10 +103,12 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
     polled->page_security->mixed_content = true;
     polled->security_due = true;
   };
-  // Kept until the load has ended: the start of the failure's own page
-  // would otherwise clear what the error set.
-  hooks.cert_error = [entry](std::string, platform::CertProblem problem) {
+  // Told at once, and again once the load has ended: the start of the
+  // failure's own page may come after it and clear what it set.
+  hooks.cert_error = [proxy, id, entry](std::string url, platform::CertProblem problem) {
     if (auto polled = entry.lock()) polled->cert_problem = static_cast<uint32_t>(problem);
+    (void)send_app_event(proxy,
+                         AppEvent::CertError{.url = std::move(url), .tab = id, .code = static_cast<uint32_t>(problem)});
   };
   hooks.load_failed = [entry](std::string url, net::NetError error) -> std::optional<std::string> {
     if (auto polled = entry.lock()) polled->failure = error;

@@ -37,8 +37,8 @@ struct PolledView {
   bool security_due = false;
   // The failure of the last main-frame load, from the moment the engine
   // reports it; whether the page shown is the browser's page for it (until
-  // a document of its own commits); and a certificate problem, posted once
-  // the load has ended, after the events of its start.
+  // a document of its own commits); and a certificate problem, posted again
+  // once the load has ended, after the events of its start.
   std::optional<net::NetError> failure{};
   bool showing_failure = false;
   std::optional<uint32_t> cert_problem{};
