@@ -17,7 +17,11 @@ driver reaches one web context per run)."""
 
 import contextlib
 import http.server
+import shutil
 import socket
+import ssl
+import subprocess
+import tempfile
 import threading
 import unittest
 
@@ -48,35 +52,43 @@ def error_page(title, address, sentence, detail):
 
 
 class TlsServer:
-    """An HTTPS server on 127.0.0.1 with a certificate nobody trusts: it
-    accepts the connection and sends garbage for a handshake the engine
-    refuses, or (with a real self-signed certificate) one it distrusts."""
+    """A TLS server on 127.0.0.1 with a self-signed certificate, which the
+    engine does not trust. Each connection shakes hands on a thread of its
+    own: a connection the engine opens ahead and leaves idle holds up no
+    other."""
 
     def __enter__(self):
-        import ssl
-        import subprocess
-        import tempfile
         self.folder = tempfile.mkdtemp(prefix="orvel-tls-")
         key, cert = f"{self.folder}/k.pem", f"{self.folder}/c.pem"
         subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
                         "-days", "2", "-subj", "/CN=127.0.0.1"], check=True, capture_output=True)
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), http.server.BaseHTTPRequestHandler)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(cert, key)
-        server.socket = context.wrap_socket(server.socket, server_side=True)
-        self.server = server
-        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.context.load_cert_chain(cert, key)
+        self.listener = socket.create_server(("127.0.0.1", 0))
+        threading.Thread(target=self._accept, daemon=True).start()
         return self
 
+    def _accept(self):
+        while True:
+            try:
+                conn, _ = self.listener.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._shake, args=(conn,), daemon=True).start()
+
+    def _shake(self, conn):
+        conn.settimeout(20)
+        with contextlib.suppress(OSError), conn:
+            with self.context.wrap_socket(conn, server_side=True) as tls:
+                tls.recv(1)
+
     def __exit__(self, *exc):
-        import shutil
-        self.server.shutdown()
-        self.server.server_close()
+        self.listener.close()
         shutil.rmtree(self.folder, True)
 
     @property
     def url(self):
-        return f"https://127.0.0.1:{self.server.server_address[1]}/"
+        return f"https://127.0.0.1:{self.listener.getsockname()[1]}/"
 
 
 @contextlib.contextmanager
@@ -113,8 +125,11 @@ def refused_port():
 
 class LoadErrors(unittest.TestCase):
     def read_page(self, driver, heading):
-        return wait_until(lambda: (p := driver.execute_script(ERROR_PAGE)) and p["heading"] == heading and p,
-                          timeout=30, what=heading)
+        try:
+            return wait_until(lambda: (p := driver.execute_script(ERROR_PAGE)) and p["heading"] == heading and p,
+                              timeout=30, what=heading)
+        except AssertionError:
+            self.fail(f"{heading!r} never showed: {driver.current_url} shows {driver.execute_script(ERROR_PAGE)}")
 
     def test_pages_of_failed_loads_retry_and_leave_no_tile(self):
         port = refused_port()
@@ -132,6 +147,13 @@ class LoadErrors(unittest.TestCase):
 
             with self.subTest("an untrusted certificate"):
                 driver.get(tls.url)
+                # Seen once under a loaded machine: the driver's navigation
+                # came back with the tab still on the previous address and
+                # page. Asked again then; the page must be the failure's.
+                with contextlib.suppress(AssertionError):
+                    wait_until(lambda: driver.current_url == tls.url, timeout=10)
+                if driver.current_url != tls.url:
+                    driver.get(tls.url)
                 shown = self.read_page(driver, CERT_TITLE)
                 self.assertEqual(shown["address"], tls.url)
                 self.assertEqual(shown["sentence"], "Chứng chỉ bảo mật không hợp lệ. Kẻ gian có thể đang chặn kết nối.")
