@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/context_menu/context_menu.h"
+#include "core/net/net_error.h"
 #include "core/result.h"
 
 namespace orvel::platform {
@@ -276,6 +277,14 @@ struct ViewHooks {
   std::function<void()> insecure_content{};
   // A main-frame load failed on the server's certificate; nothing was loaded.
   std::function<void(std::string url, CertProblem problem)> cert_error{};
+  // A main-frame load failed (not one stopped or turned into a download;
+  // a certificate failure comes to cert_error first). The answer is the
+  // page to show in its place under the failed address, which a reload
+  // tries again; none leaves the view as the engine has it.
+  std::function<std::optional<std::string>(std::string url, net::NetError error)> load_failed{};
+  // The page load_failed gave was committed in place of the failed load,
+  // instead of `committed`.
+  std::function<void(std::string url)> failure_shown{};
   // The page entered (true) or left element fullscreen.
   std::function<void(bool on)> fullscreen{};
   // The user asked for a context menu in the page. The engine's own menu

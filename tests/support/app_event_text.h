@@ -38,6 +38,8 @@ inline std::string event_text(const win::AppEvent& event) {
           using From = win::AppEvent::NewWindow::From;
           if (e.from != From::Page) out += e.from == From::ClickFront ? " (click, front)" : " (click, behind)";
         }
+        if constexpr (requires { e.failed; })
+          if (e.failed) out += " (failed)";
         if constexpr (requires { e.from_helper; })
           if (e.from_helper) out += " (helper)";
       },

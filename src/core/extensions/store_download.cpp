@@ -46,9 +46,9 @@ Result<PackageBytes> fetch_package(const StoreDownloadJob& job) {
                                                      return true;
                                                    });
   if (!got) {
-    if (reading) return fail("tải gói tiện ích bị gián đoạn: " + got.message());
+    if (reading) return fail("tải gói tiện ích bị gián đoạn: " + client.user_text(got.error()));
     if (got.message() == "HTTP 404") return fail("Chrome Web Store không có tiện ích này");
-    return fail("không tải được từ Chrome Web Store: " + got.message());
+    return fail("không tải được từ Chrome Web Store: " + client.user_text(got.error()));
   }
   if (body.empty())
     return fail(

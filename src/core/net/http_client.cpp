@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/net/content_decoder.h"
+#include "core/log/log.h"
 #include "core/net/transfer_watch.h"
 
 namespace orvel::net {
@@ -16,6 +17,7 @@ namespace orvel::net {
 namespace {
 
 constexpr const char* kCutShort = "nội dung bị cắt ngắn trước khi hết";
+constexpr std::string_view kLogTarget = "orvel_browser::core::net";
 
 void init_curl_once() {
   static std::once_flag once;
@@ -129,6 +131,7 @@ struct HttpClient::Impl {
   CURL* curl = nullptr;
   std::string ca_blob;  // the system bundle plus the extra CA, when one is given
   std::string ca_error;
+  std::optional<NetError> transport_failure;
 };
 
 HttpClient::HttpClient(HttpOptions options) : impl_(std::make_unique<Impl>()) {
@@ -161,6 +164,7 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const BodySink& sink)
   if (curl == nullptr) return fail("không khởi tạo được phiên HTTP");
   if (!impl_->ca_error.empty()) return fail(impl_->ca_error);
   const HttpOptions& o = impl_->options;
+  impl_->transport_failure.reset();
 
   curl_easy_reset(curl);
   TransferWatch watch(o.stop, o.stall_limit);
@@ -217,6 +221,7 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const BodySink& sink)
   if (transfer.refused) return fail("nội dung không được nhận hết");
   if (!transfer.broken.empty()) return fail(transfer.broken);
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.truncated)) {
+    impl_->transport_failure = curl_error_kind(code);
     return fail(error_text[0] != '\0' ? std::string(error_text) : std::string(curl_easy_strerror(code)));
   }
   // A body without a length that the server closed before its encoded
@@ -235,6 +240,16 @@ Result<HttpResponse> HttpClient::get(std::string_view url, const BodySink& sink)
   response.body = std::move(transfer.body);
   response.truncated = transfer.truncated;
   return response;
+}
+
+std::optional<NetError> HttpClient::transport_failure() const {
+  return impl_->transport_failure;
+}
+
+std::string HttpClient::user_text(const Error& error) const {
+  if (!impl_->transport_failure) return error.message;
+  log::info(kLogTarget, fmt::format("HTTP: {}", error.message));
+  return std::string(net_error_text(*impl_->transport_failure));
 }
 
 }  // namespace orvel::net

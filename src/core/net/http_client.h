@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/net/answer_head.h"
+#include "core/net/net_error.h"
 #include "core/result.h"
 
 namespace orvel::net {
@@ -57,6 +58,15 @@ class HttpClient {
   // The same, the body of a success handed to `sink` as it comes instead
   // of being kept; past max_body the request fails.
   Result<HttpResponse> get(std::string_view url, const BodySink& sink);
+
+  // The kind of the last request's failure when the transport failed
+  // (lookup, connection, TLS, time-out); none after a success or a
+  // failure of another sort (an error status, a body past the limit).
+  std::optional<NetError> transport_failure() const;
+  // A failure of the last request as a user reads it: a transport
+  // failure's short Vietnamese description, whose English detail goes to
+  // the log; any other failure's own message.
+  std::string user_text(const Error& error) const;
 
  private:
   struct Impl;

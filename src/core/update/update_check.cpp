@@ -62,8 +62,8 @@ Result<std::string> fetch(const UpdateCheckJob& job) {
   if (got) return body;
   if (got.message() == "HTTP 404")
     return fail("máy chủ cập nhật trả về 404 — chưa có bản phát hành, hoặc kho mã đang ở chế độ riêng tư");
-  if (reading) return fail("đọc thông tin bản mới: " + got.message());
-  return fail("không tải được thông tin bản mới: " + got.message());
+  if (reading) return fail("đọc thông tin bản mới: " + client.user_text(got.error()));
+  return fail("không tải được thông tin bản mới: " + client.user_text(got.error()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "platform/gtk/automation.h"
 #include "platform/gtk/certificate.h"
@@ -165,6 +166,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect(webkit_web_view_get_back_forward_list(view_.get()), "changed", G_CALLBACK(on_history_changed), this);
   g_signal_connect(widget, "insecure-content-detected", G_CALLBACK(on_insecure_content), this);
   g_signal_connect(widget, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), this);
+  g_signal_connect(widget, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(widget, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), this);
   g_signal_connect(widget, "leave-fullscreen", G_CALLBACK(on_leave_fullscreen), this);
   // A session closing one of its windows asks the view to close; without
@@ -333,6 +335,10 @@ void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
   self->committed_url_ = url;
   self->navigation_pending_ = false;
   self->follow_canvas();
+  if (self->failure_url_ && std::exchange(self->failure_url_, std::nullopt) == url) {
+    if (self->spec_.hooks.failure_shown) guarded("failure shown", [&] { self->spec_.hooks.failure_shown(url); });
+    return;
+  }
   if (!self->spec_.hooks.committed) return;
   guarded("commit", [&] {
     std::optional<PageCertificate> certificate;
@@ -364,12 +370,13 @@ void ViewImpl::on_insecure_content(WebKitWebView*, WebKitInsecureContentEvent, g
 
 // The load has failed already (the engine's policy is to fail on an
 // untrusted certificate). Handling the signal keeps the engine from loading
-// its own error page over the failed address, which would commit it.
+// its own error page over the failed address; the browser's takes its place.
 gboolean ViewImpl::on_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags errors,
                                  gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   guarded("certificate error", [&] {
     if (self->spec_.hooks.cert_error) self->spec_.hooks.cert_error(uri ? uri : "", cert_problem(errors));
+    self->show_failure(uri, net::NetError::Certificate);
   });
   return TRUE;
 }

@@ -70,6 +70,9 @@ class ViewImpl final : public WebView {
   static void on_insecure_content(WebKitWebView*, WebKitInsecureContentEvent, gpointer self);
   static gboolean on_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags errors,
                                 gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer self);
+  // Puts the browser's page for a failed load in place (view_failure.cpp).
+  void show_failure(const char* uri, net::NetError error);
   static gboolean on_enter_fullscreen(WebKitWebView*, gpointer self);
   static gboolean on_leave_fullscreen(WebKitWebView*, gpointer self);
   static void on_layer_allocate(GtkWidget*, GdkRectangle* a, gpointer self);
@@ -101,6 +104,8 @@ class ViewImpl final : public WebView {
   // document commits, a page draws on white, as its author expects, unless
   // it asks for a dark colour scheme.
   std::optional<GdkRGBA> under_page_;
+  // The failed address whose page show_failure loaded, until it commits.
+  std::optional<std::string> failure_url_;
   std::string last_find_;
   std::shared_ptr<RuleList> rules_;
   // What the entries of the last context menu run, by command number.

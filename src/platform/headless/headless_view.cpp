@@ -189,6 +189,14 @@ void HeadlessView::cert_error(const std::string& url, CertProblem problem) {
   if (spec_.hooks.cert_error) spec_.hooks.cert_error(url, problem);
 }
 
+std::optional<std::string> HeadlessView::fail_load(const std::string& url, net::NetError error) {
+  std::optional<std::string> page;
+  if (spec_.hooks.load_failed) page = spec_.hooks.load_failed(url, error);
+  url_ = committed_ = url;
+  if (spec_.hooks.failure_shown) spec_.hooks.failure_shown(url);
+  return page;
+}
+
 void HeadlessView::fullscreen(bool on) {
   if (spec_.hooks.fullscreen) spec_.hooks.fullscreen(on);
 }

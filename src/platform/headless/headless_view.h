@@ -65,6 +65,9 @@ class HeadlessView final : public WebView {
   void commit(const std::string& url, std::optional<PageCertificate> certificate = std::nullopt);
   void insecure_content();
   void cert_error(const std::string& url, CertProblem problem);
+  // A main-frame load of `url` fails: the browser's page for it, as the
+  // view would show it (committed under `url`), or none.
+  std::optional<std::string> fail_load(const std::string& url, net::NetError error);
   void fullscreen(bool on);
   // A right-click in the page; false when the view has no menu hook.
   bool context_menu(ContextMenuRequest request);

@@ -96,6 +96,9 @@ json::Value security_json(const tabs::PageSecurity& info) {
 }
 
 tabs::PageSecurity tab_security_info(const App& app, const tabs::Tab& tab) {
+  // What the page itself reported (its certificate, a certificate error,
+  // a failed load) outranks what its address alone says.
+  if (auto state = app.page_states.find(tab.id); state != app.page_states.end()) return state->second;
   auto it = app.win.security_infos.find(tab.id);
   return it != app.win.security_infos.end() ? it->second : tabs::new_page_state(tab.url);
 }

@@ -7,6 +7,7 @@
 #include "core/log/log.h"
 #include "core/tabs/security.h"
 #include "win/app/internal_origin.h"
+#include "win/content/load_error_page.h"
 
 namespace orvel::win {
 namespace {
@@ -16,6 +17,20 @@ constexpr std::string_view kFocusMessage = R"({"t":"__orvelFocus"})";
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// A document committed: a fast one (a local page, one from the cache, a
+// quick failure) can load wholly between two passes of the poll. Its start
+// is announced here, before any of its own scripts can post, so that the
+// start does not clear what the page reported; the poll then ends the
+// load. The previous document's certificate goes with it.
+void begin_document(PolledView& polled, const std::string& url) {
+  if (!polled.loading) {
+    polled.loading = true;
+    (void)send_app_event(polled.proxy, AppEvent::NavStarting{.url = url, .tab = polled.view_id});
+  }
+  polled.page_security.reset();
+  polled.security_due = false;
 }
 
 }  // namespace
@@ -37,8 +52,10 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
         proxy, AppEvent::ContentIpc{
                    .url = std::move(doc_url), .text = std::move(text), .tab = id, .from_helper = from_helper});
   };
-  hooks.title = [proxy, id](std::string title) {
-    (void)send_app_event(proxy, AppEvent::TitleChanged{.title = std::move(title), .tab = id});
+  hooks.title = [proxy, id, entry](std::string title) {
+    const auto polled = entry.lock();
+    (void)send_app_event(proxy, AppEvent::TitleChanged{
+                                    .title = std::move(title), .tab = id, .failed = polled && polled->showing_failure});
   };
   // No address opens a window of its own yet: the main loop decides, by the
   // document that asked rather than the tab's address, which may still name
@@ -76,16 +93,9 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
     if (auto live = weak_state.lock()) live->internal_page = tabs::is_internal_origin_url(url);
     auto polled = entry.lock();
     if (!polled) return;
-    // A fast page (a local one, one from the cache) can load wholly between
-    // two passes of the poll. Its start is announced here, before any of
-    // its own scripts can post, so that the start does not clear what the
-    // page reported; the poll then ends the load.
-    if (!polled->loading) {
-      polled->loading = true;
-      (void)send_app_event(polled->proxy, AppEvent::NavStarting{.url = url, .tab = polled->view_id});
-    }
-    polled->page_security.reset();
-    polled->security_due = false;
+    begin_document(*polled, url);
+    polled->failure.reset();
+    polled->showing_failure = false;
     if (certificate && starts_with(url, "https://")) {
       polled->page_security = tabs::TlsReport{.subject = std::move(certificate->subject),
                                               .issuer = std::move(certificate->issuer),
@@ -110,9 +120,29 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
     polled->page_security->mixed_content = true;
     polled->security_due = true;
   };
-  hooks.cert_error = [proxy, id](std::string url, platform::CertProblem problem) {
+  // Told at once, and again once the load has ended: the start of the
+  // failure's own page may come after it and clear what it set.
+  hooks.cert_error = [proxy, id, entry](std::string url, platform::CertProblem problem) {
+    if (auto polled = entry.lock()) polled->cert_problem = static_cast<uint32_t>(problem);
     (void)send_app_event(proxy,
                          AppEvent::CertError{.url = std::move(url), .tab = id, .code = static_cast<uint32_t>(problem)});
+  };
+  hooks.load_failed = [entry](std::string url, net::NetError error) -> std::optional<std::string> {
+    if (auto polled = entry.lock()) polled->failure = error;
+    std::string page = load_error_page(url, error);
+    if (page.empty()) return std::nullopt;
+    return page;
+  };
+  // The browser's page is no internal page and carries no certificate; a
+  // failure quick enough to fall between two passes of the poll is
+  // announced here, as a commit is.
+  hooks.failure_shown = [weak_state, entry](std::string url) {
+    if (auto live = weak_state.lock()) live->internal_page = false;
+    auto polled = entry.lock();
+    if (!polled) return;
+    begin_document(*polled, url);
+    polled->showing_failure = true;
+    if (!polled->failure) polled->failure = net::NetError::Other;
   };
   hooks.fullscreen = [proxy, id](bool on) { (void)send_app_event(proxy, AppEvent::Fullscreen{.tab = id, .on = on}); };
   hooks.context_menu = [proxy, id](platform::ContextMenuRequest request) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 #include "core/json/value.h"
 #include "core/tabs/security.h"
 #include "win/app/icon_fetches.h"
@@ -53,9 +55,14 @@ void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Inst
   }
   if (!loading && entry.loading) {
     post(entry, AppEvent::HistoryChanged{.tab = id, .can_back = can_back, .can_forward = can_forward});
-    post(entry, AppEvent::NavCompleted{.tab = id});
+    const std::optional<net::NetError> failed =
+        entry.showing_failure ? entry.failure.value_or(net::NetError::Other) : std::optional<net::NetError>();
+    post(entry, AppEvent::NavCompleted{.tab = id, .failed = failed});
+    if (entry.cert_problem)
+      post(entry, AppEvent::CertError{.url = url, .tab = id, .code = *std::exchange(entry.cert_problem, std::nullopt)});
     const std::string loaded = current_view_url(view);
-    if (loaded.starts_with("http://") || loaded.starts_with("https://")) pick_favicon(entry, registry.icons, loaded);
+    if (!failed && (loaded.starts_with("http://") || loaded.starts_with("https://")))
+      pick_favicon(entry, registry.icons, loaded);
   }
   entry.loading = loading;
   if (std::optional<bool> audible = view.playing_audio(); audible && *audible != entry.audible) {

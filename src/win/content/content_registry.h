@@ -35,6 +35,13 @@ struct PolledView {
   // has not posted it yet (after the entry's other events of that pass).
   std::optional<tabs::TlsReport> page_security{};
   bool security_due = false;
+  // The failure of the last main-frame load, from the moment the engine
+  // reports it; whether the page shown is the browser's page for it (until
+  // a document of its own commits); and a certificate problem, posted again
+  // once the load has ended, after the events of its start.
+  std::optional<net::NetError> failure{};
+  bool showing_failure = false;
+  std::optional<uint32_t> cert_problem{};
   // Where the page was last sent, until it gets there: the list it wants
   // holds over the poll's reading of the page still shown, which would
   // otherwise hand the old site's list back while the new page loads.

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/net/net_error.h"
 #include "platform/event_loop.h"
 
 namespace orvel {
@@ -104,6 +105,8 @@ struct AppEvent {
   };
   struct NavCompleted {
     uint64_t tab = 0;
+    // The load failed and the browser's page for it shows.
+    std::optional<net::NetError> failed{};
   };
   struct SourceChanged {
     std::string url{};
@@ -112,6 +115,7 @@ struct AppEvent {
   struct TitleChanged {
     std::string title{};
     uint64_t tab = 0;
+    bool failed = false;  // the title of the browser's page for a failed load
   };
   struct HistoryChanged {
     uint64_t tab = 0;

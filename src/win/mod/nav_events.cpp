@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/helpers/helpers.h"
+#include "core/tabs/page_security.h"
 #include "win/app/tick_deadline.h"
 #include "win/app/view_background.h"
 #include "win/content/view_ops.h"
@@ -96,8 +97,17 @@ void on_nav_completed(App& app, AppEvent::NavCompleted event) {
   on_responsive(app, event.tab);
   if (tabs::Tab* tab = find_tab(app, event.tab)) {
     tab->loading = false;
-    if (!tab->incognito) record_visit(app, tab->profile, tab->url, tab->title);
-    if (app.win.tabs.active == event.tab) {
+    // A load that never completed is no visit, and its page is the
+    // browser's: no site's picture, no padlock.
+    if (event.failed) {
+      if (tab->security != tabs::SecurityLevel::Dangerous) {
+        tab->security = tabs::SecurityLevel::Unknown;
+        app.page_states[event.tab] = tabs::new_page_state("");
+      }
+    } else if (!tab->incognito) {
+      record_visit(app, tab->profile, tab->url, tab->title);
+    }
+    if (app.win.tabs.active == event.tab && !event.failed) {
       const Instant due = app.platform.now() + kCaptureAfterLoad;
       app.win.capture_due[event.tab] = due;
       bring_deadline_forward(app, due);
@@ -111,7 +121,7 @@ void on_nav_completed(App& app, AppEvent::NavCompleted event) {
 void on_title_changed(App& app, AppEvent::TitleChanged event) {
   if (tabs::Tab* tab = find_tab(app, event.tab)) {
     tab->title = std::move(event.title);
-    if (!tab->incognito) update_history_title(app, tab->profile, shown_url(app, *tab), tab->title);
+    if (!tab->incognito && !event.failed) update_history_title(app, tab->profile, shown_url(app, *tab), tab->title);
   }
   app.win.state_dirty = true;
   app.session_dirty = true;

@@ -92,6 +92,31 @@ TEST_F(HttpClientTest, ErrorStatusesFailAndSayWhich) {
   EXPECT_EQ(broken.message(), "HTTP 503");
 }
 
+// What a page reads of a failure: the transport's in Vietnamese, an
+// error status as it is.
+TEST_F(HttpClientTest, FailuresReadInVietnameseWhereTheTransportFailed) {
+  TestCertificates other;
+  TestWebServer stranger(&other);
+  stranger.set("/a", {200, "", "hello", false});
+  tls.set("/gone", {404, "", "nope", false});
+  HttpClient client(options());
+
+  auto untrusted = client.get(stranger.url("/a"));
+  ASSERT_FALSE(untrusted);
+  EXPECT_EQ(client.transport_failure(), NetError::Certificate);
+  EXPECT_EQ(client.user_text(untrusted.error()), net_error_text(NetError::Certificate));
+
+  auto gone = client.get(tls.url("/gone"));
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(client.transport_failure(), std::nullopt);
+  EXPECT_EQ(client.user_text(gone.error()), "HTTP 404");
+
+  // Port 9 of the loopback: nothing listens there.
+  auto refused = client.get("https://127.0.0.1:9/");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(client.user_text(refused.error()), "máy chủ từ chối kết nối") << refused.message();
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedUpToTheLimitOrNotAtAll) {
   for (int i = 0; i < 6; ++i)
     tls.set("/r" + std::to_string(i), {302, "Location: /r" + std::to_string(i + 1) + "\r\n", "", false});

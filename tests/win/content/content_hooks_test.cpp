@@ -71,6 +71,46 @@ TEST_F(ContentTest, TheViewsCallbacksBecomeEventsOfItsId) {
   EXPECT_EQ(log.records().at(0).target, "orvel_browser::win::content");
 }
 
+// A failed load shows the browser's page under the failed address, which
+// is no internal page and no visit: its title and its end say so, and a
+// certificate problem comes again once the load has ended, after the
+// start that the failure's page announced. A document of its own then
+// loads as any does.
+TEST_F(ContentTest, AFailedLoadShowsTheBrowsersPageAndEndsAsAFailure) {
+  ContentView view = make({.url = "orvel://localhost/newtab", .view_id = 5});
+  platform::HeadlessView& p = page(view);
+  p.commit("orvel://localhost/newtab");
+  p.set_state("orvel://localhost/newtab", false, false, false);
+  poll();
+  ASSERT_TRUE(view.state->internal_page.load());
+
+  const std::string hostile = "https://bad.test/<script>alert(1)</script>";
+  p.cert_error(hostile, platform::CertProblem::Expired);
+  const std::optional<std::string> shown = p.fail_load(hostile, net::NetError::Certificate);
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->find("Chứng chỉ bảo mật không hợp lệ. Kẻ gian có thể đang chặn kết nối."), std::string::npos);
+  EXPECT_NE(shown->find("Thử lại"), std::string::npos);
+  // The address travels as data: nothing in it can end the page's script.
+  EXPECT_EQ(shown->find("<script>alert"), std::string::npos);
+  EXPECT_NE(shown->find(R"(https://bad.test/\u003cscript>alert(1)\u003c/script>)"), std::string::npos);
+  EXPECT_FALSE(view.state->internal_page.load());
+  p.set_title("Kết nối không an toàn");
+  p.set_state(hostile, false, false, false);
+  EXPECT_THAT(events.take(), ElementsAre("CertError 5 " + hostile + " 2", "NavStarting 5 " + hostile,
+                                         "TitleChanged 5 Kết nối không an toàn (failed)"));
+  EXPECT_THAT(poll(), ElementsAre("SourceChanged 5 " + hostile, "HistoryChanged 5 false false",
+                                  "NavCompleted 5 (failed)", "CertError 5 " + hostile + " 2"));
+
+  // Thử lại: the address loads this time.
+  p.set_state(hostile, true, false, false);
+  EXPECT_THAT(poll(), ElementsAre("NavStarting 5 " + hostile));
+  p.commit(hostile);
+  p.set_title("Trang");
+  p.set_state(hostile, false, false, false);
+  EXPECT_THAT(events.take(), ElementsAre("TitleChanged 5 Trang"));
+  EXPECT_THAT(poll(), ElementsAre("HistoryChanged 5 false false", "NavCompleted 5"));
+}
+
 // The tab still shows an internal address while a web page that replaced it
 // asks for a window: the request goes on with what the view knew of the
 // asking document, never the tab's address, and no window opens by itself.

@@ -9,6 +9,7 @@
 #include "core/history/history_queries.h"
 #include "win/app/history_stores.h"
 #include "win/app/tab_fixture.h"
+#include "win/app/tab_records.h"
 #include "win/content/view_ops.h"
 
 namespace orvel::win {
@@ -209,6 +210,41 @@ TEST_F(TabEvents, LoadsAndTitlesGoIntoTheProfilesHistoryExceptForPrivateTabs) {
   EXPECT_EQ(rows[0].title, "Trang A mới");
   EXPECT_EQ(rows[0].visit_count, 1);
   EXPECT_GE(rows[0].last_visit, before);
+}
+
+// A load that failed is no visit: an earlier visit of the address keeps its
+// title, the failure's page gets no picture, and the tab shows no padlock;
+// a certificate error stays dangerous.
+TEST_F(TabEvents, AFailedLoadIsNoVisitAndShowsNoPadlock) {
+  const uint64_t id = add_tab("https://a.example/");
+  activate_tab(app, id);
+  edit(id).title = "Trang A";
+  on_nav_completed(app, {.tab = id});
+  app.win.capture_due.clear();
+
+  edit(id).loading = true;
+  on_source_changed(app, {.url = "https://a.example/", .tab = id});
+  on_title_changed(app, {.title = "Không tìm thấy trang web", .tab = id, .failed = true});
+  on_nav_completed(app, {.tab = id, .failed = net::NetError::NoSuchSite});
+  EXPECT_FALSE(tab(id).loading);
+  EXPECT_EQ(tab(id).title, "Không tìm thấy trang web");
+  EXPECT_EQ(tab(id).security, tabs::SecurityLevel::Unknown);
+  EXPECT_EQ(tab_security_info(app, tab(id)).level, tabs::SecurityLevel::Unknown);
+  EXPECT_FALSE(app.win.capture_due.contains(id));
+
+  history::HistoryStore* store = open_history_store(app, "default");
+  ASSERT_NE(store, nullptr);
+  const auto rows = history::history_page(*store, "", 0).value();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].title, "Trang A");
+  EXPECT_EQ(rows[0].visit_count, 1);
+
+  const uint64_t bad = add_tab("https://bad.example/");
+  on_nav_completed(app, {.tab = bad, .failed = net::NetError::Certificate});
+  on_cert_error(app, {.url = "https://bad.example/", .tab = bad, .code = 2});
+  EXPECT_EQ(tab(bad).security, tabs::SecurityLevel::Dangerous);
+  EXPECT_EQ(tab_security_info(app, tab(bad)).cert_error, "Chứng chỉ đã hết hạn");
+  EXPECT_EQ(history::history_page(*store, "", 0).value().size(), 1u);
 }
 
 TEST_F(TabEvents, FindResultReachesTheChromeOnlyForTheActiveTab) {
