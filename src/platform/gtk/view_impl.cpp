@@ -540,7 +540,9 @@ void ViewImpl::follow_canvas() {
       " return dark && (!light || matchMedia('(prefers-color-scheme: dark)').matches); })()";
   evaluate(std::string(kUsesDark), ScriptWorld::Helper, [this](std::string json) {
     const GdkRGBA white{1, 1, 1, 1};
-    const GdkRGBA& wanted = json == "true" && under_page_ ? *under_page_ : white;
+    // The answer is JSON: "true" or "false".
+    const bool dark = json.starts_with('t');
+    const GdkRGBA& wanted = dark && under_page_ ? *under_page_ : white;
     GdkRGBA now{};
     webkit_web_view_get_background_color(view_.get(), &now);
     if (!gdk_rgba_equal(&now, &wanted)) webkit_web_view_set_background_color(view_.get(), &wanted);
