@@ -6,6 +6,7 @@
 
 #include "core/log/log.h"
 #include "core/tabs/operations.h"
+#include "win/app/page_capture.h"
 #include "win/app/page_post.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
@@ -41,7 +42,9 @@ void leave_tab(App& app, uint64_t left, uint64_t shown) {
   if (it == app.win.views.end()) return;
   TabView& view = it->second;
   if (app.settings.tab_previews && app.settings.thumbnails && !app.safe_mode && view.shown) {
-    // Capturing the page for its preview waits for the thumbnails.
+    // The page is pictured as it was last seen, for the tab's preview and
+    // its overview card; the view stays until the picture is taken.
+    capture_page(app, left);
     app.win.hide_at[left] = app.platform.now() + kHideLeftViewAfter;
     return;
   }
