@@ -94,7 +94,7 @@ class TabReturn(ChromeWindowCase):
         first = self.open_page("/g1")
         self.send({"cmd": "spaceNew", "profile": "default", "tab": first["id"]})
         space = wait_until(lambda: self.tab_at("/g1")["space"], what="the first tab in a new space")
-        self.send({"cmd": "escape"})
+        self.send({"cmd": "shortcut", "name": "escape"})  # the new space's editor
         middle = self.open_page("/g2a")
         self.navigate("/g2b")
         self.navigate("/g2c")
