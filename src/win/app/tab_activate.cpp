@@ -6,7 +6,6 @@
 
 #include "core/log/log.h"
 #include "core/tabs/operations.h"
-#include "win/app/page_capture.h"
 #include "win/app/page_post.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
@@ -42,9 +41,7 @@ void leave_tab(App& app, uint64_t left, uint64_t shown) {
   if (it == app.win.views.end()) return;
   TabView& view = it->second;
   if (app.settings.tab_previews && app.settings.thumbnails && !app.safe_mode && view.shown) {
-    // The page is pictured as it was last seen, for the tab's preview and
-    // its overview card; the view stays until the picture is taken.
-    capture_page(app, left);
+    // Capturing the page for its preview waits for the thumbnails.
     app.win.hide_at[left] = app.platform.now() + kHideLeftViewAfter;
     return;
   }

@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 
 #include "tab_fixture.h"
@@ -43,11 +42,7 @@ TEST_F(ActivateTab, TheLeftViewHidesAtOnceOrAfterItsPreview) {
     app.win.hide_at.clear();
     activate_tab(app, b);
     ASSERT_FALSE(view_of(b)->hidden()) << c.name;
-    desktop.clear_journal();
     activate_tab(app, a);
-    // The page left is pictured for its preview before it goes.
-    const auto left = ops("view tab-" + std::to_string(b));
-    EXPECT_EQ(std::count(left.begin(), left.end(), "snapshot 480"), c.later ? 1 : 0) << c.name;
     EXPECT_FALSE(view_of(a)->hidden()) << c.name;
     EXPECT_EQ(view_of(a)->frame(), (platform::RectPt{0, 90, 1280, 730})) << c.name;
     EXPECT_EQ(view_of(b)->hidden(), !c.later) << c.name;
@@ -121,8 +116,6 @@ TEST_F(ActivateTab, SchedulesACaptureOfTheShownPage) {
     app.safe_mode = c.safe_mode;
     app.win.float_chrome = c.floating;
     app.win.capture_due.clear();
-    // Leaving a pictured it, which would hold the next capture back.
-    app.win.last_capture.clear();
     activate_tab(app, a);
     EXPECT_EQ(app.win.capture_due.contains(a), c.scheduled) << c.name;
     if (c.scheduled) {

@@ -61,9 +61,8 @@ TEST_F(PreviewCommands, NothingWhenPreviewsAreOffOrAnotherPopupIsOpen) {
     app.safe_mode = false;
     app.win.popup.reset();
     app.win.popup_tab.reset();
-    const uint64_t id = open("https://a.example/");
-    // The tab left by the opening was pictured under its own mark.
     app.risk_label.clear();
+    const uint64_t id = open("https://a.example/");
     c.setup();
     services.calls.clear();
     run(hover(id));

@@ -111,7 +111,6 @@ TEST_F(TasksPage, TheReasonNamesSafeModeBeforeTheSetting) {
 TEST_F(TasksPage, RequestsWithinAShortWhileCauseOneMeasurement) {
   const uint64_t page = open(kTasksPage);
   const uint64_t second = open(kTasksPage);
-  app.risk_label.clear();  // the page left was pictured under its own mark
   EXPECT_EQ(app.risk_label, "");
 
   request(page);
