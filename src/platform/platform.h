@@ -296,6 +296,10 @@ struct ViewSpec {
   enum Store { Ui, Profile, Ephemeral };
   std::string name{};  // for logs and the headless journal
   std::string url{};   // first address, may be empty
+  // A back and forward list an earlier view gave (WebView::history_state):
+  // the view takes it over and loads its current entry instead of `url`,
+  // which it loads when the list cannot be read.
+  Bytes history{};
   std::string user_agent{};
   std::vector<StartScript> start_scripts{};  // document start, main frame, in order
   Store store = Ui;
@@ -332,6 +336,9 @@ class WebView {
   virtual void reload(bool from_origin) = 0;
   virtual void stop() = 0;  // stops loading the current page
   virtual void go(int delta) = 0;
+  // The back and forward list, as bytes that only a view reads back
+  // (ViewSpec::history); empty when the view has none to give.
+  virtual Bytes history_state() const = 0;
   // Downloads the address with the view's data store; the transfer starts
   // as any download of the view does, through its download_start hook.
   virtual void download_url(const std::string& url) = 0;

@@ -53,6 +53,21 @@ std::uint64_t insert_new_tab(TabStore& store, std::string_view profile, bool inc
   return id;
 }
 
+bool put_tab_back(TabStore& store, std::uint64_t id, std::size_t index, bool pinned,
+                  std::optional<std::uint64_t> group) {
+  const auto at = tab_index(store, id);
+  if (!at) return false;
+  Tab tab = remove_tab_at(store, *at);
+  tab.pinned = pinned && !tab.incognito;
+  tab.group.reset();
+  const auto same_group = [&](const TabGroup& g) { return group == g.id && g.profile == tab.profile; };
+  if (!tab.pinned && !tab.incognito && std::any_of(store.groups.begin(), store.groups.end(), same_group))
+    tab.group = group;
+  insert_tab_at(store, std::min(index, store.tabs.size()), std::move(tab));
+  normalize_tab_order(store);
+  return true;
+}
+
 std::optional<Tab> remove_tab(TabStore& store, std::uint64_t id, std::int64_t now_ms) {
   const auto index = tab_index(store, id);
   if (!index) return std::nullopt;

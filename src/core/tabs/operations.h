@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -24,6 +25,13 @@ namespace orvel::tabs {
 // its key's block. Made active when `activate` is set or nothing is active.
 std::uint64_t insert_new_tab(TabStore& store, std::string_view profile, bool incognito, std::string_view url,
                              std::optional<std::uint64_t> opener, bool activate, std::int64_t now_ms);
+
+// Puts a tab where a closed one stood: at `index` (the end when beyond),
+// pinned as it was unless private, and in `group` when the store still has
+// that group for the tab's profile; the order invariants then settle it
+// within its key's block. False when the id is unknown.
+bool put_tab_back(TabStore& store, std::uint64_t id, std::size_t index, bool pinned,
+                  std::optional<std::uint64_t> group);
 
 // Takes a tab out and returns it as it was; none when the id is unknown.
 // Ends the split it was in, forgets it as an opener, and when it was active

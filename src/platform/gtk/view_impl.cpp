@@ -10,6 +10,7 @@
 #include "platform/gtk/popup_window.h"
 #include "platform/gtk/rule_store.h"
 #include "platform/gtk/snapshot.h"
+#include "platform/gtk/view_history.h"
 #include "platform/gtk/window_impl.h"
 
 namespace orvel::platform::gtk {
@@ -183,7 +184,8 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_.get(), &clear);
   }
-  if (!spec_.url.empty()) webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
+  if (!restore_view_history(view_.get(), spec_.history) && !spec_.url.empty())
+    webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
 }
 
 ViewImpl::~ViewImpl() {
@@ -620,6 +622,10 @@ void ViewImpl::set_rule_list(std::shared_ptr<RuleList> list) {
 
 void ViewImpl::snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) {
   take_snapshot(view_.get(), cancel_.get(), width_pt * window_->scale(), std::move(done));
+}
+
+Bytes ViewImpl::history_state() const {
+  return read_view_history(view_.get());
 }
 
 }  // namespace orvel::platform::gtk

@@ -32,6 +32,7 @@ class ViewImpl final : public WebView {
   void reload(bool from_origin) override;
   void stop() override;
   void go(int delta) override;
+  Bytes history_state() const override;
   void download_url(const std::string& url) override;
   void place(RectPt frame) override;
   void hide() override;

@@ -8,7 +8,12 @@
 namespace orvel::platform {
 
 HeadlessView::HeadlessView(HeadlessPlatform& platform, HeadlessWindow& window, ViewSpec spec)
-    : platform_(platform), window_(&window), spec_(std::move(spec)), url_(spec_.url), frame_(spec_.frame) {}
+    : platform_(platform),
+      window_(&window),
+      spec_(std::move(spec)),
+      url_(spec_.url),
+      frame_(spec_.frame),
+      history_(spec_.history) {}
 
 HeadlessView::~HeadlessView() {
   platform_.forget(this);

@@ -27,6 +27,7 @@ class HeadlessView final : public WebView {
   void reload(bool from_origin) override;
   void stop() override;
   void go(int delta) override;
+  Bytes history_state() const override { return history_; }
   void download_url(const std::string& url) override;
   void place(RectPt frame) override;
   void hide() override;
@@ -94,6 +95,9 @@ class HeadlessView final : public WebView {
   void complete_pending(const std::string& json);
   size_t pending_scripts() const { return pending_.size(); }
   void answer_snapshot(std::optional<Bytes> png) { snapshot_ = std::move(png); }
+  // What history_state() gives from now on; a view starts with the list it
+  // was built with.
+  void set_history(Bytes history) { history_ = std::move(history); }
 
  private:
   void record(std::string op, std::string args = {});
@@ -111,6 +115,7 @@ class HeadlessView final : public WebView {
   std::map<std::string, std::string> answers_;
   std::deque<std::function<void(std::string)>> pending_;
   std::optional<Bytes> snapshot_;
+  Bytes history_;
   std::shared_ptr<RuleList> rules_;
 };
 

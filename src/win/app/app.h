@@ -5,6 +5,7 @@
 // window's state is parked in `windows` and swapped in when that window
 // becomes active, so window operations only ever work on `win`.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -195,11 +196,25 @@ struct RecoveryInfo {
   bool operator==(const RecoveryInfo&) const = default;
 };
 
+// Where a closed tab stood, so that reopening puts it back: its window,
+// its position in that window's list, its pin, group and space, and the
+// back and forward list of its page as the engine gave it (empty when the
+// tab had no live view).
+struct TabReturn {
+  uint32_t window = 0;
+  size_t index = 0;
+  bool pinned = false;
+  std::optional<uint64_t> group{};
+  uint32_t space = 0;
+  platform::Bytes history{};
+};
+
 // One entry of the reopen stack.
 struct ClosedTab {
   std::string profile;
   std::string url;
   bool incognito = false;
+  TabReturn place{};
 };
 
 // The store download in progress, or an extension package being unpacked:

@@ -54,7 +54,14 @@ void forget_tab_state(App& app, uint64_t id) {
 
 void remember_closed_tab(App& app, const tabs::Tab& tab) {
   if (tab.incognito || tab.url.empty() || omnibox::internal_page_name(tab.url) == "newtab") return;
-  app.reopen.push_back({.profile = tab.profile, .url = tab.url, .incognito = false});
+  TabReturn place{.window = app.win.id,
+                  .index = tabs::tab_index(app.win.tabs, tab.id).value_or(app.win.tabs.tabs.size()),
+                  .pinned = tab.pinned,
+                  .group = tab.group,
+                  .space = tab.space};
+  if (auto view = app.win.views.find(tab.id); view != app.win.views.end() && view->second.view)
+    place.history = view->second.view->history_state();
+  app.reopen.push_back({.profile = tab.profile, .url = tab.url, .incognito = false, .place = std::move(place)});
   if (app.reopen.size() > kReopenDepth)
     app.reopen.erase(app.reopen.begin(), app.reopen.end() - static_cast<std::ptrdiff_t>(kReopenDepth));
 }

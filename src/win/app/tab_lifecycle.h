@@ -17,20 +17,28 @@
 namespace orvel::win {
 
 // Opens a tab and returns its id, also when activation failed and the tab
-// was dropped again.
+// was dropped again. With `back`, the tab returns to where a closed one
+// stood (in its window: position, pin and group still there; its space
+// when the profile still has it) and its view takes over the closed page's
+// back and forward list.
 uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile, bool incognito,
-                  std::optional<uint64_t> opener, bool activate);
+                  std::optional<uint64_t> opener, bool activate, const TabReturn* back = nullptr);
 void close_tab(App& app, uint64_t tab);
-// Puts a closing tab on the reopen stack, which keeps the newest 25;
-// private, empty and new-tab pages are not kept.
+// Puts a closing tab of the active window on the reopen stack, which keeps
+// the newest 25, with where it stood and its page's history; private, empty
+// and new-tab pages are not kept.
 void remember_closed_tab(App& app, const tabs::Tab& tab);
+// Takes the newest entry of the reopen stack and opens it again, in its
+// own window when that is still open; an empty stack does nothing.
+void reopen_closed_tab(App& app);
 
 // Forgets the profile's closed tabs: they are part of its browsing data.
 void drop_closed_tabs_of_profile(App& app, std::string_view profile);
 void activate_tab(App& app, uint64_t tab);
-// Gives the tab its web view when it has none; false when the tab is not in
-// the active window or the view could not be built.
-bool ensure_tab_view(App& app, uint64_t tab);
+// Gives the tab its web view when it has none, starting from `history`
+// (a back and forward list) when given; false when the tab is not in the
+// active window or the view could not be built.
+bool ensure_tab_view(App& app, uint64_t tab, const platform::Bytes& history = {});
 void navigate_tab(App& app, const std::string& url);
 // `page` may carry a "#" fragment ("settings#import").
 void open_internal_page(App& app, std::string_view page);

@@ -5,6 +5,7 @@
 #include "core/log/log.h"
 #include "core/omnibox/internal_pages.h"
 #include "core/profiles/profiles.h"
+#include "core/spaces/space_rules.h"
 #include "core/tabs/operations.h"
 #include "win/app/keyboard_focus.h"
 #include "win/app/tab_lifecycle.h"
@@ -64,10 +65,18 @@ void drop_new_tab(App& app, uint64_t id, std::optional<uint64_t> previous) {
   app.win.state_dirty = true;
 }
 
+// A reopened tab takes the place of the closed one: its space wherever the
+// profile still has it, its position, pin and group in its own window.
+void put_back(App& app, uint64_t id, const std::string& profile, const TabReturn& back) {
+  const uint32_t space = space_exists(app.settings.spaces, profile, back.space) ? back.space : 0;
+  tabs::set_tab_space(app.win.tabs, id, space);
+  if (back.window == app.win.id) tabs::put_tab_back(app.win.tabs, id, back.index, back.pinned, back.group);
+}
+
 }  // namespace
 
 uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile, bool incognito,
-                  std::optional<uint64_t> opener, bool activate) {
+                  std::optional<uint64_t> opener, bool activate, const TabReturn* back) {
   const std::string key = settle_profile(app, std::move(profile), opener);
   if (move_to_normal_window(app, activate)) opener.reset();
 
@@ -78,11 +87,14 @@ uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::s
       tabs::insert_new_tab(app.win.tabs, key, incognito, address, opener, activate, log::epoch_ms_now());
   log::info(kTarget, fmt::format("mở tab {} ({}) kích hoạt={} mở từ={} đang xem={}", id, page_kind(address), activate,
                                  optional_id(opener), optional_id(previous)));
+  if (back && !incognito) put_back(app, id, key, *back);
+  const platform::Bytes no_history;
+  const platform::Bytes& history = back && !incognito ? back->history : no_history;
 
   if (!activate) {
     // A private tab whose in-memory store could not be made goes, rather
     // than waiting for a view that might be built some other way.
-    if (!ensure_tab_view(app, id) && incognito) {
+    if (!ensure_tab_view(app, id, history) && incognito) {
       drop_new_tab(app, id, std::nullopt);
       return id;
     }
@@ -92,6 +104,9 @@ uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::s
   }
 
   app.win.tabs.active = previous;
+  // Built here so that the view starts from the history it takes over;
+  // activation builds it from the address when this failed.
+  if (!history.empty()) ensure_tab_view(app, id, history);
   activate_tab(app, id);
   if (!app.win.views.contains(id)) {
     drop_new_tab(app, id, previous);

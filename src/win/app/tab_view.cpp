@@ -20,12 +20,13 @@ namespace orvel::win {
 namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::app";
-Result<ContentView> build_view(App& app, const tabs::Tab& tab) {
+Result<ContentView> build_view(App& app, const tabs::Tab& tab, const platform::Bytes& history) {
   if (!app.win.window) return fail("the window has no native window");
   page::PageHelper helper = page_helper_for(page_feature_config(app));
   ContentViewRequest request{
       .profile_key = "orvel-" + tab.profile,
       .url = tab.url.empty() ? omnibox::internal_page_url("newtab") : tab.url,
+      .history = history,
       .page_helper = std::move(helper.helper),
       .page_world_helper = std::move(helper.page_world),
       .download_dir = app.settings.download_dir,
@@ -41,11 +42,11 @@ Result<ContentView> build_view(App& app, const tabs::Tab& tab) {
 
 }  // namespace
 
-bool ensure_tab_view(App& app, uint64_t id) {
+bool ensure_tab_view(App& app, uint64_t id, const platform::Bytes& history) {
   if (app.win.views.contains(id)) return true;
   tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
   if (!tab) return false;
-  Result<ContentView> built = build_view(app, *tab);
+  Result<ContentView> built = build_view(app, *tab, history);
   if (!built) {
     log::error(kTarget, fmt::format("tạo tab {} thất bại: {}", id, built.message()));
     return false;

@@ -74,13 +74,6 @@ void step_tab(App& app, int step) {
   show_tab(app, rows[static_cast<size_t>(next)]);
 }
 
-void reopen_closed_tab(App& app) {
-  if (app.reopen.empty()) return;
-  ClosedTab closed = std::move(app.reopen.back());
-  app.reopen.pop_back();
-  open_tab(app, std::move(closed.url), std::move(closed.profile), closed.incognito, std::nullopt, true);
-}
-
 template <class Op>
 void on_active_view(App& app, Op op) {
   if (TabView* view = active_content_view(app)) op(*view);

@@ -62,6 +62,7 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   platform::ViewSpec spec;
   spec.name = "tab-" + std::to_string(request.view_id);
   spec.url = request.url;
+  spec.history = request.history;
   spec.user_agent = content_user_agent();
   if (!request.page_world_helper.empty())
     spec.start_scripts.push_back({.text = request.page_world_helper, .world = platform::ScriptWorld::Page});

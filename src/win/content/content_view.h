@@ -33,6 +33,7 @@ inline constexpr std::string_view kFocusHookScript =
 struct ContentViewRequest {
   std::string profile_key{};        // "orvel-<profile id>"; side apps without a profile "orvel-default"
   std::string url{};                // the first address
+  platform::Bytes history{};        // a back and forward list to start from, shown instead of `url`
   std::string page_helper{};        // document-start script in the helper's world; may be empty
   std::string page_world_helper{};  // document-start script beside the page's own; may be empty
   std::string download_dir{};

@@ -4,6 +4,7 @@
 #include "win/app/bookmark_stores.h"
 #include "win/app/history_stores.h"
 #include "win/app/overview.h"
+#include "win/app/page_capture.h"
 #include "win/app/split_divider.h"
 #include "win/downloads/download_events.h"
 #include "win/downloads/download_upkeep.h"
@@ -132,6 +133,10 @@ void BrowserLoop::Upkeep::sync_side_view_visibility(App& app) {
 
 void BrowserLoop::Upkeep::push_side_state(App& app) {
   win::push_side_state(app);
+}
+
+void BrowserLoop::Upkeep::capture_page(App& app, uint64_t tab) {
+  win::capture_page(app, tab);
 }
 
 }  // namespace orvel::win

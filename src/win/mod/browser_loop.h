@@ -46,6 +46,7 @@ class BrowserLoop final : public LoopServices {
     void open_side_app(App& app, std::string_view id) override;
     void sync_side_view_visibility(App& app) override;
     void push_side_state(App& app) override;
+    void capture_page(App& app, uint64_t tab) override;
   };
 
   AppCommandServices commands_;

@@ -12,7 +12,9 @@
 #include "win/mod/tab_lookup.h"
 
 #include "win/app/overview.h"
+#include "win/app/popup_layer.h"
 #include "win/app/split_layout.h"
+#include "win/app/tab_records.h"
 
 namespace orvel::win {
 
@@ -60,6 +62,10 @@ bool finish_overview_open_for(App& app, uint64_t) {
   finish_overview_open(app);
   return true;
 }
-void refresh_tab_preview(App&, uint64_t) {}
+void refresh_tab_preview(App& app, uint64_t tab) {
+  if (!app.win.popup || app.win.popup->kind != "preview" || app.win.popup_tab != tab) return;
+  json::Value card = tab_ui_json(app, tab);
+  if (!card.is_null()) update_popup(app, std::move(card));
+}
 
 }  // namespace orvel::win

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "win/app/tab_fixture.h"
 #include "win/content/view_ops.h"
+#include "win/mod/browser_loop.h"
 
 namespace orvel::win::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 using PageCapture = TabWindow;
 
@@ -60,6 +64,37 @@ TEST_F(PageCapture, ATabOfAnotherWindowIsNotCaptured) {
   capture_page(app, 12345);
   EXPECT_TRUE(desktop.journal().empty());
   EXPECT_TRUE(app.win.last_capture.empty());
+}
+
+TEST_F(PageCapture, TheBrowsersTickTakesTheDueCapturesOfTheActivePage) {
+  BrowserLoop loop;
+  app.update_due = desktop.now() + 24h;
+  app.settings.ambient_chrome = true;
+  app.settings.tab_layout = TabLayout::Vertical;
+  const uint64_t id = open_tab(app, "https://a.example/", std::nullopt, false, std::nullopt, true);
+  const auto snapshots = [&] {
+    const auto page = ops("view tab-" + std::to_string(id));
+    return std::count(page.begin(), page.end(), "snapshot 480");
+  };
+  // A load that finished schedules one.
+  app.win.capture_due[id] = desktop.now() + 900ms;
+  desktop.clear_journal();
+  desktop.advance(900ms);
+  app.win.deadline = desktop.now();
+  loop.tick(app);
+  EXPECT_EQ(snapshots(), 1);
+  EXPECT_TRUE(app.win.capture_due.empty());
+
+  // A page that plays sound is pictured again for the ambient colours.
+  tabs::tab_by_id(app.win.tabs, id)->audible = true;
+  for (int pass = 0; pass < 3; ++pass) {
+    desktop.advance(3100ms);
+    app.win.deadline = desktop.now();
+    loop.tick(app);
+    app.win.deadline = desktop.now();
+    loop.tick(app);
+  }
+  EXPECT_EQ(snapshots(), 4);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/history/history_queries.h"
 #include "win/app/history_stores.h"
+#include "win/app/popup_layer.h"
 #include "win/app/tab_fixture.h"
 #include "win/app/tab_records.h"
 #include "win/content/view_ops.h"
@@ -126,6 +127,28 @@ TEST_F(TabEvents, IconRevisionSkipsZeroWhenItWraps) {
     ASSERT_TRUE(app.images->thumb(id));
     EXPECT_THAT(*app.images->thumb(id), ElementsAre(4, 5));
   }
+}
+
+TEST_F(TabEvents, ANewPictureReachesTheOpenPreviewOfItsTabOnly) {
+  add_popup_layer();
+  const uint64_t hovered = add_tab("https://a.example/");
+  const uint64_t other = add_tab("https://b.example/");
+  open_popup(app, "preview", {0, 0, 10, 10}, tab_ui_json(app, hovered), false, "below");
+  app.win.popup_tab = hovered;
+  const auto updates = [&] {
+    size_t n = 0;
+    for (const std::string& op : ops("view popup"))
+      if (op.find("__popupUpdate") != std::string::npos &&
+          op.find("/thumb/" + std::to_string(hovered)) != std::string::npos)
+        ++n;
+    return n;
+  };
+  desktop.clear_journal();
+  on_thumbnail(app, {.image = {1}, .tab = other});
+  EXPECT_EQ(updates(), 0u);
+  on_thumbnail(app, {.image = {1}, .tab = hovered});
+  EXPECT_EQ(updates(), 1u);
+  EXPECT_EQ(app.win.popup->data.at("thumb"), tab_ui_json(app, hovered).at("thumb"));
 }
 
 TEST_F(TabEvents, EventsOfAClosedTabStillMarkTheWindowAndSession) {
