@@ -12,8 +12,8 @@
   const stateLabel = document.getElementById('state');
   const reloadButton = document.getElementById('reload');
   const widthButton = document.getElementById('width');
+  const moreButton = document.getElementById('more');
 
-  const LETTER_COLORS = ['#5291DE', '#4DA6A1', '#5BAA6F', '#D47A4F', '#D8746D', '#E3A008', '#E8668F', '#5B6675'];
   const DEFAULT_WIDTH = 380;
   const ENTRY_STEP_MS = 40;
   const MIDDLE_CLICK_HINT = 'Bấm chuột giữa để tắt ứng dụng';
@@ -52,14 +52,6 @@
     return !html.classList.contains('no-motion') && !(reducedMotion && reducedMotion.matches);
   }
 
-  // The tile's colour follows the host, so that every app of one site
-  // keeps its colour whatever it is named.
-  function letterColor(basis) {
-    let h = 0;
-    for (const c of basis) h = (Math.imul(h, 31) + c.charCodeAt(0)) >>> 0;
-    return LETTER_COLORS[h % 8];
-  }
-
   // The icons are paths of the browser's own origin; anything else is
   // drawn as the letter tile.
   const ownPath = (address) => address.startsWith('/') && !address.startsWith('//');
@@ -84,8 +76,8 @@
       loaded,
       title,
       image,
-      letter: image ? '' : Array.from(name.trim() || host || '?')[0],
-      color: image ? '' : letterColor(host || name),
+      letter: image ? '' : window.OrvelAppLetter.letter(name, host),
+      color: image ? '' : window.OrvelAppLetter.color(host, name),
       badge: count > 99 ? '99+' : count > 0 ? String(count) : '',
       dot: count === 0 && app.dot === true,
       sound: app.audible === true,
@@ -251,10 +243,31 @@
     }
   }
 
+  // The more button shows while the apps do not all fit in the bar.
+  function fitApps() {
+    moreButton.hidden = apps.scrollWidth <= apps.clientWidth + 1;
+  }
+
+  // An app that has just opened is brought into the visible part of the
+  // bar; later states leave the bar where the user scrolled it.
+  let revealed = null;
+  function revealOpen(open) {
+    if (open === revealed) return;
+    revealed = open;
+    const on = apps.querySelector(':scope > .sp-app.on');
+    if (!on) return;
+    const left = on.offsetLeft;
+    const right = left + on.offsetWidth;
+    if (left < apps.scrollLeft) apps.scrollLeft = left;
+    else if (right > apps.scrollLeft + apps.clientWidth) apps.scrollLeft = right - apps.clientWidth;
+  }
+
   function render(state) {
     const open = typeof state.open === 'string' ? state.open : null;
     const list = (Array.isArray(state.apps) ? state.apps : []).filter((a) => isRow(a) && typeof a.id === 'string');
     renderApps(list, open);
+    fitApps();
+    revealOpen(open);
     renderOpenApp(list, open);
     const width = typeof state.width === 'number' && Number.isFinite(state.width) ? state.width : null;
     label(widthButton, width === null ? 'Đổi độ rộng bảng' : 'Đổi độ rộng bảng (đang ' + width + 'px)');
@@ -292,6 +305,20 @@
     e.preventDefault();
     action('unload', { app: id });
   });
+  // The wheel moves the bar sideways when it holds more apps than fit.
+  apps.addEventListener('wheel', (e) => {
+    if (apps.scrollWidth <= apps.clientWidth) return;
+    e.preventDefault();
+    apps.scrollLeft += Math.abs(e.deltaX) > Math.abs(e.deltaY) ? e.deltaX : e.deltaY;
+  }, { passive: false });
+  // The more button shows the next apps, and the first ones again from the end.
+  moreButton.innerHTML = icon('chevronRight');
+  moreButton.addEventListener('click', (e) => {
+    if (e.button !== 0) return;
+    const atEnd = apps.scrollLeft + apps.clientWidth >= apps.scrollWidth - 1;
+    apps.scrollLeft = atEnd ? 0 : apps.scrollLeft + Math.max(36, apps.clientWidth - 36);
+  });
+  window.addEventListener('resize', fitApps);
   // No autoscroll on a middle press.
   apps.addEventListener('mousedown', (e) => {
     if (e.button === 1) e.preventDefault();

@@ -323,14 +323,19 @@
 
   const sideApps = () => list(state.settings.sideApps).filter((a) => a && typeof a === 'object');
 
-  // The site's icon, or its letter when the browser keeps none.
-  function siteIcon(url, name) {
+  // The site's icon, or its letter when the browser keeps none. A side app
+  // (`app`) shows the letter the side panel's bar shows for it: its name's.
+  function siteIcon(url, name, app) {
+    const host = O.hostOf(url);
     const letter = () => {
       const tile = O.tile(url, name, 24);
       tile.classList.add('side-icon');
+      if (app) {
+        tile.textContent = window.OrvelAppLetter.letter(name, host);
+        tile.style.background = window.OrvelAppLetter.color(host, name);
+      }
       return tile;
     };
-    const host = O.hostOf(url);
     if (!host) return letter();
     const img = el('img', 'side-icon');
     img.alt = '';
@@ -369,7 +374,7 @@
     open.append(iconEl('sidebar'), document.createTextNode('Mở'));
     open.addEventListener('click', () => O.send({ cmd: 'sidePanel', action: 'open', app: id }));
     const remove = iconButton('trash', 'Gỡ', 'danger remove', () => O.send({ cmd: 'sideAppRemove', id: id }));
-    row.append(siteIcon(url, name), texts, up, down, open, remove);
+    row.append(siteIcon(url, name, true), texts, up, down, open, remove);
     return row;
   }
 
@@ -379,7 +384,7 @@
     const b = el('button', 'btn preset' + (pinned ? ' pinned' : ''));
     b.type = 'button';
     b.dataset.id = id;
-    b.append(siteIcon(str(preset.url), name), el('span', 'pname', name));
+    b.append(siteIcon(str(preset.url), name, true), el('span', 'pname', name));
     if (pinned) {
       b.disabled = true;
       b.title = name + ' — đã ghim';

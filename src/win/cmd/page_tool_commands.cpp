@@ -66,8 +66,12 @@ void handle_command(CommandEnv& env, const ipc::cmd::Find&) {
 
 void handle_command(CommandEnv& env, const ipc::cmd::FindText& cmd) {
   if (env.source.kind != ipc::IpcSource::Kind::Shell) return;
-  if (TabView* view = active_content_view(env.app))
-    find_in_page(*view, take_chars(cmd.text, kFindChars), cmd.back, env.app.proxy);
+  TabView* view = active_content_view(env.app);
+  if (!view) return;
+  // The same text again would step on from the last match; a fresh search
+  // (the bar opened again with its text) starts over.
+  if (cmd.fresh) end_find_in_page(*view);
+  find_in_page(*view, take_chars(cmd.text, kFindChars), cmd.back, env.app.proxy);
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::FindClose&) {

@@ -56,7 +56,7 @@ std::vector<Menu> main_menus() {
 }
 
 // The chrome page's other keys for the same actions, and the keys of the
-// spaces and of the small window, which have no menu item.
+// spaces, the small window and the task manager, which have no menu item.
 Menu more_keys() {
   std::vector<MenuItem> items = {
       make_menu_item("closeTab", "Đóng tab", "Ctrl+F4"),
@@ -70,6 +70,7 @@ Menu more_keys() {
       make_menu_item("devTools", "Công cụ cho nhà phát triển", "Ctrl+Shift+I"),
       make_menu_item("find", "Tìm trong trang…", "F3"),
       make_menu_item("smallWindow", "Cửa sổ nhỏ", "Ctrl+Alt+N"),
+      make_menu_item("taskManager", "Trình quản lý tác vụ", "Shift+Escape"),
   };
   for (int n = 1; n <= 9; ++n)
     items.push_back(

@@ -189,14 +189,16 @@ class BrowserKeys(unittest.TestCase):
             if self.driver.execute_script(ACTIVE_TITLE) == title:
                 self.send({"cmd": "closeTab", "id": self.driver.execute_script(ACTIVE_ID)})
 
-    # The browser does not yet take Shift+Esc when a web page has the
-    # keyboard: only the chrome page's own key table knows it (the window's
-    # table, made from the menus, has no task-manager entry), so it acts
-    # only while the chrome page has the keys and the page gets it instead.
-    # Marked until the browser takes it whoever has the keyboard.
-    @unittest.expectedFailure
-    def test_shift_escape_in_a_page_opens_the_task_manager(self):
-        self.key_in_page_opens("shift+Escape", "Trình quản lý tác vụ")
+    def test_keys_of_internal_pages_act_while_a_page_has_the_keyboard(self):
+        # Shift+Esc has no menu item, so only the window's own key table can
+        # take it from the page.
+        # (the key pressed, as the page would report it, the page it opens)
+        for chord, seen, title in [("shift+Escape", "shift+Escape", "Trình quản lý tác vụ"),
+                                   ("ctrl+h", "ctrl+h", "Lịch sử"), ("ctrl+j", "ctrl+j", "Tải xuống"),
+                                   ("ctrl+comma", "ctrl+,", "Cài đặt")]:
+            with self.subTest(chord):
+                self.key_in_page_opens(chord, title)
+                self.assertNotIn(seen, self.keys_seen())
 
     def test_f12_in_a_page_that_cancels_it_opens_the_inspector_beside_it(self):
         self.send({"cmd": "setSetting", "key": "devTools", "value": True})

@@ -350,11 +350,12 @@ class SettingsPage(PagesCase):
             ["Mạng xã hội", [["facebook", "Facebook", False]]],
             ["Công việc", [["gmail", "Gmail", False], ["calendar", "Lịch Google", False]]],
         ])
-        # The browser keeps no icon of these sites: each shows its letter.
+        # The browser keeps no icon of these sites: each shows its name's
+        # letter, as the side panel's bar does, not its address's.
         wait_until(lambda: self.js("return document.querySelectorAll('main img').length === 0"),
                    what="the letter tiles")
         self.assertEqual(self.js("return Array.from(document.querySelectorAll('#side-apps .side-icon'))"
-                                 ".map(t => t.textContent)"), ["C", "C", "O"])
+                                 ".map(t => t.textContent)"), ["Z", "<", "S"])
         self.assert_no_markup()
         self.assertEqual(self.texts("#side-widths button.on"), ["460 px"])
         self.assertEqual(self.find("#side-autoload").get_attribute("aria-checked"), "false")

@@ -169,6 +169,29 @@ TEST_F(PageToolCommands, FindTextSearchesTheFirstTwoHundredCharactersOnlyForTheC
   }
 }
 
+TEST_F(PageToolCommands, AFreshFindEndsTheEnginesSearchBeforeItSearchesAgain) {
+  const uint64_t a = open("https://a.example/");
+  struct Case {
+    bool fresh, back;
+    std::vector<std::string> first_ops;  // an empty find ends the search
+  };
+  const Case cases[] = {
+      {true, false, {"find", "find tin"}},
+      {true, true, {"find", "find tin (backwards)"}},
+      {false, false, {"find tin"}},
+  };
+  for (const Case& c : cases) {
+    // The same text as the search before, which a plain find steps on from.
+    run(ipc::cmd::FindText{.text = "tin", .back = false, .fresh = false});
+    desktop.clear_journal();
+    run(ipc::cmd::FindText{.text = "tin", .back = c.back, .fresh = c.fresh});
+    std::vector<std::string> searched;
+    for (const std::string& op : page_ops(a))
+      if (op.starts_with("find")) searched.push_back(op);
+    EXPECT_EQ(searched, c.first_ops) << c.fresh << c.back;
+  }
+}
+
 TEST_F(PageToolCommands, FindCloseEndsTheSearchUnselectsTheMatchAndGivesThePageTheKeyboard) {
   const uint64_t a = open("https://a.example/");
   desktop.clear_journal();

@@ -32,9 +32,8 @@ TEST(MenuBar, EveryKeyReadsAndActsOnceAndEveryIdNamesAnAction) {
                          shortcut_action(item.id).action != ShortcutAction::None;
       EXPECT_TRUE(loop_item || named) << item.id;
     }
-  // Keys of the text fields stay theirs.
-  for (const char* kept : {"CY", "CZ", "CC", "CV", "CX", "CA", "Escape", "SEscape"})
-    EXPECT_EQ(owner.count(kept), 0u) << kept;
+  // Keys of the text fields stay theirs; Shift+Escape is the task manager's.
+  for (const char* kept : {"CY", "CZ", "CC", "CV", "CX", "CA", "Escape"}) EXPECT_EQ(owner.count(kept), 0u) << kept;
 }
 
 TEST(MenuBar, KeysPostTheirEventWithTheWindowThatHadTheKeyboard) {
@@ -53,6 +52,7 @@ TEST(MenuBar, KeysPostTheirEventWithTheWindowThatHadTheKeyboard) {
       {"Ctrl+PageDown", 3, "menu nextTab in 3"},
       {"Ctrl+Alt+N", 3, "menu smallWindow in 3"},
       {"Alt+Digit3", 5, "shortcut 31 2 in 5"},
+      {"Shift+Escape", 4, "shortcut 26 0 in 4"},
   };
   for (const Case& c : cases) {
     // A loop runs once: each press gets its own.
