@@ -270,6 +270,11 @@ struct ViewHooks {
   // The main frame committed a document at this address (not the address a
   // load merely asked for); an https one comes with its certificate.
   std::function<void(std::string url, std::optional<PageCertificate> certificate)> committed{};
+  // The engine's load of the main frame moved on (it started, committed
+  // or finished, or the view's address changed): what a reading of the
+  // view gives has changed at this moment, and a load that starts and ends
+  // between two readings would otherwise go unseen.
+  std::function<void()> load_moved{};
   // Whether the view can go back and forward, each time the engine's
   // history of the view changes.
   std::function<void(bool can_back, bool can_forward)> history_changed{};

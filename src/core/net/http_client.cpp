@@ -8,8 +8,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "core/net/content_decoder.h"
 #include "core/log/log.h"
+#include "core/net/content_decoder.h"
 #include "core/net/transfer_watch.h"
 
 namespace orvel::net {

@@ -163,6 +163,9 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
   g_signal_connect(widget, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect_after(widget, "load-changed", G_CALLBACK(on_load_event_after), this);
+  g_signal_connect(widget, "notify::is-loading", G_CALLBACK(on_load_property), this);
+  g_signal_connect(widget, "notify::uri", G_CALLBACK(on_load_property), this);
   // Items added or dropped, and the current one moving back or forward.
   g_signal_connect(webkit_web_view_get_back_forward_list(view_.get()), "changed", G_CALLBACK(on_history_changed), this);
   g_signal_connect(widget, "insecure-content-detected", G_CALLBACK(on_insecure_content), this);
@@ -350,6 +353,20 @@ void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
       certificate = webkit_web_view_get_tls_info(view, &tls, &errors) ? page_certificate(tls) : PageCertificate{};
     }
     self->spec_.hooks.committed(std::move(url), std::move(certificate));
+  });
+}
+
+void ViewImpl::on_load_event_after(WebKitWebView*, WebKitLoadEvent, gpointer data) {
+  static_cast<ViewImpl*>(data)->report_load_moved();
+}
+
+void ViewImpl::on_load_property(GObject*, GParamSpec*, gpointer data) {
+  static_cast<ViewImpl*>(data)->report_load_moved();
+}
+
+void ViewImpl::report_load_moved() {
+  guarded("load", [&] {
+    if (spec_.hooks.load_moved) spec_.hooks.load_moved();
   });
 }
 

@@ -66,8 +66,11 @@ class ViewImpl final : public WebView {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_load_event_after(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static void on_load_property(GObject*, GParamSpec*, gpointer self);
   static void on_history_changed(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer removed, gpointer self);
   void report_history();
+  void report_load_moved();
   static void on_insecure_content(WebKitWebView*, WebKitInsecureContentEvent, gpointer self);
   static gboolean on_tls_errors(WebKitWebView*, const gchar* uri, GTlsCertificate*, GTlsCertificateFlags errors,
                                 gpointer self);

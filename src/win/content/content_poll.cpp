@@ -77,6 +77,10 @@ void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Inst
 
 }  // namespace
 
+void poll_content_view(ContentRegistry& registry, PolledView& entry, platform::Instant now) {
+  if (entry.view) poll_one(entry, registry, now);
+}
+
 void poll_content_views(ContentRegistry& registry, platform::Instant now) {
   // A copy: views made or dropped while the pass runs do not disturb it.
   const std::vector<std::shared_ptr<PolledView>> views = registry.views;

@@ -71,4 +71,8 @@ struct ContentRegistry {
 // One pass over every content view: posts what changed since the last.
 void poll_content_views(ContentRegistry& registry, platform::Instant now);
 
+// The same for one view, when the engine says its load moved on: the
+// regular pass then finds only what no signal told.
+void poll_content_view(ContentRegistry& registry, PolledView& entry, platform::Instant now);
+
 }  // namespace orvel::win

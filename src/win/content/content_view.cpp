@@ -94,6 +94,15 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
     if (live && polled) note_decided_navigation(*polled, live->shared, std::move(url), platform.now());
   };
 
+  // Loads that start and end between two passes of the poll are read as
+  // the engine reports them.
+  spec.hooks.load_moved = [&platform, weak_registry = std::weak_ptr<ContentRegistry>(registry),
+                           weak_entry = std::weak_ptr<PolledView>(entry)] {
+    auto live = weak_registry.lock();
+    auto polled = weak_entry.lock();
+    if (live && polled) poll_content_view(*live, *polled, platform.now());
+  };
+
   auto built = platform.create_view(window, std::move(spec));
   if (!built) return built.error();
   std::unique_ptr<platform::WebView> view = std::move(*built);
