@@ -67,18 +67,64 @@
     const title = el('div', 'title', shownTitle(node));
     texts.append(title, el('div', 'sub', O.hostOf(node.url) || node.url));
     const rename = actButton('rename', 'tag', 'Đổi tên', () => {
-      const shown = shownTitle(node);
-      const answer = window.prompt('Tên mới cho dấu trang:', shown);
-      const name = answer === null || answer === undefined ? '' : String(answer).trim();
-      if (!name || name === shown) return;
-      O.send({ cmd: 'bookmarkRename', id: node.id, title: name });
-      node.title = name;
-      title.textContent = name;
+      if (row.classList.contains('editing')) return;
+      row.classList.add('editing');
+      row.appendChild(renameForm(node, (name) => {
+        row.classList.remove('editing');
+        if (name === null) return;
+        node.title = name;
+        title.textContent = name;
+      }));
     });
     const remove = actButton('remove', 'trash', 'Xoá', () => O.send({ cmd: 'bookmarkRemove', id: node.id }));
     row.append(O.tile(node.url, node.title, 28), texts, rename, remove);
-    row.addEventListener('click', (e) => O.send({ cmd: 'openUrl', url: node.url, newTab: e.ctrlKey }));
+    row.addEventListener('click', (e) => {
+      if (!row.classList.contains('editing')) O.send({ cmd: 'openUrl', url: node.url, newTab: e.ctrlKey });
+    });
     return row;
+  }
+
+  // The new name is typed in the row itself; `done` gets the name sent, or
+  // null when nothing changed.
+  function renameForm(node, done) {
+    const shown = shownTitle(node);
+    const form = el('form', 'rename-form');
+    form.autocomplete = 'off';
+    const input = el('input', 'input');
+    input.type = 'text';
+    input.value = shown;
+    input.setAttribute('aria-label', 'Tên mới cho dấu trang');
+    const save = el('button', 'btn primary', 'Lưu');
+    save.type = 'submit';
+    const cancel = el('button', 'btn', 'Huỷ');
+    cancel.type = 'button';
+    form.append(input, save, cancel);
+    const finish = (name) => {
+      form.remove();
+      done(name);
+    };
+    form.addEventListener('click', (e) => e.stopPropagation());
+    form.addEventListener('submit', (e) => {
+      e.preventDefault();
+      const name = input.value.trim();
+      if (!name || name === shown) {
+        finish(null);
+        return;
+      }
+      O.send({ cmd: 'bookmarkRename', id: node.id, title: name });
+      finish(name);
+    });
+    cancel.addEventListener('click', () => finish(null));
+    input.addEventListener('keydown', (e) => {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      finish(null);
+    });
+    setTimeout(() => {
+      input.focus();
+      input.select();
+    }, 0);
+    return form;
   }
 
   function folderEl(node) {

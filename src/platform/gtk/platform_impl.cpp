@@ -360,6 +360,11 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   auto* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+  // The browser speaks Vietnamese: so do the engine's own texts and media
+  // controls, and sites are asked for Vietnamese first. Left alone, the
+  // engine passes on the process locale's name, often a bare "C".
+  static constexpr const char* kLanguages[] = {"vi-VN", "vi", "en-US", "en", nullptr};
+  webkit_web_context_set_preferred_languages(context, kLanguages);
   register_orvel_scheme(context, *this);
   watch_downloads(context, *this);
   if (automation_key_ == key) allow_context_automation(context, *this);

@@ -1,5 +1,7 @@
 #include "platform/gtk/popup_window.h"
 
+#include "platform/gtk/script_dialog.h"
+
 namespace orvel::platform::gtk {
 
 namespace {
@@ -29,6 +31,7 @@ GtkWidget* open_popup_window(WebKitWebView* opener) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(on_ready), window);
   g_signal_connect(view, "close", G_CALLBACK(on_close), window);
+  answer_script_dialogs(WEBKIT_WEB_VIEW(view));
   return view;
 }
 

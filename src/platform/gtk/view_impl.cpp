@@ -9,6 +9,7 @@
 #include "platform/gtk/platform_impl.h"
 #include "platform/gtk/popup_window.h"
 #include "platform/gtk/rule_store.h"
+#include "platform/gtk/script_dialog.h"
 #include "platform/gtk/snapshot.h"
 #include "platform/gtk/view_history.h"
 #include "platform/gtk/window_impl.h"
@@ -181,6 +182,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   }
   g_signal_connect(widget, "context-menu", G_CALLBACK(on_context_menu), this);
   g_signal_connect(widget, "query-tooltip", G_CALLBACK(on_query_tooltip), this);
+  answer_script_dialogs(view_.get());
   platform_.add_view(view_.get(), this);
   attach_to(window);
   if (window.transparent()) {

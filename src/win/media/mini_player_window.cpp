@@ -60,6 +60,8 @@ void open_mini_player(App& app) {
   // Where the desktop cannot show through, the page sits on the colour of
   // the browser's pages instead.
   if (!(*window)->transparent()) (*view)->set_background(view_background(app));
+  // A view stays hidden until it is placed: the page fills the window.
+  (*view)->place({0, 0, kWidth, kHeight});
   // In front, but the keyboard stays where the user is.
   (*window)->show(false);
   media.mini_window = std::move(*window);

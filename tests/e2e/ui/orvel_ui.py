@@ -303,13 +303,15 @@ class PageServer:
     """Serves `pages` ({path: bytes of HTML, (bytes, media type), or
     (bytes, media type, {header: value})}) on `host` (127.0.0.1 unless
     said). What pages POST to /report is kept, decoded as JSON when it is,
-    in `reports`; `hits` counts the GET requests of each path."""
+    in `reports`; `hits` counts the GET requests of each path, whose
+    latest request headers are in `request_headers`."""
 
     def __init__(self, pages=None, host="127.0.0.1"):
         self.host = host
         self.pages = dict(pages or {})
         self.reports = []
         self.hits = collections.Counter()
+        self.request_headers = {}
         self._lock = threading.Lock()
         self._server = None
 
@@ -320,6 +322,7 @@ class PageServer:
             def do_GET(self):
                 with owner._lock:
                     owner.hits[self.path.split("?")[0]] += 1
+                    owner.request_headers[self.path.split("?")[0]] = dict(self.headers)
                 body = owner.pages.get(self.path.split("?")[0])
                 if body is None:
                     self.send_error(404)

@@ -302,9 +302,10 @@ setTimeout(() => { type('ab'); setTimeout(() => type('abc'), 60); }, 60);
     def test_bookmarks_rename_sends_only_a_new_name(self):
         self.open("bookmarks")
         self.receive({"type": "bookmarks", "items": TREE})
-        self.js("window.__asked = []; window.__answers = [];"
-                "window.prompt = (q, v) => { window.__asked.push([q, v]); return window.__answers.shift(); };")
-        # (answer, command sent, title shown afterwards)
+        # The page asks in its own form, never in an engine dialog.
+        self.js("window.__asked = [];"
+                "window.prompt = window.confirm = window.alert = (...a) => { window.__asked.push(a); return null; };")
+        # (answer typed, or None for "Huỷ"; command sent; title shown afterwards)
         cases = [
             ("   ", None, "Trang chủ"),
             ("Trang chủ", None, "Trang chủ"),
@@ -315,14 +316,36 @@ setTimeout(() => { type('ab'); setTimeout(() => type('abc'), 60); }, 60);
         for answer, command, shown in cases:
             with self.subTest(answer=answer):
                 before = self.bookmark_rows()[0]
-                self.js("window.__answers.push(arguments[0])", answer)
                 row = self.driver.find_element(By.CSS_SELECTOR, "#tree > .card > .bm")
                 rename = row.find_element(By.CSS_SELECTOR, ".rename")
                 self.assertEqual(rename.get_attribute("title"), "Đổi tên")
                 self.hover_click(row, rename)
-                self.assertEqual(self.js("return window.__asked.splice(0)"), [["Tên mới cho dấu trang:", before]])
+                field = wait_until(lambda: row.find_elements(By.CSS_SELECTOR, ".rename-form .input"),
+                                   what="the rename field")[0]
+                self.assertEqual(field.get_attribute("aria-label"), "Tên mới cho dấu trang")
+                self.assertEqual(field.get_attribute("value"), before)
+                self.assertEqual(self.js("return document.activeElement === arguments[0]", field), True)
+                self.assertEqual(self.bookmark_rows(), [], "the row shows the field in place of its title")
+                buttons = [b.text for b in row.find_elements(By.CSS_SELECTOR, ".rename-form button")]
+                self.assertEqual(buttons, ["Lưu", "Huỷ"])
+                if answer is None:
+                    row.find_element(By.XPATH, ".//form//button[text()='Huỷ']").click()
+                else:
+                    field.send_keys(Keys.CONTROL, "a")
+                    field.send_keys(answer, Keys.ENTER)
+                wait_until(lambda: not row.find_elements(By.CSS_SELECTOR, ".rename-form"), what="the form gone")
                 self.assertEqual(self.sent(), [command] if command else [])
                 self.assertEqual(self.bookmark_rows(), [shown])
+        # Escape leaves the name as it was; a press in the field opens nothing.
+        row = self.driver.find_element(By.CSS_SELECTOR, "#tree > .card > .bm")
+        self.hover_click(row, row.find_element(By.CSS_SELECTOR, ".rename"))
+        field = wait_until(lambda: row.find_elements(By.CSS_SELECTOR, ".rename-form .input"), what="the field")[0]
+        field.click()
+        field.send_keys("x", Keys.ESCAPE)
+        wait_until(lambda: not row.find_elements(By.CSS_SELECTOR, ".rename-form"), what="the form gone")
+        self.assertEqual(self.sent(), [])
+        self.assertEqual(self.bookmark_rows(), ["Nhà"])
+        self.assertEqual(self.js("return window.__asked"), [])
         # The new name holds when the page draws again, as in a search.
         self.search("nhà")
         self.assertEqual(self.bookmark_rows(), ["Nhà"])
