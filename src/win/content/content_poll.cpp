@@ -55,9 +55,10 @@ void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Inst
   }
   if (!loading && entry.loading) {
     post(entry, AppEvent::HistoryChanged{.tab = id, .can_back = can_back, .can_forward = can_forward});
-    const std::optional<net::NetError> failed =
-        entry.showing_failure ? entry.failure.value_or(net::NetError::Other) : std::optional<net::NetError>();
-    post(entry, AppEvent::NavCompleted{.tab = id, .failed = failed});
+    AppEvent::NavCompleted completed{.tab = id};
+    if (entry.showing_failure) completed.failed = entry.failure.value_or(net::NetError::Other);
+    const bool failed = completed.failed.has_value();
+    post(entry, std::move(completed));
     if (entry.cert_problem)
       post(entry, AppEvent::CertError{.url = url, .tab = id, .code = *std::exchange(entry.cert_problem, std::nullopt)});
     const std::string loaded = current_view_url(view);
