@@ -698,8 +698,12 @@
   function showSummary(result) {
     const r = result && typeof result === 'object' ? result : {};
     const box = $('import-summary');
+    // Bookmarks left out as already present are told apart, or a repeated
+    // import that adds nothing reads like a failure.
+    const present = Number(r.bookmarksPresent) > 0
+      ? ' (' + O.num(r.bookmarksPresent) + ' dấu trang đã có sẵn)' : '';
     box.replaceChildren(el('div', '',
-      'Đã nhập ' + O.num(r.bookmarks) + ' dấu trang và ' + O.num(r.history) + ' mục lịch sử.'));
+      'Đã nhập ' + O.num(r.bookmarks) + ' dấu trang và ' + O.num(r.history) + ' mục lịch sử' + present + '.'));
     const errors = list(r.errors);
     if (errors.length) {
       const ul = el('ul');

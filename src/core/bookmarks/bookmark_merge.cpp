@@ -30,13 +30,15 @@ void collect_keys(std::span<const Bookmark> nodes, UrlKeys& keys) {
   }
 }
 
-uint64_t merge_nodes(std::vector<Bookmark>& target, std::vector<Bookmark> incoming, UrlKeys& keys, uint64_t added_ms) {
-  uint64_t added = 0;
+void merge_nodes(std::vector<Bookmark>& target, std::vector<Bookmark> incoming, UrlKeys& keys, uint64_t added_ms,
+                 MergeCounts& counts) {
   for (Bookmark& node : incoming) {
     if (node.url) {
       if (keys.insert(url_key(*node.url)).second) {
         target.push_back(std::move(node));
-        ++added;
+        ++counts.added;
+      } else {
+        ++counts.present;
       }
       continue;
     }
@@ -47,10 +49,9 @@ uint64_t merge_nodes(std::vector<Bookmark>& target, std::vector<Bookmark> incomi
       target.push_back(new_bookmark_folder(node.title, {}, added_ms));
       folder = std::prev(target.end());
     }
-    added += merge_nodes(folder->children, std::move(node.children), keys, added_ms);
+    merge_nodes(folder->children, std::move(node.children), keys, added_ms, counts);
     if (made && folder->children.empty()) target.erase(folder);
   }
-  return added;
 }
 
 void number_new_nodes(Bookmarks& store, std::vector<Bookmark>& nodes) {
@@ -69,23 +70,23 @@ void drop_import_folders(Bookmarks& store, std::string_view title) {
   std::erase_if(store.items, [&](const Bookmark& node) { return !node.url && node.title == title; });
 }
 
-uint64_t merge_imported_bookmarks(Bookmarks& store, std::vector<Bookmark> imported, uint64_t added_ms) {
+MergeCounts merge_imported_bookmarks(Bookmarks& store, std::vector<Bookmark> imported, uint64_t added_ms) {
   UrlKeys keys;
   collect_keys(store.items, keys);
-  uint64_t added = 0;
+  MergeCounts counts;
   for (Bookmark& root : imported) {
     // A bookmark that happens to carry the bar's title is merged as itself;
     // taking its (empty) contents instead would lose it.
     if (!root.url && root.title == kImportedBarFolder) {
-      added += merge_nodes(store.items, std::move(root.children), keys, added_ms);
+      merge_nodes(store.items, std::move(root.children), keys, added_ms, counts);
     } else {
       std::vector<Bookmark> one;
       one.push_back(std::move(root));
-      added += merge_nodes(store.items, std::move(one), keys, added_ms);
+      merge_nodes(store.items, std::move(one), keys, added_ms, counts);
     }
   }
   number_new_nodes(store, store.items);
-  return added;
+  return counts;
 }
 
 }  // namespace orvel::bookmarks

@@ -22,8 +22,13 @@ void drop_import_folders(Bookmarks& store, std::string_view title);
 // first folder of its title at its level (made at `added_ms` when there is
 // none, and dropped again when nothing landed in it), each bookmark whose
 // address is not in the tree yet is appended (addresses compared trimmed,
-// without trailing "/", whatever the case). New nodes are numbered; gives
-// the number of bookmarks appended.
-uint64_t merge_imported_bookmarks(Bookmarks& store, std::vector<Bookmark> imported, uint64_t added_ms);
+// without trailing "/", whatever the case). New nodes are numbered.
+struct MergeCounts {
+  uint64_t added = 0;
+  // Left out because their address was in the tree already (or came
+  // earlier in the same import).
+  uint64_t present = 0;
+};
+MergeCounts merge_imported_bookmarks(Bookmarks& store, std::vector<Bookmark> imported, uint64_t added_ms);
 
 }  // namespace orvel::bookmarks

@@ -155,7 +155,8 @@ ImportPlaces import_places() {
     places.chromium_base = config;
   else if (!home.empty())
     places.chromium_base = fs::path(home) / ".config";
-  if (!home.empty()) places.firefox_dir = fs::path(home) / ".mozilla" / "firefox";
+  if (!places.chromium_base.empty()) places.firefox_dirs.push_back(places.chromium_base / "mozilla" / "firefox");
+  if (!home.empty()) places.firefox_dirs.push_back(fs::path(home) / ".mozilla" / "firefox");
   return places;
 }
 
@@ -180,12 +181,17 @@ std::vector<ImportSource> scan_import_sources(const ImportPlaces& places) {
             {std::string(entry.id), std::string(entry.name), std::move(profiles), ImportEngine::Chromium});
     }
   }
-  if (!places.firefox_dir.empty()) {
-    std::vector<ImportProfile> profiles = firefox_profiles(places.firefox_dir);
-    if (!profiles.empty())
-      sources.push_back(
-          {std::string(kFirefoxId), std::string(kFirefoxName), std::move(profiles), ImportEngine::Firefox});
+  std::vector<ImportProfile> profiles;
+  for (const fs::path& firefox_dir : places.firefox_dirs) {
+    if (firefox_dir.empty()) continue;
+    // Both folders' lists may name the same absolute profile: it is offered once.
+    for (ImportProfile& profile : firefox_profiles(firefox_dir))
+      if (std::none_of(profiles.begin(), profiles.end(),
+                       [&](const ImportProfile& p) { return p.path == profile.path; }))
+        profiles.push_back(std::move(profile));
   }
+  if (!profiles.empty())
+    sources.push_back({std::string(kFirefoxId), std::string(kFirefoxName), std::move(profiles), ImportEngine::Firefox});
   return sources;
 }
 

@@ -2,8 +2,8 @@
 
 // The other browsers installed for the same user whose bookmarks and
 // history can be imported: the Chromium family under the user's
-// configuration folder and Firefox under its own folder in the home
-// folder. Only folders, file metadata and one small text file per browser
+// configuration folder and Firefox under its folders in the configuration
+// folder and in the home folder. Only folders, file metadata and one small text file per browser
 // are looked at; no database is opened.
 
 #include <filesystem>
@@ -56,12 +56,15 @@ struct ImportSource {
 // Where the browsers keep their profiles. Empty: not searched.
 struct ImportPlaces {
   std::filesystem::path chromium_base;  // the user's configuration folder
-  std::filesystem::path firefox_dir;    // Firefox's folder with profiles.ini
+  // Firefox's folders with a profiles.ini, searched in this order.
+  std::vector<std::filesystem::path> firefox_dirs;
 };
 
 // From the environment: XDG_CONFIG_HOME when set and absolute, else
-// .config in the home folder; .mozilla/firefox in the home folder. The
-// home folder is HOME when set and not empty, else the user database's.
+// .config in the home folder; for Firefox, mozilla/firefox in that
+// configuration folder (where newer releases keep their profiles), then
+// .mozilla/firefox in the home folder. The home folder is HOME when set
+// and not empty, else the user database's.
 ImportPlaces import_places();
 
 // Every browser with at least one importable profile: the table's browsers

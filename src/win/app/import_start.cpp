@@ -79,8 +79,12 @@ void run_import_worker(const ImportJob& job, const AppProxy& proxy) {
   (void)send_app_event(proxy, read_import(job));
 }
 
-json::Value import_done_message(uint64_t bookmarks, uint64_t history, const std::vector<std::string>& errors) {
-  return {{"type", "importDone"}, {"result", {{"bookmarks", bookmarks}, {"history", history}, {"errors", errors}}}};
+json::Value import_done_message(uint64_t bookmarks, uint64_t history, const std::vector<std::string>& errors,
+                                uint64_t bookmarks_present) {
+  return {
+      {"type", "importDone"},
+      {"result",
+       {{"bookmarks", bookmarks}, {"bookmarksPresent", bookmarks_present}, {"history", history}, {"errors", errors}}}};
 }
 
 }  // namespace orvel::win

@@ -40,7 +40,10 @@ AppEvent::ImportFinished read_import(const ImportJob& job);
 // The worker's body: reads the profile and posts what it read.
 void run_import_worker(const ImportJob& job, const AppProxy& proxy);
 
-// {"type":"importDone","result":{"bookmarks":…,"history":…,"errors":[…]}}
-json::Value import_done_message(uint64_t bookmarks, uint64_t history, const std::vector<std::string>& errors);
+// {"type":"importDone","result":{"bookmarks":…,"bookmarksPresent":…,
+// "history":…,"errors":[…]}}; bookmarksPresent counts the bookmarks left
+// out as already in the profile, so that a run adding nothing reads as such.
+json::Value import_done_message(uint64_t bookmarks, uint64_t history, const std::vector<std::string>& errors,
+                                uint64_t bookmarks_present = 0);
 
 }  // namespace orvel::win

@@ -89,8 +89,10 @@ BookmarksImported BrowserWorkerServices::import_bookmarks(App& app, std::string_
   // A run replaces what the same source brought before.
   bookmarks::drop_import_folders(store, folder);
   BookmarksImported merged;
-  merged.added = bookmarks::merge_imported_bookmarks(store, std::move(*imported),
-                                                     static_cast<uint64_t>(std::max<int64_t>(0, log::epoch_ms_now())));
+  const bookmarks::MergeCounts counts = bookmarks::merge_imported_bookmarks(
+      store, std::move(*imported), static_cast<uint64_t>(std::max<int64_t>(0, log::epoch_ms_now())));
+  merged.added = counts.added;
+  merged.present = counts.present;
   merged.saved = write_profile_bookmarks(app, profile);
   return merged;
 }

@@ -21,6 +21,7 @@ namespace orvel::win {
 // profile's file took them (the merge stays in memory either way).
 struct BookmarksImported {
   uint64_t added = 0;
+  uint64_t present = 0;  // left out as already in the profile
   Status saved{};
 };
 

@@ -163,7 +163,7 @@ void handle(EventEnv& env, AppEvent::ExtAdded event) {
 void handle(EventEnv& env, AppEvent::ImportFinished event) {
   App& app = env.app;
   WorkerEventServices& workers = env.services.workers;
-  uint64_t bookmarks = 0, history = 0;
+  uint64_t bookmarks = 0, present = 0, history = 0;
   std::vector<std::string> errors = std::move(event.errors);
   // The target may have been deleted while the run read: its stores would
   // be made anew for an id no profile has.
@@ -173,6 +173,7 @@ void handle(EventEnv& env, AppEvent::ImportFinished event) {
     if (event.bookmarks) {
       BookmarksImported merged = workers.import_bookmarks(app, event.profile, event.folder, std::move(event.bookmarks));
       bookmarks = merged.added;
+      present = merged.present;
       if (!merged.saved) errors.push_back(fmt::format("Dấu trang: {}", merged.saved.message()));
       log::info(kTarget, fmt::format("dấu trang {}: thêm {} mục", event.folder, bookmarks));
     }
@@ -188,7 +189,7 @@ void handle(EventEnv& env, AppEvent::ImportFinished event) {
   }
   log::info(kTarget, fmt::format("nhập dữ liệu: {} dấu trang, {} lịch sử, {} lỗi", bookmarks, history, errors.size()));
   broadcast_to_internal_pages(app, {{"type", "bookmarksChanged"}});
-  if (event.page) post_to_page(app, *event.page, import_done_message(bookmarks, history, errors));
+  if (event.page) post_to_page(app, *event.page, import_done_message(bookmarks, history, errors, present));
   app.win.state_dirty = true;
 }
 

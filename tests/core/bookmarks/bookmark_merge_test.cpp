@@ -83,7 +83,7 @@ TEST(MergeImportedBookmarks, AddsOnlyAddressesTheTreeLacks) {
   };
   for (const auto& c : cases) {
     Bookmarks store = profile();
-    EXPECT_EQ(merge_imported_bookmarks(store, c.import, kNow), c.added) << c.name;
+    EXPECT_EQ(merge_imported_bookmarks(store, c.import, kNow).added, c.added) << c.name;
     EXPECT_EQ(store.items, c.items) << c.name;
     EXPECT_EQ(store.next_id, c.next_id) << c.name;
   }
@@ -95,9 +95,13 @@ TEST(MergeImportedBookmarks, TheSameImportTwiceAddsNothingTheSecondTime) {
       imported_folder("Dấu trang khác", {imported_folder("Sâu", {imported("B", "https://b.example/")})}),
   };
   Bookmarks store = profile();
-  EXPECT_EQ(merge_imported_bookmarks(store, import, kNow), 2u);
+  const MergeCounts first = merge_imported_bookmarks(store, import, kNow);
+  EXPECT_EQ(first.added, 2u);
+  EXPECT_EQ(first.present, 0u);
   const Bookmarks once = store;
-  EXPECT_EQ(merge_imported_bookmarks(store, import, kNow), 0u);
+  const MergeCounts second = merge_imported_bookmarks(store, import, kNow);
+  EXPECT_EQ(second.added, 0u);
+  EXPECT_EQ(second.present, 2u);
   EXPECT_EQ(store, once);
 }
 
@@ -106,7 +110,7 @@ TEST(MergeImportedBookmarks, NumbersEveryUnnumberedNodeAndKeepsOtherIds) {
   // numbered with the import, parents before children.
   Bookmarks store{.items = {folder(0, "Cũ", {mark(0, "a", "https://a.example/")}), mark(9, "b", "https://b.example/")},
                   .next_id = 0};
-  EXPECT_EQ(merge_imported_bookmarks(store, {imported("c", "https://c.example/")}, kNow), 1u);
+  EXPECT_EQ(merge_imported_bookmarks(store, {imported("c", "https://c.example/")}, kNow).added, 1u);
   EXPECT_EQ(store.items,
             (std::vector<Bookmark>{folder(1, "Cũ", {mark(2, "a", "https://a.example/")}),
                                    mark(9, "b", "https://b.example/"), mark(3, "c", "https://c.example/")}));

@@ -482,6 +482,15 @@ class SettingsPage(PagesCase):
         self.assertEqual(self.text("#import-status"), "")
         self.assertEqual(self.texts("#import-summary div, #import-summary li"),
                          ["Đã nhập 0 dấu trang và 1.200 mục lịch sử.", "Lịch sử: hỏng"])
+        # Bookmarks already in the profile are counted apart from those added.
+        for bookmarks, present, history, summary in [
+                (0, 3, 1, "Đã nhập 0 dấu trang và 1 mục lịch sử (3 dấu trang đã có sẵn)."),
+                (2, 1500, 0, "Đã nhập 2 dấu trang và 0 mục lịch sử (1.500 dấu trang đã có sẵn)."),
+                (4, 0, 0, "Đã nhập 4 dấu trang và 0 mục lịch sử."),
+                (0, "x", 0, "Đã nhập 0 dấu trang và 0 mục lịch sử.")]:
+            self.receive({"type": "importDone", "result": {"bookmarks": bookmarks, "bookmarksPresent": present,
+                                                           "history": history, "errors": []}})
+            self.assertEqual(self.texts("#import-summary div, #import-summary li"), [summary])
 
         self.choose_source("/home/u/.mozilla/firefox/x.default-release")
         self.find("#import-target + .dd-btn").click()

@@ -91,7 +91,7 @@ TEST_F(Imports, ARunOutsideTheScanIsRefused) {
   const SyncSource kept{.browser = "firefox", .profile_path = "/x", .target_profile = "default"};
   app.settings.sync_source = kept;
   const std::string refused =
-      R"({"result":{"bookmarks":0,"errors":["Nguồn nhập không hợp lệ"],"history":0},"type":"importDone"})";
+      R"({"result":{"bookmarks":0,"bookmarksPresent":0,"errors":["Nguồn nhập không hợp lệ"],"history":0},"type":"importDone"})";
   const std::pair<std::string, std::string> cases[] = {
       {"chromium", "/etc"},
       {"chrome", profile.string()},  // a real profile under another browser's id
@@ -166,8 +166,10 @@ TEST_F(Imports, ARunMergesOnceAndTellsThePages) {
   ASSERT_EQ(jobs.size(), 1u);
   finish(jobs[0]);
 
-  EXPECT_EQ(page_messages(settings_page, R"({"result":{"bookmarks":2,"errors":[],"history":2},"type":"importDone"})"),
-            1u);
+  EXPECT_EQ(
+      page_messages(settings_page,
+                    R"({"result":{"bookmarks":2,"bookmarksPresent":0,"errors":[],"history":2},"type":"importDone"})"),
+      1u);
   for (uint64_t page : {settings_page, history_page})
     EXPECT_EQ(page_messages(page, R"({"type":"bookmarksChanged"})"), 1u);
   EXPECT_EQ(page_messages(web, "bookmarksChanged"), 0u);
@@ -180,17 +182,18 @@ TEST_F(Imports, ARunMergesOnceAndTellsThePages) {
 
   desktop.clear_journal();
   finish(jobs[0]);
-  EXPECT_EQ(page_messages(settings_page, R"("bookmarks":0,"errors":[])"), 1u);
+  EXPECT_EQ(page_messages(settings_page, R"("bookmarks":0,"bookmarksPresent":2,"errors":[])"), 1u);
   EXPECT_EQ(profile_bookmarks(app, "p2")->items.size(), 2u);
 }
 
 TEST_F(Imports, AWorkerThatCannotStartAnswersThePage) {
   app.start_import_run = [](ImportJob) { return false; };
   run(run_of("chromium", profile.string()), ipc::IpcSource::page(settings_page));
-  EXPECT_EQ(page_messages(
-                settings_page,
-                R"({"result":{"bookmarks":0,"errors":["failed to spawn thread"],"history":0},"type":"importDone"})"),
-            1u);
+  EXPECT_EQ(
+      page_messages(
+          settings_page,
+          R"({"result":{"bookmarks":0,"bookmarksPresent":0,"errors":["failed to spawn thread"],"history":0},"type":"importDone"})"),
+      1u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class RecordingEventServices final : public WorkerEventServices,
   Status unpack_started{};
   Result<std::string> installed = fail("broken package");
   uint64_t bookmarks_added = 0;
+  uint64_t bookmarks_present = 0;
   Status bookmarks_saved{};
   std::optional<Result<uint64_t>> history_rows;
   std::optional<ShortcutCode> menu_code;
@@ -83,7 +84,7 @@ class RecordingEventServices final : public WorkerEventServices,
   BookmarksImported import_bookmarks(App&, std::string_view profile, std::string_view folder,
                                      std::shared_ptr<std::vector<bookmarks::Bookmark>>) override {
     calls.push_back(fmt::format("import_bookmarks {} {}", profile, folder));
-    return {bookmarks_added, bookmarks_saved};
+    return {bookmarks_added, bookmarks_present, bookmarks_saved};
   }
   std::optional<Result<uint64_t>> import_history(App&, std::string_view profile,
                                                  std::shared_ptr<std::vector<history::HistoryRow>>) override {

@@ -188,27 +188,30 @@ TEST_F(WorkerEvents, AnImportReportsWhatItAddedAndWhatFailed) {
     Status saved = {};
   };
   const Case cases[] = {
-      {"both", true, true, Result<uint64_t>(uint64_t{30}), R"({"bookmarks":7,"errors":["Chrome: x"],"history":30})",
+      {"both", true, true, Result<uint64_t>(uint64_t{30}),
+       R"({"bookmarks":7,"bookmarksPresent":3,"errors":["Chrome: x"],"history":30})",
        "nhập dữ liệu: 7 dấu trang, 30 lịch sử, 1 lỗi"},
       {"history fails", false, true, Result<uint64_t>(fail("đĩa đầy")),
-       R"({"bookmarks":0,"errors":["Chrome: x","Lịch sử: đĩa đầy"],"history":0})",
+       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Lịch sử: đĩa đầy"],"history":0})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi"},
       // A store that does not open is a failure, not an empty success.
       {"no history store", false, true, std::nullopt,
-       R"({"bookmarks":0,"errors":["Chrome: x","Lịch sử: không mở được lịch sử"],"history":0})",
+       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Lịch sử: không mở được lịch sử"],"history":0})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi"},
-      {"nothing read", false, false, std::nullopt, R"({"bookmarks":0,"errors":["Chrome: x"],"history":0})",
+      {"nothing read", false, false, std::nullopt,
+       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x"],"history":0})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 1 lỗi"},
       // The merge counts, and the page learns its file was not written.
       {"bookmarks not saved", true, false, std::nullopt,
-       R"({"bookmarks":7,"errors":["Chrome: x","Dấu trang: đĩa đầy"],"history":0})",
+       R"({"bookmarks":7,"bookmarksPresent":3,"errors":["Chrome: x","Dấu trang: đĩa đầy"],"history":0})",
        "nhập dữ liệu: 7 dấu trang, 0 lịch sử, 2 lỗi", "default", fail("đĩa đầy")},
       // A target deleted while the run read takes nothing.
       {"target gone", true, true, Result<uint64_t>(uint64_t{30}),
-       R"({"bookmarks":0,"errors":["Chrome: x","Không tìm thấy hồ sơ p9"],"history":0})",
+       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Không tìm thấy hồ sơ p9"],"history":0})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi", "p9"},
   };
   fake.bookmarks_added = 7;
+  fake.bookmarks_present = 3;
   for (const auto& c : cases) {
     desktop.clear_journal();
     fake.calls.clear();
