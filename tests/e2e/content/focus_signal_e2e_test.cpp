@@ -50,6 +50,7 @@ TEST_F(FocusSignalE2E, APagePostingTheSignalChangesNothingTheHooksSignalCounts) 
   ASSERT_TRUE(made) << made.message();
   views.push_back(std::move(*made));
   ContentView& view = views.back();
+  window_->show(true);
   place_view(view, {0, 0, 800, 600});
 
   // Messages of one page arrive in order: by the time the second one is
