@@ -244,6 +244,13 @@ struct ViewHooks {
   std::function<void(std::string method, std::string url, Headers headers, SchemeReply reply)> scheme{};
   // Views of the browser's own pages: whether a navigation may go ahead.
   std::function<bool(std::string url)> allow_navigation{};
+  // A navigation the browser did not ask for itself (not its own loads,
+  // reloads and moves through the history): a document's script, link,
+  // form or refresh, in the main frame or a frame inside it, or a
+  // redirect. `document` is the address committed in the main frame; none
+  // for a redirect, before the first commit and while a main-frame
+  // navigation is pending. False refuses it.
+  std::function<bool(std::string url, std::optional<std::string> document)> allow_document_navigation{};
   // A navigation to `url` was let go ahead and its request has not left
   // yet. The engine reports navigations of frames inside the page here too,
   // and does not tell them apart from the main frame's.

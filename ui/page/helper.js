@@ -511,9 +511,21 @@
       (document.head || document.documentElement).append(link);
       if (config.preload === 'full' && speculate && url.origin === location.origin) addSpeculation(href);
     };
+    // The engine fetches a preload itself, past the browser's guard against
+    // private addresses: besides the page's own origin, which it reaches
+    // anyway, only a host name the browser would warm up (a dotted name, no
+    // address literal, no local suffix) is preloaded.
+    const namedHost = (host) =>
+      host.length <= 253 &&
+      host.includes('.') &&
+      /^[a-z0-9.-]+$/i.test(host) &&
+      !/^[-.]|[-.]$/.test(host) &&
+      !/\.(localhost|local|internal)$/i.test(host) &&
+      !/^[0-9.]+$/.test(host);
     const interest = (found, sure) => {
       if (!allowed()) return;
       const {el, url} = found;
+      if (url.origin !== location.origin && !namedHost(url.hostname)) return;
       if (!sameSite(url.hostname)) {
         if (!warmed.has(url.hostname) && warmed.size < 24) {
           warmed.add(url.hostname);
@@ -530,6 +542,8 @@
       document,
       'pointerover',
       (e) => {
+        // Only the user's own pointer: a page's script cannot stand in for it.
+        if (!e.isTrusted) return;
         const found = linkOf(e.target);
         if (!found || (e.relatedTarget && found.el.contains(e.relatedTarget))) return;
         if (now() - scrolledAt < 400) return;
@@ -544,7 +558,7 @@
       document,
       'pointerdown',
       (e) => {
-        if (e.button !== 0 && e.button !== 1) return;
+        if (!e.isTrusted || (e.button !== 0 && e.button !== 1)) return;
         const found = linkOf(e.target);
         if (found) interest(found, true);
       },
@@ -568,7 +582,7 @@
       document,
       'pointerover',
       (e) => {
-        if (!config.linkPreview) return;
+        if (!config.linkPreview || !e.isTrusted) return;
         const found = linkOf(e.target);
         if (!found || found.el === hovered) return;
         end();

@@ -1,11 +1,23 @@
 #include "core/tabs/security.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace orvel::tabs {
 
 bool is_internal_origin_url(std::string_view url) {
   if (!url.starts_with(kInternalOrigin)) return false;
   const std::string_view rest = url.substr(kInternalOrigin.size());
   return rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
+}
+
+bool document_may_open(std::string_view target, std::optional<std::string_view> document) {
+  constexpr std::string_view kScheme = "orvel:";
+  const bool internal_target =
+      target.size() >= kScheme.size() && std::equal(kScheme.begin(), kScheme.end(), target.begin(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+      });
+  return !internal_target || (document && is_internal_origin_url(*document));
 }
 
 SecurityLevel security_class(std::string_view url) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace orvel::tabs {
@@ -23,6 +24,13 @@ enum class SecurityLevel : std::uint8_t {
 // The address is the internal origin itself or continues it with "/", "?"
 // or "#"; anything else after it (a port, more host) is another origin.
 bool is_internal_origin_url(std::string_view url);
+
+// Whether a navigation a web view's document started, not the browser, may
+// go to `target`: the browser's own pages (any address of its scheme,
+// letters compared without case) open only from one of them, so a web
+// page, a frame inside one, a redirect (`document` none) and a view that
+// has shown nothing yet cannot reach them.
+bool document_may_open(std::string_view target, std::optional<std::string_view> document);
 
 // The level an address alone gives, compared byte for byte: internal,
 // "https://" secure, "http://" insecure, "file:" local, anything else unknown.

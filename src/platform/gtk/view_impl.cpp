@@ -189,8 +189,14 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_.get(), &clear);
   }
-  if (!restore_view_history(view_.get(), spec_.history) && !spec_.url.empty())
+  // A tab brought back goes to its own history's entry: a move through the
+  // history the browser asked for, like its loads.
+  if (restore_view_history(view_.get(), spec_.history)) {
+    asked_history_ = true;
+  } else if (!spec_.url.empty()) {
+    asked_url_ = spec_.url;
     webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
+  }
 }
 
 ViewImpl::~ViewImpl() {
@@ -440,6 +446,16 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     }
     // A window the page asks for is decided when the engine wants it made.
     if (window_asked) return FALSE;
+    // The engine does not say which document started a navigation, only
+    // the view's: the one committed in the main frame is what asks, for its
+    // frames too; a redirect is the answer of a server.
+    if (hooks.allow_document_navigation && !self->browser_asked(action, uri ? uri : "")) {
+      const bool redirect = webkit_navigation_action_is_redirect(action);
+      if (!hooks.allow_document_navigation(uri ? uri : "", redirect ? std::nullopt : self->asking_document())) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+    }
     if (hooks.allow_navigation && !hooks.allow_navigation(uri ? uri : "")) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
@@ -460,6 +476,21 @@ GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* acti
       return nullptr;
     return open_popup_window(view);
   });
+}
+
+bool ViewImpl::browser_asked(WebKitNavigationAction* action, std::string_view uri) {
+  if (webkit_navigation_action_is_redirect(action)) return false;
+  const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
+  if (type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD && asked_history_) {
+    asked_history_ = false;
+    return true;
+  }
+  // The engine may add the root path to the address it was given.
+  const bool same =
+      asked_url_ && (uri == *asked_url_ || (uri.ends_with('/') && uri.substr(0, uri.size() - 1) == *asked_url_));
+  if ((type != WEBKIT_NAVIGATION_TYPE_OTHER && type != WEBKIT_NAVIGATION_TYPE_RELOAD) || !same) return false;
+  asked_url_.reset();
+  return true;
 }
 
 std::optional<std::string> ViewImpl::asking_document() const {
@@ -487,11 +518,13 @@ std::optional<bool> ViewImpl::playing_audio() const {
 
 bool ViewImpl::load(const std::string& url) {
   if (!g_uri_is_valid(url.c_str(), G_URI_FLAGS_NONE, nullptr)) return false;
+  asked_url_ = url;
   webkit_web_view_load_uri(view_.get(), url.c_str());
   return true;
 }
 
 void ViewImpl::reload(bool from_origin) {
+  asked_url_ = url();
   from_origin ? webkit_web_view_reload_bypass_cache(view_.get()) : webkit_web_view_reload(view_.get());
 }
 
@@ -500,6 +533,7 @@ void ViewImpl::stop() {
 }
 
 void ViewImpl::go(int delta) {
+  asked_history_ = can_go(delta);
   if (delta < 0) webkit_web_view_go_back(view_.get());
   if (delta > 0) webkit_web_view_go_forward(view_.get());
 }

@@ -87,6 +87,9 @@ class ViewImpl final : public WebView {
   void open_context_menu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
   // The document a request of the page is judged by, as the hooks take it.
   std::optional<std::string> asking_document() const;
+  // Whether the navigation is one the browser itself asked for; the first
+  // decision that matches the ask uses it up.
+  bool browser_asked(WebKitNavigationAction* action, std::string_view uri);
   void attach_to(WindowImpl& window);
   void detach();
   void apply_frame();
@@ -110,6 +113,10 @@ class ViewImpl final : public WebView {
   std::optional<GdkRGBA> under_page_;
   // The failed address whose page show_failure loaded, until it commits.
   std::optional<std::string> failure_url_;
+  // The address of the last load the browser asked for, and whether it
+  // asked to move through the history, until the engine decides it.
+  std::optional<std::string> asked_url_;
+  bool asked_history_ = false;
   std::string last_find_;
   std::shared_ptr<RuleList> rules_;
   // What the entries of the last context menu run, by command number.

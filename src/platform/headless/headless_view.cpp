@@ -142,6 +142,8 @@ void HeadlessView::change_history(bool can_back, bool can_forward) {
 
 bool HeadlessView::decide_navigation(const std::string& url) {
   if (spec_.hooks.allow_navigation && !spec_.hooks.allow_navigation(url)) return false;
+  const std::optional<std::string> document = committed_.empty() ? std::nullopt : std::optional(committed_);
+  if (spec_.hooks.allow_document_navigation && !spec_.hooks.allow_document_navigation(url, document)) return false;
   if (spec_.hooks.navigation_decided) spec_.hooks.navigation_decided(url);
   return true;
 }

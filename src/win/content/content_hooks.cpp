@@ -72,6 +72,13 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
                                                     .initiator = std::move(initiator),
                                                     .from = front ? From::ClickFront : From::ClickBehind});
   };
+  // The browser's own pages hold rights no web page has: only the browser
+  // and its own pages open them, in a tab or in a frame.
+  hooks.allow_document_navigation = [id](std::string url, std::optional<std::string> document) {
+    if (tabs::document_may_open(url, document)) return true;
+    log::info(kTarget, fmt::format("tab {}: trang web định mở trang nội bộ {}: bỏ qua", id, url));
+    return false;
+  };
   hooks.process_ended = [proxy, id] {
     log::warn(kTarget, fmt::format("tiến trình trang của tab {} đã dừng", id));
     (void)send_app_event(proxy, AppEvent::Crashed{.tab = id});

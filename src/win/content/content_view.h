@@ -23,11 +23,12 @@ struct ContentRegistry;
 
 // Posted from the helper's world of every page on pointer-down and focus,
 // so the browser knows the page has the keyboard; the blur case catches
-// focus moving into a frame.
+// focus moving into a frame. Events a page's script makes do not count.
 inline constexpr std::string_view kFocusHookScript =
-    "(()=>{const s=()=>{try{window.ipc.postMessage('{\"t\":\"__orvelFocus\"}')}catch(e){}};addEventListener("
-    "'pointerdown',s,true);addEventListener('focus',s);addEventListener('blur',()=>{if(document.activeElement&&"
-    "document.activeElement.tagName==='IFRAME')s()})})()";
+    "(()=>{const s=(e)=>{if(!e.isTrusted)return;try{window.ipc.postMessage('{\"t\":\"__orvelFocus\"}')}catch(e){}};"
+    "addEventListener("
+    "'pointerdown',s,true);addEventListener('focus',s);addEventListener('blur',(e)=>{if(document.activeElement&&"
+    "document.activeElement.tagName==='IFRAME')s(e)})})()";
 
 // What the caller asks for.
 struct ContentViewRequest {

@@ -108,6 +108,25 @@ TEST_P(MediaSave, RedirectsAreFollowedUpToTheSixth) {
   EXPECT_THAT(files(), IsEmpty());
 }
 
+// A public server sending the save on to an address that is not public: the
+// save stops before asking it. 0.0.0.0 is such an address and, were it
+// asked, would reach this machine's own server.
+TEST_P(MediaSave, ARedirectFromThePublicToAPrivateAddressStopsTheSave) {
+  if (!through_public_agent()) GTEST_SKIP() << "a page of the local network may reach it";
+  names.map("zero.test", {"0.0.0.0"});
+  const std::string port = std::to_string(server.port());
+  server.set("/secret.webm", 200, "", "bí mật");
+  server.set("/by-name", 302, "Location: http://zero.test:" + port + "/secret.webm\r\n", "");
+  server.set("/by-address", 302, "Location: http://0.0.0.0:" + port + "/secret.webm\r\n", "");
+  for (const char* path : {"/by-name", "/by-address"}) {
+    Outcome out = run(job(url(path), "http://pub.test/xem"));
+    EXPECT_EQ(out.last.step, SaveStep::Stopped) << path;
+    EXPECT_THAT(files(), IsEmpty()) << path;
+  }
+  for (const auto& request : server.requests()) EXPECT_NE(request.target, "/secret.webm");
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST_P(MediaSave, AnErrorStatusSavesNothing) {
   server.set("/clip.webm", 404, "", "không có");
   const Outcome out = run(job(url("/clip.webm"), page()));

@@ -5,6 +5,31 @@
 namespace orvel::tabs {
 namespace {
 
+TEST(DocumentMayOpen, InternalPagesOnlyFromInternalPages) {
+  struct Case {
+    const char* target;
+    std::optional<std::string_view> document;
+    bool open;
+  };
+  const Case cases[] = {
+      {"orvel://localhost/settings", "http://127.0.0.1:8000/", false},
+      {"orvel://localhost/settings", "https://a.vn/", false},
+      {"ORVEL://localhost/settings", "https://a.vn/", false},
+      {"Orvel:settings", "https://a.vn/", false},
+      {"orvel://other/", "https://a.vn/", false},
+      {"orvel://localhost/history", std::nullopt, false},
+      {"orvel://localhost/history", "", false},
+      {"orvel://localhost/history", "orvel://localhost.evil.vn/", false},
+      {"orvel://localhost/settings", "orvel://localhost/newtab", true},
+      {"orvel://localhost/settings", "orvel://localhost", true},
+      {"https://a.vn/", "https://b.vn/", true},
+      {"https://a.vn/orvel://localhost", "https://b.vn/", true},
+      {"about:blank", std::nullopt, true},
+      {"orve", std::nullopt, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(document_may_open(c.target, c.document), c.open) << c.target;
+}
+
 TEST(SecurityClass, FromTheAddressAlone) {
   struct Case {
     const char* url;

@@ -99,7 +99,7 @@ TEST_F(ContentTest, ThePageHelpersRunBeforeTheFocusHookEachInItsWorldAndAreLeftO
   EXPECT_THAT(scripts(both), ElementsAre("page: page()", "helper: helper()", focus));
   EXPECT_THAT(scripts(one), ElementsAre("helper: helper()", focus));
   EXPECT_THAT(scripts(none), ElementsAre(focus));
-  EXPECT_EQ(kFocusHookScript.size(), 256u);
+  EXPECT_EQ(kFocusHookScript.size(), 282u);
 }
 
 TEST_F(ContentTest, EveryNewViewSetsTheAppearanceOfItsTheme) {
