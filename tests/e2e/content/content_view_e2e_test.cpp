@@ -152,17 +152,19 @@ TEST_F(ContentViewE2E, FindCountsAtMostAThousandMatches) {
   ASSERT_TRUE(wait_for("FindResult 1 1000"));
 }
 
-// A web page that sends its tab to an internal address and posts at once:
-// the message is the web page's, and until the internal page commits the
-// view is not an internal page.
+// A web page posts while the browser sends its tab to an internal address
+// (a web page may not send it there itself): the message is the web
+// page's, and until the internal page commits the view is not an internal
+// page.
 TEST_F(ContentViewE2E, AMessageSentWhileAnInternalPageLoadsIsTheSendersOwn) {
   orvel::testing::LoopbackServer server(
-      "<!doctype html><script>function leave(){location='orvel://localhost/newtab';"
-      "window.ipc.postMessage('{\"cmd\":\"openSettings\"}')}</script>");
+      "<!doctype html><script>function post(){window.ipc.postMessage('{\"cmd\":\"openSettings\"}')}</script>");
   const std::string page = server.url("/p");
   ContentView& view = make(page);
   ASSERT_TRUE(wait_for("NavCompleted 1"));
-  evaluate_page_script(view, "leave()");
+  ASSERT_TRUE(load_view_url(view, "orvel://localhost/newtab"));
+  ASSERT_TRUE(wait([&] { return !held_internal_requests().empty(); }));
+  evaluate_page_script(view, "post()");
   ASSERT_TRUE(wait([&] {
     return !held_internal_requests().empty() &&
            std::ranges::count(seen, "ContentIpc 1 " + page + R"( {"cmd":"openSettings"})");

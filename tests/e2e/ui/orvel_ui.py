@@ -524,6 +524,19 @@ def click(window, x, y, button=1):
     focus(window)
     xdotool("mousemove", "--window", window, "--sync", x, y, "click", button)
 
+def type_address(driver, url, timeout=30.0):
+    """Opens `url` in the active tab the way a user does, Ctrl+L, the
+    address and Enter on the real window, and waits for the driven view to
+    get there. A web page cannot send its tab to the browser's own pages,
+    and the driver's own loads count as the page's."""
+    window = browser_window()
+    key(window, "ctrl+l")
+    time.sleep(0.3)
+    type_text(window, url)
+    key(window, "Return")
+    wait_until(lambda: driver.current_url.startswith(url), timeout=timeout, what=f"the tab to show {url}")
+
+
 def page_has_keyboard(window, server, probe="x", timeout=10.0):
     """Whether a real `probe` key press reaches a keys page of `server`
     (keys_page): the page has the keyboard, not the chrome."""

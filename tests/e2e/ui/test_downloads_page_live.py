@@ -15,7 +15,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 from download_server import DownloadServer
-from orvel_ui import Browser, wait_until
+from orvel_ui import Browser, type_address, wait_until
 
 MISSING = "Tệp đã bị xoá hoặc chuyển đi nơi khác"
 
@@ -45,7 +45,7 @@ class DownloadsPageLive(unittest.TestCase):
             driver.execute_script("location.href = arguments[0]", server.url("/report"))
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 8, timeout=60, what="the file")
 
-            driver.get("orvel://localhost/downloads")
+            type_address(driver, "orvel://localhost/downloads")
             rows = wait_until(lambda: driver.execute_script(ROWS), timeout=30, what="the page's rows")
             self.assertEqual(len(rows), 1, rows)
             self.assertEqual(rows[0]["day"], "Hôm nay")

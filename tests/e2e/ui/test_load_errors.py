@@ -25,7 +25,7 @@ import tempfile
 import threading
 import unittest
 
-from orvel_ui import Browser, PageServer, chrome_and_popup, free_port, page, wait_until
+from orvel_ui import Browser, PageServer, chrome_and_popup, free_port, page, type_address, wait_until
 
 NO_SITE = "http://nosuch-orvel.invalid/trang?q=<b>x</b>"
 NO_SITE_TITLE = "Không tìm thấy trang web"
@@ -176,14 +176,14 @@ class LoadErrors(unittest.TestCase):
                     self.assertEqual(driver.current_url, refused)
 
             with self.subTest("no tile for a failed load"):
-                driver.get("orvel://localhost/newtab")
+                type_address(driver, "orvel://localhost/newtab")
                 hosts = "return Array.from(document.querySelectorAll('#shortcuts a')).map((a) => a.title)"
                 tiles = wait_until(lambda: (t := driver.execute_script(hosts)) and
                                    any("Đã lên" in x for x in t) and t, timeout=30, what="the tiles")
                 self.assertFalse([t for t in tiles if "invalid" in t or "Không" in t or tls.url in t], tiles)
 
             with self.subTest("the about page says why the update check failed"):
-                driver.get("orvel://localhost/about")
+                type_address(driver, "orvel://localhost/about")
                 card = wait_until(lambda: (c := driver.execute_script(
                     "const c = document.querySelector('.update-card'); return c && "
                     "[c.querySelector('.update-title').textContent, c.querySelector('.update-sub').textContent]"))
