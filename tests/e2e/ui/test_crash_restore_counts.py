@@ -198,7 +198,10 @@ class CrashRestoreCounts(unittest.TestCase):
                        what=f"{OFFERED} restorable tabs (shown: {text()!r})")
             restore = driver.find_element(By.ID, "restore")
             wait_until(lambda: restore.text == f"Khôi phục {OFFERED} tab", what=f"the restore button ({restore.text!r})")
-            restore.click()
+            # Clicked from the page itself, after the script has returned:
+            # the restore moves the windows and views the driver is waiting
+            # on, and a driver's click can then wait for ever.
+            driver.execute_script("setTimeout(() => arguments[0].click(), 0)", restore)
             wait_until(lambda: f"khôi phục {OFFERED} tab sau sự cố" in third.log(), timeout=20,
                        what=f"the restore's log line\n{third.log()[-2000:]}")
 
