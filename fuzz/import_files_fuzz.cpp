@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (marks.roots) check_tree(*marks.roots);
 
   const std::vector<orvel::imports::ImportSource> sources =
-      orvel::imports::scan_import_sources({.chromium_base = s.config, .firefox_dir = s.firefox});
+      orvel::imports::scan_import_sources({.chromium_base = s.config, .firefox_dirs = {s.firefox}});
   for (const orvel::imports::ImportSource& source : sources) {
     check(!source.profiles.empty());
     if (source.engine != orvel::imports::ImportEngine::Chromium) continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/tabs/crash_restore.h"
 #include "core/tabs/restore.h"
 #include "core/tabs/session_file.h"
 
@@ -21,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto store = orvel::tabs::build_tab_store(session, profiles, pinned_only, 3, 1'700'000'000'000);
     if (store.active && !orvel::tabs::tab_by_id(store, *store.active)) std::abort();
   }
-  (void)orvel::tabs::count_web_tabs(session);
+  // What a crash restore brings back of each window points only at the
+  // tabs it keeps.
+  const orvel::tabs::RestoreRules rules{.profile_ids = {"default", "p1"}, .pinned_urls = {}};
+  (void)orvel::tabs::count_restorable_tabs(session, rules);
+  for (const orvel::tabs::SavedWindow& window : session.windows) {
+    const orvel::tabs::SavedWindow kept = orvel::tabs::restorable_window(window, rules);
+    if (kept.tabs.size() > window.tabs.size()) std::abort();
+    if (kept.active && *kept.active >= kept.tabs.size()) std::abort();
+  }
   return 0;
 }
