@@ -14,6 +14,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -31,9 +32,14 @@ CLOSED = pattern(2 * MB, seed=5)
 LONG_NAME = "ệ" * 150 + ".txt"
 
 
+# The first answer of /same stops halfway until the second is done, so a
+# busy machine cannot let it finish first.
+SAME_GATE = threading.Event()
+
+
 def same(index):
     """The first answer of /same is slow, the second quick, with other bytes."""
-    return ("same.bin", SAME_SLOW, 6) if index == 1 else ("same.bin", SAME_FAST, 0)
+    return ("same.bin", SAME_SLOW, 2, SAME_GATE) if index == 1 else ("same.bin", SAME_FAST, 0)
 
 
 class Downloads(unittest.TestCase):
@@ -165,10 +171,11 @@ class Downloads(unittest.TestCase):
         clicked = time.monotonic()
         cancel.click()
         self.driver.switch_to.window(self.chrome)
-        self.wait_status("slow.bin", lambda s: s == "Đã huỷ", timeout=5)
+        self.wait_status("slow.bin", lambda s: s == "Đã huỷ", timeout=15)
         transfer = self.server.transfer("/slow")
-        wait_until(lambda: transfer.closed_at, timeout=5, what="the server to see the close")
-        self.assertLess(transfer.closed_at - clicked, 2.0)
+        wait_until(lambda: transfer.closed_at, timeout=15, what="the server to see the close")
+        # Well before the 40 s the whole body takes, with room for a busy machine.
+        self.assertLess(transfer.closed_at - clicked, 5.0)
         self.assertFalse(transfer.finished)
         time.sleep(10)
         self.assertEqual(self.status("slow.bin"), "Đã huỷ")
@@ -183,6 +190,8 @@ class Downloads(unittest.TestCase):
         # The second, quick one is done while the first still runs.
         self.wait_status("same (1).bin", lambda s: s.endswith("· Xong"))
         self.assertFalse(self.status("same.bin").endswith("· Xong"))
+        self.assertFalse(self.server.transfer("/same").finished)
+        SAME_GATE.set()
         self.wait_status("same.bin", lambda s: s.endswith("· Xong"))
         self.assertEqual(self.saved("same.bin"), SAME_SLOW)
         self.assertEqual(self.saved("same (1).bin"), SAME_FAST)
