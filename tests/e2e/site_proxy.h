@@ -87,6 +87,11 @@ class SiteProxy {
     std::lock_guard lock(mutex_);
     return requests_;
   }
+  // "host/path?query" of the requests that came over plain http.
+  std::vector<std::string> plain_requests() const {
+    std::lock_guard lock(mutex_);
+    return plain_requests_;
+  }
   // The hosts that were refused.
   std::vector<std::string> refused() const {
     std::lock_guard lock(mutex_);
@@ -236,6 +241,7 @@ class SiteProxy {
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(host + path);
+      if (stream.ssl == nullptr) plain_requests_.push_back(host + path);
       auto it = answers_.find(host + path);
       if (it == answers_.end()) it = answers_.find(host + path.substr(0, path.find('?')));
       if (it != answers_.end()) found = it->second;
@@ -281,6 +287,7 @@ class SiteProxy {
   mutable std::mutex mutex_;
   std::map<std::string, Answer> answers_;
   std::vector<std::string> requests_;
+  std::vector<std::string> plain_requests_;
   std::vector<std::string> refused_;
   std::set<int> open_;
   std::vector<std::thread> connections_;
