@@ -53,19 +53,6 @@ constexpr PublicKey kOrder8B = {0xc7, 0x17, 0x6a, 0x70, 0x3d, 0x4d, 0xd8, 0x4f, 
 constexpr std::array<PublicKey, 7> kSmallOrder = {small_value(0), small_value(1), prime_plus(-1), prime_plus(0),
                                                   prime_plus(1),  kOrder8A,       kOrder8B};
 
-// The group order L = 2^252 + 27742317777372353535851937790883648493, little-endian.
-constexpr std::array<unsigned char, 32> kOrder = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
-                                                  0xa2, 0xde, 0xf9, 0xde, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
-
-// Whether the little-endian scalar is below L.
-bool reduced(const unsigned char* scalar) {
-  for (int i = 31; i >= 0; --i) {
-    if (scalar[i] != kOrder[i]) return scalar[i] < kOrder[i];
-  }
-  return false;
-}
-
 }  // namespace
 
 bool is_curve_point(const PublicKey& encoded) {
@@ -112,7 +99,6 @@ bool verify_strict(const PublicKey& key, const Signature& signature, std::string
   PublicKey commitment{};
   std::copy_n(signature.begin(), commitment.size(), commitment.begin());
   if (has_small_order_encoding(key) || has_small_order_encoding(commitment)) return false;
-  if (!reduced(signature.data() + 32)) return false;
 
   std::unique_ptr<EVP_PKEY, KeyFree> pkey(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));

@@ -22,9 +22,10 @@ bool is_curve_point(const PublicKey& encoded);
 // the non-reduced spellings of y = 0 and y = 1.
 bool has_small_order_encoding(const PublicKey& encoded);
 
-// RFC 8032 verification of `signature` over `message`, refusing a scalar
-// that is not reduced and a key or commitment of small order. The key
-// must have passed is_curve_point.
+// RFC 8032 verification of `signature` over `message` by the crypto
+// library (which also refuses a scalar that is not reduced), after
+// refusing a key or commitment of small order. The key must have passed
+// is_curve_point.
 bool verify_strict(const PublicKey& key, const Signature& signature, std::string_view message);
 
 }  // namespace orvel::update
