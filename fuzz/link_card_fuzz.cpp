@@ -1,7 +1,7 @@
-// Reads arbitrary bytes as the head of a linked page, as a tag's attribute
-// text and as card text: never out of bounds, and every text of a card is
-// well-formed UTF-8 within its cap. Also feeds the bytes to the entity
-// decoder and the address policy.
+// Reads arbitrary bytes as the head of a linked page and as card text:
+// never out of bounds, and every text of a card is well-formed UTF-8
+// within its cap. Also feeds the bytes to the entity decoder and the
+// address policy.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,11 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parsed = orvel::url::parse(*card.image_url);
     check(parsed.ok() && parsed->href() == *card.image_url);
     check(parsed->scheme() == "http" || parsed->scheme() == "https");
-  }
-
-  for (const auto& [name, value] : orvel::linkcard::parse_tag_attributes(input)) {
-    for (char c : name) check(c < 'A' || c > 'Z');
-    check(value.size() <= input.size());
   }
 
   const size_t max = size > 0 ? data[0] : 0;

@@ -1,10 +1,15 @@
 #include "core/linkcard/card_html.h"
 
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <memory>
 #include <optional>
 
 #include "core/linkcard/card_text.h"
-#include "core/news/html_entities.h"
 #include "core/text/ascii.h"
 #include "core/text/utf8.h"
 
@@ -13,12 +18,48 @@ namespace {
 
 constexpr size_t kTitleChars = 160, kDescriptionChars = 240, kSiteChars = 60;
 
-bool is_space(char c) {
-  return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+// No network, no error output, the bytes taken as the UTF-8 they were
+// made into whatever charset the page claims.
+constexpr int kParseOptions = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                              HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
+
+struct DocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+struct TextFree {
+  void operator()(xmlChar* text) const { xmlFree(text); }
+};
+
+std::string_view as_view(const xmlChar* text) {
+  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-std::optional<std::string_view> attribute(const std::vector<std::pair<std::string, std::string>>& attributes,
-                                          std::string_view name) {
+// The node after `node` in document order, descending first; without
+// recursion, so that no nesting depth can exhaust the stack.
+xmlNode* next_in_order(xmlNode* node) {
+  if (node->type == XML_ELEMENT_NODE && node->children != nullptr) return node->children;
+  while (node != nullptr && node->next == nullptr) node = node->parent;
+  return node != nullptr ? node->next : nullptr;
+}
+
+std::string text_of(xmlNode* node) {
+  const std::unique_ptr<xmlChar, TextFree> text(xmlNodeGetContent(node));
+  return std::string(as_view(text.get()));
+}
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// (name, value) as written, the value with its references decoded.
+Attributes attributes_of(xmlNode* node) {
+  Attributes out;
+  for (xmlAttr* a = node->properties; a != nullptr; a = a->next) {
+    const std::unique_ptr<xmlChar, TextFree> value(xmlNodeListGetString(node->doc, a->children, 1));
+    out.emplace_back(text::ascii_lower(as_view(a->name)), std::string(as_view(value.get())));
+  }
+  return out;
+}
+
+std::optional<std::string_view> attribute(const Attributes& attributes, std::string_view name) {
   for (const auto& [n, v] : attributes)
     if (n == name) return std::string_view(v);
   return std::nullopt;
@@ -48,95 +89,45 @@ std::string bare_host(const url::Url& page) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> parse_tag_attributes(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> out;
-  size_t at = 0;
-  const size_t n = text.size();
-  while (at < n) {
-    while (at < n && (is_space(text[at]) || text[at] == '/')) ++at;
-    if (at >= n) break;
-    if (text[at] == '>') {
-      // Names nothing; taken as the start of a name it would never be passed.
-      ++at;
-      continue;
-    }
-    const size_t name_start = at;
-    while (at < n && !is_space(text[at]) && text[at] != '/' && text[at] != '=' && text[at] != '>') ++at;
-    std::string name = text::ascii_lower(text.substr(name_start, at - name_start));
-    while (at < n && is_space(text[at])) ++at;
-    std::string_view value;
-    if (at < n && text[at] == '=') {
-      ++at;
-      while (at < n && is_space(text[at])) ++at;
-      if (at < n && (text[at] == '"' || text[at] == '\'')) {
-        const char quote = text[at++];
-        size_t end = text.find(quote, at);
-        if (end == std::string_view::npos) end = n;
-        value = text.substr(at, end - at);
-        at = end < n ? end + 1 : n;
-      } else {
-        const size_t start = at;
-        while (at < n && !is_space(text[at]) && text[at] != '>') ++at;
-        value = text.substr(start, at - start);
-      }
-    }
-    out.emplace_back(std::move(name), news::decode_html_entities(value));
-  }
-  return out;
-}
-
 LinkCardData parse_link_card_html(std::string_view text, const url::Url& page) {
-  const std::string lower_text = text::ascii_lower(text);
-  std::string_view lower = lower_text;
+  const std::string lower = text::ascii_lower(text);
   const size_t body = lower.find("<body");
-  const size_t head_end = body == std::string_view::npos ? text.size() : body;
-  const std::string_view head = text.substr(0, head_end);
-  lower = lower.substr(0, head_end);
+  const std::string_view head = text.substr(0, body == std::string::npos ? text.size() : body);
+  // A title that is never closed names nothing, though the parser would
+  // take the rest of the page as its text.
+  const bool title_closed = lower.find("</title") < head.size();
 
   MetaList meta;
-  std::optional<std::string> title_text;  // the title element's, once non-empty
-  bool no_title_close = false;            // a search for "</title" already failed: every later one would
+  std::optional<std::string> title_text;  // the first title element's with any text
   std::optional<std::string> link_image;
 
-  size_t at = 0;
-  while (at < head.size()) {
-    const size_t open = head.find('<', at);
-    if (open == std::string_view::npos) break;
-    const size_t close = head.find('>', open + 1);
-    const size_t tag_end = close == std::string_view::npos ? head.size() : close;
-    const std::string_view tag = head.substr(open + 1, tag_end - open - 1);
-    const std::string_view tag_lower = lower.substr(open + 1, tag_end - open - 1);
-    at = close == std::string_view::npos ? head.size() : close + 1;
-    if (tag.size() <= 3) continue;
-
-    if (tag_lower.starts_with("meta")) {
-      const auto attributes = parse_tag_attributes(tag.substr(4));
+  xmlInitParser();
+  const std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(
+      head.data(), static_cast<int>(std::min<size_t>(head.size(), INT_MAX)), nullptr, "UTF-8", kParseOptions));
+  // Every element of the head in document order; the parser may have
+  // moved some under an implied body, and they count as written.
+  for (xmlNode* node = doc ? xmlDocGetRootElement(doc.get()) : nullptr; node != nullptr; node = next_in_order(node)) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    const std::string_view name = as_view(node->name);
+    if (name == "meta") {
+      const Attributes attributes = attributes_of(node);
       std::optional<std::string_view> key;
-      for (const auto& [name, value] : attributes)
-        if (name == "name" || name == "property" || name == "itemprop") {
+      for (const auto& [n, value] : attributes)
+        if (n == "name" || n == "property" || n == "itemprop") {
           key = value;
           break;
         }
       const auto content = attribute(attributes, "content");
       if (key && content) meta.emplace_back(text::ascii_lower(*key), std::string(*content));
-    } else if (tag_lower.starts_with("title")) {
-      if (title_text) continue;
-      std::string found;
-      const size_t from = at;  // after this tag's '>', or the end of the head
-      if (!no_title_close) {
-        const size_t end = lower.find("</title", from);
-        if (end == std::string_view::npos)
-          no_title_close = true;
-        else
-          found = news::decode_html_entities(head.substr(from, end - from));
-      }
-      if (!found.empty()) title_text = std::move(found);
-    } else if (tag_lower.starts_with("link")) {
+    } else if (name == "title") {
+      if (title_text || !title_closed) continue;
+      if (std::string found = text_of(node); !found.empty()) title_text = std::move(found);
+    } else if (name == "link") {
       if (link_image) continue;
-      const auto attributes = parse_tag_attributes(tag.substr(4));
+      const Attributes attributes = attributes_of(node);
       bool image_src = false;
-      for (const auto& [name, value] : attributes)
-        if (name == "rel" && equals_ignoring_ascii_case(value, "image_src")) image_src = true;
+      for (const auto& [n, value] : attributes)
+        if (n == "rel" && equals_ignoring_ascii_case(value, "image_src")) image_src = true;
       if (image_src)
         if (auto href = attribute(attributes, "href")) link_image = std::string(*href);
     }

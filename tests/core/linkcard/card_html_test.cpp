@@ -10,27 +10,6 @@
 namespace orvel::linkcard {
 namespace {
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-TEST(ParseTagAttributes, ReadsNamesAndValuesAsWritten) {
-  const struct {
-    std::string text;
-    Attributes out;
-  } cases[] = {
-      {R"( property="og:title" content='A &amp; B')", {{"property", "og:title"}, {"content", "A & B"}}},
-      {R"( NAME=Description CONTENT = "x y" /)", {{"name", "Description"}, {"content", "x y"}}},
-      {" async defer", {{"async", ""}, {"defer", ""}}},
-      {" a=b/c d", {{"a", "b/c"}, {"d", ""}}},
-      {R"( content="unclosed value)", {{"content", "unclosed value"}}},
-      {R"( a="it's" b='say "hi"')", {{"a", "it's"}, {"b", "say \"hi\""}}},
-      {" a>b", {{"a", ""}, {"b", ""}}},
-      {" =x", {{"", "x"}}},
-      {"", {}},
-      {" / ", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(parse_tag_attributes(c.text), c.out) << c.text;
-}
-
 struct Expected {
   std::string title, description, site;
   std::optional<std::string> image_url;
@@ -84,6 +63,14 @@ TEST(ParseLinkCardHtml, ReadsTagsAsWrittenInAnyCase) {
 TEST(ParseLinkCardHtml, OnlyTheHeadCounts) {
   expect_card(R"(<title>Head</title><BODY><meta property="og:title" content="In body"><title>Late</title>)",
               {"Head", "", "example.vn", std::nullopt});
+}
+
+// Tags written inside a script, a style sheet or a comment are text, not tags.
+TEST(ParseLinkCardHtml, TagsInScriptsAndCommentsAreNotRead) {
+  expect_card(R"(<script>document.write('<meta property="og:title" content="From script">')</script>
+                 <!-- <meta property="og:description" content="Commented"> -->
+                 <style>/* <link rel=image_src href=/s.png> */</style><title>Real</title>)",
+              {"Real", "", "example.vn", std::nullopt});
 }
 
 TEST(ParseLinkCardHtml, PicturesMustBeHttpAddresses) {
