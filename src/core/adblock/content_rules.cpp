@@ -1,11 +1,11 @@
 #include "core/adblock/content_rules.h"
 
-#include <idn2.h>
-
 #include <algorithm>
 
 #include "core/adblock/filter.h"
 #include "core/json/sink.h"
+#include "core/result.h"
+#include "core/url/idna.h"
 
 namespace orvel::adblock {
 
@@ -62,11 +62,11 @@ std::optional<std::string> url_filter_of(const NetworkFilter& f) {
 
 std::optional<std::string> ascii_host(const std::string& name) {
   if (is_ascii_printable(name)) return name;
-  char* ascii = nullptr;
-  if (idn2_to_ascii_8z(name.c_str(), &ascii, IDN2_NONTRANSITIONAL) != IDN2_OK) return std::nullopt;
-  std::string out(ascii);
-  idn2_free(ascii);
-  return out;
+  // The same conversion the address parser makes, so that a rule's host and
+  // a page's host are spelled alike.
+  Result<std::string> ascii = url::domain_to_ascii(name);
+  if (!ascii) return std::nullopt;
+  return std::move(*ascii);
 }
 
 // Page conditions as "if-domain" or "unless-domain"; false when they mix
