@@ -47,26 +47,41 @@ std::string text_of(xmlNode* node) {
   return std::string(as_view(text.get()));
 }
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-// (name, value) as written, the value with its references decoded.
-Attributes attributes_of(xmlNode* node) {
-  Attributes out;
-  for (xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-    const std::unique_ptr<xmlChar, TextFree> value(xmlNodeListGetString(node->doc, a->children, 1));
-    out.emplace_back(text::ascii_lower(as_view(a->name)), std::string(as_view(value.get())));
-  }
-  return out;
+// The value of an attribute, its references decoded.
+std::string value_of(xmlAttr* attribute) {
+  const xmlNode* only = attribute->children;
+  if (only == nullptr) return {};
+  if (only->type == XML_TEXT_NODE && only->next == nullptr) return std::string(as_view(only->content));
+  const std::unique_ptr<xmlChar, TextFree> value(xmlNodeListGetString(attribute->doc, attribute->children, 1));
+  return std::string(as_view(value.get()));
 }
 
-std::optional<std::string_view> attribute(const Attributes& attributes, std::string_view name) {
-  for (const auto& [n, v] : attributes)
-    if (n == name) return std::string_view(v);
-  return std::nullopt;
+bool named(const xmlAttr* attribute, const char* name) {
+  return xmlStrcasecmp(attribute->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+// The first attribute of `node` named `name` (any case).
+xmlAttr* first_attribute(xmlNode* node, const char* name) {
+  for (xmlAttr* a = node->properties; a != nullptr; a = a->next)
+    if (named(a, name)) return a;
+  return nullptr;
 }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && text::ascii_lower(a) == text::ascii_lower(b);
+}
+
+constexpr std::array<std::string_view, 2> kTitleKeys{"og:title", "twitter:title"};
+constexpr std::array<std::string_view, 3> kDescriptionKeys{"og:description", "twitter:description", "description"};
+constexpr std::array<std::string_view, 6> kImageKeys{"og:image:secure_url", "og:image",          "og:image:url",
+                                                     "twitter:image",       "twitter:image:src", "image"};
+constexpr std::array<std::string_view, 2> kSiteKeys{"og:site_name", "application-name"};
+
+// Whether a card field is ever chosen from a meta pair under `key`; the
+// others need not be kept.
+bool is_card_key(std::string_view key) {
+  const auto in = [key](const auto& keys) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+  return in(kTitleKeys) || in(kDescriptionKeys) || in(kImageKeys) || in(kSiteKeys);
 }
 
 using MetaList = std::vector<std::pair<std::string, std::string>>;
@@ -110,37 +125,29 @@ LinkCardData parse_link_card_html(std::string_view text, const url::Url& page) {
     if (node->type != XML_ELEMENT_NODE) continue;
     const std::string_view name = as_view(node->name);
     if (name == "meta") {
-      const Attributes attributes = attributes_of(node);
-      std::optional<std::string_view> key;
-      for (const auto& [n, value] : attributes)
-        if (n == "name" || n == "property" || n == "itemprop") {
-          key = value;
-          break;
-        }
-      const auto content = attribute(attributes, "content");
-      if (key && content) meta.emplace_back(text::ascii_lower(*key), std::string(*content));
+      xmlAttr* key = nullptr;
+      for (xmlAttr* a = node->properties; a != nullptr && key == nullptr; a = a->next)
+        if (named(a, "name") || named(a, "property") || named(a, "itemprop")) key = a;
+      if (key == nullptr) continue;
+      std::string lower_key = text::ascii_lower(value_of(key));
+      if (!is_card_key(lower_key)) continue;
+      if (xmlAttr* content = first_attribute(node, "content"))
+        meta.emplace_back(std::move(lower_key), value_of(content));
     } else if (name == "title") {
       if (title_text || !title_closed) continue;
       if (std::string found = text_of(node); !found.empty()) title_text = std::move(found);
     } else if (name == "link") {
       if (link_image) continue;
-      const Attributes attributes = attributes_of(node);
       bool image_src = false;
-      for (const auto& [n, value] : attributes)
-        if (n == "rel" && equals_ignoring_ascii_case(value, "image_src")) image_src = true;
+      for (xmlAttr* a = node->properties; a != nullptr && !image_src; a = a->next)
+        image_src = named(a, "rel") && equals_ignoring_ascii_case(value_of(a), "image_src");
       if (image_src)
-        if (auto href = attribute(attributes, "href")) link_image = std::string(*href);
+        if (xmlAttr* href = first_attribute(node, "href")) link_image = value_of(href);
     }
   }
 
   LinkCardData card;
   card.url = std::string(page.href());
-
-  constexpr std::array<std::string_view, 2> kTitleKeys{"og:title", "twitter:title"};
-  constexpr std::array<std::string_view, 3> kDescriptionKeys{"og:description", "twitter:description", "description"};
-  constexpr std::array<std::string_view, 6> kImageKeys{"og:image:secure_url", "og:image",          "og:image:url",
-                                                       "twitter:image",       "twitter:image:src", "image"};
-  constexpr std::array<std::string_view, 2> kSiteKeys{"og:site_name", "application-name"};
 
   const auto title = pick(meta, kTitleKeys);
   const std::string_view title_element = title_text ? std::string_view(*title_text) : std::string_view();
