@@ -16,9 +16,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "core/bookmarks/bookmarks.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -74,6 +76,29 @@ inline std::map<fs::path, std::pair<std::string, int64_t>> folder_record(const f
   }
   return record;
 }
+
+// Titles and addresses of a tree, with "/" after a folder's title and its
+// children in brackets: "A/[b=http://b]".
+inline std::string bookmark_shape(const std::vector<bookmarks::Bookmark>& nodes) {
+  std::string out;
+  for (const bookmarks::Bookmark& node : nodes) {
+    if (!out.empty()) out += ", ";
+    out += node.url ? fmt::format("{}={}", node.title, *node.url)
+                    : fmt::format("{}/[{}]", node.title, bookmark_shape(node.children));
+  }
+  return out;
+}
+
+// A home folder of the test's own, where the scan finds one Chromium
+// profile (made empty) and no XDG configuration folder is set.
+struct ChromiumHome {
+  orvel::testing::TempDir home;
+  orvel::testing::ScopedEnv set_home{"HOME", home.path().string()};
+  orvel::testing::ScopedEnv no_config{"XDG_CONFIG_HOME", std::nullopt};
+  fs::path profile = home / ".config/chromium/Default";
+
+  ChromiumHome() { fs::create_directories(profile); }
+};
 
 // A test with its own TMPDIR, checked empty after each test.
 class ImportTest : public ::testing::Test {

@@ -16,15 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using history::HistoryRow;
 
-std::string shape(const std::vector<bookmarks::Bookmark>& nodes) {
-  std::string out;
-  for (const bookmarks::Bookmark& node : nodes) {
-    if (!out.empty()) out += ", ";
-    out += node.url ? node.title + "=" + *node.url : node.title + "/[" + shape(node.children) + "]";
-  }
-  return out;
-}
-
 std::vector<std::string> urls(const std::vector<HistoryRow>& rows) {
   std::vector<std::string> out;
   for (const HistoryRow& row : rows) out.push_back(row.url);
@@ -46,7 +37,7 @@ TEST_F(Fixtures, ChromiumProfileReadsToItsTreeAndVisits) {
 
   EXPECT_TRUE(result.errors.empty());
   ASSERT_TRUE(result.bookmarks);
-  EXPECT_EQ(shape(*result.bookmarks),
+  EXPECT_EQ(testing::bookmark_shape(*result.bookmarks),
             "Thanh dấu trang/[Trang A=http://127.0.0.1:47391/a.html], "
             "Dấu trang khác/[Thư mục/[Tệp=file:///tmp/orvel-fixture.html]]");
   ASSERT_TRUE(result.history);
@@ -66,7 +57,7 @@ TEST_F(Fixtures, FirefoxProfileReadsToItsRootsAndVisits) {
 
   EXPECT_TRUE(result.errors.empty());
   ASSERT_TRUE(result.bookmarks);
-  EXPECT_EQ(shape(*result.bookmarks),
+  EXPECT_EQ(testing::bookmark_shape(*result.bookmarks),
             "Thanh dấu trang/[Thư mục/[Trang B=http://127.0.0.1:47391/b.html]], "
             "Menu dấu trang/[Mozilla Firefox/[Get Help=https://support.mozilla.org/products/firefox, "
             "Customize Firefox=https://support.mozilla.org/kb/customize-firefox-controls-buttons-and-toolbars"

@@ -23,18 +23,6 @@ using history::HistoryRow;
 using testing::ImportTest;
 using testing::run_sql;
 
-// Titles and addresses of a tree, with "/" after a folder's title and its
-// children in brackets: "A/[b=http://b]".
-std::string shape(const std::vector<Bookmark>& nodes) {
-  std::string out;
-  for (const Bookmark& node : nodes) {
-    if (!out.empty()) out += ", ";
-    out += node.url ? fmt::format("{}={}", node.title, *node.url)
-                    : fmt::format("{}/[{}]", node.title, shape(node.children));
-  }
-  return out;
-}
-
 using ChromiumImport = ImportTest;
 
 TEST_F(ChromiumImport, HistoryKeepsTheNewest20000InChromiumTime) {
@@ -121,7 +109,7 @@ TEST_F(ChromiumImport, BookmarkFilesMergeAndReportWhatTheyCouldNotRead) {
     EXPECT_FALSE(result.history) << c.name;
     EXPECT_EQ(result.bookmarks.has_value(), c.tree.has_value()) << c.name;
     if (result.bookmarks && c.tree) {
-      EXPECT_EQ(shape(*result.bookmarks), *c.tree) << c.name;
+      EXPECT_EQ(testing::bookmark_shape(*result.bookmarks), *c.tree) << c.name;
     }
     if (c.name == "nested beyond the reader's limit") {
       ASSERT_EQ(result.errors.size(), 1u);
@@ -158,8 +146,8 @@ TEST_F(FirefoxImport, RootsInOrderWithTheirTreesToDepth32) {
   ASSERT_TRUE(result.bookmarks);
   const std::vector<Bookmark>& roots = *result.bookmarks;
   ASSERT_EQ(roots.size(), 3u);  // the empty menu root is dropped
-  EXPECT_EQ(shape({roots[0]}), "Thanh dấu trang/[Empty folder/[], File=file:///f]");
-  EXPECT_EQ(shape({roots[1]}), "Dấu trang khác/[A unfiled=https://a.example/]");
+  EXPECT_EQ(testing::bookmark_shape({roots[0]}), "Thanh dấu trang/[Empty folder/[], File=file:///f]");
+  EXPECT_EQ(testing::bookmark_shape({roots[1]}), "Dấu trang khác/[A unfiled=https://a.example/]");
   EXPECT_EQ(roots[2].title, "Di động");
   const Bookmark* folder = &roots[2].children.at(1);
   int depth = 0;

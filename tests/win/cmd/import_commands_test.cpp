@@ -20,19 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Imports : public UserEventWindow {
+class Imports : public UserEventWindow, public imports::testing::ChromiumHome {
  protected:
-  orvel::testing::TempDir home;
-  orvel::testing::ScopedEnv set_home{"HOME", home.path().string()};
-  orvel::testing::ScopedEnv no_config{"XDG_CONFIG_HOME", std::nullopt};
-  fs::path profile = home / ".config/chromium/Default";
   std::vector<ImportJob> jobs;
   BrowserWorkerServices workers;
   EventServices browser{workers, fake, fake};
   uint64_t settings_page = 0, history_page = 0, web = 0;
 
   Imports() {
-    fs::create_directories(profile);
     orvel::testing::write_bytes(profile / "Bookmarks", R"({"roots":{
         "bookmark_bar":{"type":"folder","children":[{"type":"url","name":"A","url":"https://a.example/"}]},
         "other":{"type":"folder","children":[{"type":"folder","name":"Thư mục","children":[

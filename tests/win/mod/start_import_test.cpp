@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/import/import_fixture.h"
 #include "support/files.h"
-#include "support/temp_dir.h"
 #include "win/mod/browser_start.h"
 #include "win/mod/user_event_fixture.h"
 
@@ -13,17 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StartImport : public UserEventWindow {
+class StartImport : public UserEventWindow, public imports::testing::ChromiumHome {
  protected:
-  orvel::testing::TempDir home;
-  orvel::testing::ScopedEnv set_home{"HOME", home.path().string()};
-  orvel::testing::ScopedEnv no_config{"XDG_CONFIG_HOME", std::nullopt};
-  fs::path profile = home / ".config/chromium/Default";
   std::vector<ImportJob> jobs;
   BrowserStartServices start;
 
   StartImport() {
-    fs::create_directories(profile);
     orvel::testing::write_bytes(profile / "History", "");
     app.start_import_run = [this](ImportJob job) {
       jobs.push_back(std::move(job));
