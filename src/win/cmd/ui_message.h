@@ -1,8 +1,9 @@
 #pragma once
 
-// Messages of the browser's own pages, from their text to the command they
-// ask for: the chrome page and the popup layer of a window, and the
-// internal pages shown in tabs.
+// Messages of a window's own pages, from their text to the command they
+// ask for: the chrome page and the popup layer. (The browser's pages shown
+// in tabs speak through the tab's messages, which refuse what belongs to
+// these two.)
 
 #include <cstdint>
 #include <string_view>
@@ -21,22 +22,15 @@ struct FromChrome {
 struct FromPopup {
   uint32_t window = 0;
 };
-// The page of tab `tab`, whose committed document is at `url`.
-struct FromPage {
-  uint64_t tab = 0;
-  std::string_view url;
-};
-using UiSender = std::variant<FromChrome, FromPopup, FromPage>;
+using UiSender = std::variant<FromChrome, FromPopup>;
 
 enum class UiMessageOutcome {
-  Handled,      // run, or refused as malformed (and logged) or not for this sender
-  WindowGone,   // the sending window closed: nothing ran, nothing follows
-  NotInternal,  // the page is not one of the browser's own: a page-script message
+  Handled,     // run, or refused as malformed (and logged)
+  WindowGone,  // the sending window closed: nothing ran, nothing follows
 };
 
 // Makes the sender's window the active one, decodes the text as a command
-// and runs it. An internal page may not send the commands that belong to
-// the chrome page and the popup layer; those are dropped unrun.
+// and runs it.
 UiMessageOutcome run_ui_message(App& app, CommandServices& services, std::string_view text, const UiSender& sender);
 
 }  // namespace orvel::win

@@ -206,47 +206,6 @@ TEST_F(UiMessages, TextThatIsNoCommandRunsNothingAndIsLogged) {
   }
 }
 
-TEST_F(UiMessages, InternalPagesRunTheirCommandsButNotThoseOfTheWindowsOwnPages) {
-  struct Case {
-    const char* url;
-    std::string text;
-    UiMessageOutcome outcome;
-    bool ran;
-  };
-  const Case cases[] = {
-      {"orvel://localhost/settings", R"({"cmd":"newTab","background":true})", UiMessageOutcome::Handled, true},
-      {"orvel://localhost", R"({"cmd":"newTab","background":true})", UiMessageOutcome::Handled, true},
-      {"orvel://localhost/settings", R"({"cmd":"window","action":"close"})", UiMessageOutcome::Handled, false},
-      {"orvel://localhost/settings", R"({"cmd":"ready"})", UiMessageOutcome::Handled, false},
-      {"orvel://localhost/settings", R"({"cmd":"popupKey","key":"Enter"})", UiMessageOutcome::Handled, false},
-      {"orvel://localhost:8080/", R"({"cmd":"newTab","background":true})", UiMessageOutcome::NotInternal, false},
-      {"https://example.com/", R"({"cmd":"newTab","background":true})", UiMessageOutcome::NotInternal, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.url + (" " + c.text));
-    const uint64_t page = open("orvel://localhost/settings");
-    const size_t before = app.win.tabs.tabs.size();
-    const std::string marker = mark(c.text);
-
-    EXPECT_EQ(run_ui_message(app, services, c.text, FromPage{page, c.url}), c.outcome);
-
-    EXPECT_EQ(app.win.tabs.tabs.size(), before + (c.ran ? 1 : 0));
-    EXPECT_FALSE(app.close_pending);
-    const std::vector<std::string> expected =
-        c.ran ? std::vector<std::string>{"Page(" + std::to_string(page) + ") NewTab"} : std::vector<std::string>{};
-    EXPECT_EQ(crumbs_since(marker), expected);
-  }
-}
-
-TEST_F(UiMessages, AnInternalPageOfAParkedWindowRunsItsCommandThere) {
-  const uint64_t parked = park_window_with_tab(1, WindowKind::Normal);
-  EXPECT_EQ(run_ui_message(app, services, R"({"cmd":"newTab","background":true})",
-                           FromPage{parked, "orvel://localhost/history"}),
-            UiMessageOutcome::Handled);
-  EXPECT_EQ(app.win.id, 1u);
-  EXPECT_EQ(app.win.tabs.tabs.size(), 2u);
-}
-
 // The window's own services: the fullscreen switch keeps the native
 // window and the record together and frames the page over the whole window.
 class BrowserServices : public Dispatch {

@@ -87,6 +87,9 @@ TEST_F(LoopHandler, ApplicationEventsRunInTheWindowTheyBelongTo) {
   cases.push_back({"popup of a closed window", AppEvent::PopupIpc{"{}", 7}, ""});
   cases.push_back({"tab event", AppEvent::TitleChanged{"t", in_one}, "TitleChanged in 1"});
   cases.push_back({"tab event of a closed tab", AppEvent::TitleChanged{"t", 999}, "TitleChanged in 0"});
+  cases.push_back({"internal page in a tab of window 1",
+                   AppEvent::ContentIpc{"orvel://localhost/history", R"({"cmd":"newTab"})", in_one},
+                   "ContentIpc in 1"});
   cases.push_back({"menu: newest normal window", AppEvent::MenuCommand{"quit"}, "MenuCommand in 0"});
   cases.push_back({"shortcut by tab", AppEvent::Shortcut{.tab = in_one, .window = 0u}, "Shortcut in 1"});
   cases.push_back({"shortcut of a closed window", AppEvent::Shortcut{.window = 9u}, ""});

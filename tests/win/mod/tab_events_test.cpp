@@ -328,6 +328,8 @@ TEST_F(TabEvents, OnlyDocumentsOnTheInternalOriginSendCommands) {
       {"orvel://localhost:8080/x", new_tab, None},
       {"orvel://localhost.evil/x", new_tab, None},
       {"orvel://localhost/settings", R"({"cmd":"ready"})", None},  // the chrome page's own
+      {"orvel://localhost/settings", R"({"cmd":"window","action":"close"})", None},
+      {"orvel://localhost/settings", R"({"cmd":"hoverEnd"})", None},
       {"orvel://localhost/settings", R"({"cmd":"popupKey","key":"Enter"})", None},
       {"orvel://localhost/settings", "not json", None},
       {"http://127.0.0.1:8080/a", R"({"t":"scroll"})", Message},
