@@ -4,7 +4,6 @@
 
 #include "win/app/ui_views.h"
 #include "win/multiwin/window_icon.h"
-#include "win/sys/native.h"
 
 namespace orvel::win {
 
@@ -35,10 +34,7 @@ Result<std::unique_ptr<platform::Window>> create_popup_window(platform::Platform
                             .kind = platform::WindowSpec::Child,
                             .owner = &browser,
                             .class_name = "orvel-popup"};
-  auto window = platform.create_window(spec);
-  if (!window) return window.error();
-  set_hides_on_deactivate(**window, browser);
-  return window;
+  return platform.create_window(spec);
 }
 
 Result<std::unique_ptr<platform::WebView>> create_chrome_view(platform::Platform& platform, platform::Window& window,

@@ -7,8 +7,7 @@ namespace orvel::win {
 
 namespace {
 
-// Main-thread tables: child window → parent, window id → last appearance.
-thread_local std::map<const Window*, Window*> parent_table;
+// Main-thread table: window id → last appearance.
 thread_local std::map<uint64_t, ThemeSeen> appearance_table;
 
 }  // namespace
@@ -33,15 +32,6 @@ std::optional<std::string> pick_file(Platform& platform, const std::string& mess
 
 std::optional<std::string> pick_save_path(Platform& platform, const std::string& suggested, Window* parent) {
   return platform.pick(Platform::Pick::Save, parent, "Lưu tệp tải xuống", suggested);
-}
-
-void set_hides_on_deactivate(Window& child, Window& parent) {
-  parent_table[&child] = &parent;
-}
-
-Window* bound_object_lookup(const Window& child) {
-  auto it = parent_table.find(&child);
-  return it == parent_table.end() ? nullptr : it->second;
 }
 
 void detach_child_window(Window& window) {

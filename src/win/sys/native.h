@@ -1,7 +1,7 @@
 #pragma once
 
 // Thin helpers over the desktop that the rest of the browser calls: modal
-// alerts and file panels, the bookkeeping of borderless child windows, the
+// alerts and file panels, taking borderless child windows down, the
 // cursor position, a per-window memory of the appearance, opening files and
 // the clipboard.
 
@@ -32,10 +32,8 @@ std::optional<std::string> pick_file(Platform& platform, const std::string& mess
 // Over `parent` when given.
 std::optional<std::string> pick_save_path(Platform& platform, const std::string& suggested, Window* parent = nullptr);
 
-// A borderless child window (the popup layer's) stays visible when the
-// browser is not the active application, and remembers its parent.
-void set_hides_on_deactivate(Window& child, Window& parent);
-Window* bound_object_lookup(const Window& child);
+// Takes a borderless child window (the popup layer's) off the screen and
+// from its parent.
 void detach_child_window(Window& window);
 
 // True when the appearance differs from the last one recorded for the window.

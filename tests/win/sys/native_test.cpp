@@ -51,13 +51,10 @@ TEST(NativeHelpers, WindowThemeChangedRemembersPerWindow) {
   EXPECT_FALSE(window_theme_changed(901, ThemeSeen::Dark));
 }
 
-TEST(NativeHelpers, ChildWindowsRememberTheirParent) {
+TEST(NativeHelpers, ADetachedChildWindowIsOffTheScreen) {
   HeadlessPlatform platform;
   auto parent = platform.create_window({});
   auto child = platform.create_window({.kind = platform::WindowSpec::Child, .owner = parent->get()});
-  EXPECT_EQ(bound_object_lookup(**child), nullptr);
-  set_hides_on_deactivate(**child, **parent);
-  EXPECT_EQ(bound_object_lookup(**child), parent->get());
   (*child)->show(false);
   detach_child_window(**child);
   EXPECT_FALSE((*child)->is(platform::Window::Visible));
