@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "win/app/keyboard_focus.h"
-#include "win/app/overview_parts.h"
 #include "win/app/page_capture.h"
 #include "win/app/page_post.h"
 #include "win/app/popup_state.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/app/tab_thumbnails.h"
 #include "win/app/tick_deadline.h"
 #include "win/content/view_ops.h"
 #include "win/side/side_views.h"
@@ -51,9 +51,8 @@ void finish_overview_open(App& app) {
   for (auto& [id, view] : w.views)
     if (view.shown) hide_view(view);
   sync_side_view_visibility(app);
-  place_toolbar_window(app);
-  // A chrome floating in a toolbar window of its own would have that window
-  // focused first; windows have no such toolbar window yet.
+  // The chrome floats inside the window, never in a window of its own, so
+  // its view takes the keyboard.
   if (w.shell_view) w.shell_view->focus();
   post_to_shell(app, {{"type", "overviewReady"}});
   w.state_dirty = true;
@@ -65,7 +64,6 @@ void close_overview(App& app, std::optional<uint64_t> activate) {
   w.overview_open = false;
   w.overview_due.reset();
   sync_side_view_visibility(app);
-  place_toolbar_window(app);
   if (const std::optional<uint64_t> shown = activate ? activate : w.tabs.active) {
     activate_tab(app, *shown);
     focus_content(app);

@@ -2,8 +2,7 @@
 
 // What page messages hand on to other parts of the browser: name warm-up
 // (host_warm_up.h), link cards, media, time limits and the extension
-// store. Those not built yet do nothing (or answer no) until their part
-// lands; the page-message handler already calls them where they belong.
+// store.
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,9 @@
 // What the window and system events hand on to other parts of the browser:
 // the side panel, split view, the shortcut runner and the menu's
 // shortcuts, tab health and the task manager's measurements, the context
-// menu, sign-in windows and the blocked pop-up notice. Each part not built
-// yet does nothing (or takes nothing) until it lands.
+// menu, sign-in windows and the blocked pop-up notice. Each default is the
+// browser's own behaviour, so that a test replaces only what it watches;
+// a sign-in window's request and close are taken and dropped.
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,8 @@
 #pragma once
 
 // What the tab events hand on to other parts of the browser: the overview,
-// the history, media (media_events.cpp), and those not built yet: time
-// limits, the popup layer, site icons on disk and the extension store. Each of the latter does
-// nothing until its part lands; the event handlers already call them where
-// they belong.
+// the history, media (media_events.cpp), time limits, the popup layer,
+// site icons on disk and the extension store.
 
 #include <cstdint>
 #include <string_view>

@@ -1,10 +1,11 @@
 #pragma once
 
 // The parts of the browser the periodic tick drives but does not own. The
-// tick keeps every interval and deadline itself; each part below does
-// nothing (or answers "nothing") until its part of the browser lands,
-// except closing a window, which the event loop provides, and stopping a
-// tab's page, which the task manager does.
+// tick keeps every interval and deadline itself. The browser's loop
+// (browser_loop.h) provides each part; the defaults here do nothing (or
+// answer "nothing"), so that a test gives only the parts it watches —
+// except closing a window, which every user must give, and stopping a
+// tab's page, which defaults to the task manager's.
 
 #include <cstdint>
 #include <optional>

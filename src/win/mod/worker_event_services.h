@@ -1,9 +1,10 @@
 #pragma once
 
-// What the results of worker threads hand on to parts of the browser that
-// are not built yet: site icons, the filter engine,
-// extensions, updates and the import into bookmarks and history. Every
-// operation does nothing (or finds nothing) until its part lands.
+// What the results of worker threads hand on to other parts of the
+// browser: news, site icons, the filter engine, extensions, updates and
+// the import into bookmarks and history. The browser's own are in
+// browser_worker_services.h; the defaults here do nothing (or find
+// nothing), so that a test gives only the parts it watches.
 
 #include <cstdint>
 #include <memory>

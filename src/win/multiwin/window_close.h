@@ -6,8 +6,9 @@
 
 namespace orvel::win {
 
-// What closing a window asks of the parts around it. The last answers
-// nothing and does nothing until its part of the browser provides it.
+// What closing a window asks of the parts around it. Publishing the
+// watchdog's state does nothing here: the loop publishes it after every
+// event, and a test can watch when closing asks for it.
 class WindowCloseServices {
  public:
   virtual ~WindowCloseServices() = default;
