@@ -240,6 +240,9 @@ struct ViewHooks {
   std::function<void(std::string doc_url, std::string text, bool from_helper)> message{};
   std::function<void(std::string title)> title{};
   std::function<void()> process_ended{};
+  // The engine's judgement of the view's web process changed: it stopped
+  // answering (false), or answers again (true).
+  std::function<void(bool responsive)> responsiveness{};
   // An `orvel:` request of this view.
   std::function<void(std::string method, std::string url, Headers headers, SchemeReply reply)> scheme{};
   // Views of the browser's own pages: whether a navigation may go ahead.
@@ -347,6 +350,10 @@ class WebView {
   virtual bool load(const std::string& url) = 0;  // false for a text that is no address
   virtual void reload(bool from_origin) = 0;
   virtual void stop() = 0;  // stops loading the current page
+  // Ends the view's web process, with every view that shares it; each of
+  // them hears of it through its process_ended hook, and a reload or a
+  // load starts a fresh process.
+  virtual void terminate_web_process() = 0;
   virtual void go(int delta) = 0;
   // The back and forward list, as bytes that only a view reads back
   // (ViewSpec::history); empty when the view has none to give.

@@ -161,6 +161,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   connect_message_bridge(content_.get(), &deliver_);
   g_signal_connect(widget, "notify::title", G_CALLBACK(on_title), this);
   g_signal_connect(widget, "web-process-terminated", G_CALLBACK(on_terminated), this);
+  g_signal_connect(widget, "notify::is-web-process-responsive", G_CALLBACK(on_responsive), this);
   g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
   g_signal_connect(widget, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -329,6 +330,14 @@ void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, 
   self->committed_url_.reset();
   guarded("process ended", [&] {
     if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
+  });
+}
+
+void ViewImpl::on_responsive(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  guarded("responsiveness", [&] {
+    const bool responsive = webkit_web_view_get_is_web_process_responsive(self->view_.get());
+    if (self->spec_.hooks.responsiveness) self->spec_.hooks.responsiveness(responsive);
   });
 }
 
@@ -530,6 +539,10 @@ void ViewImpl::reload(bool from_origin) {
 
 void ViewImpl::stop() {
   webkit_web_view_stop_loading(view_.get());
+}
+
+void ViewImpl::terminate_web_process() {
+  webkit_web_view_terminate_web_process(view_.get());
 }
 
 void ViewImpl::go(int delta) {

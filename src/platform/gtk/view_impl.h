@@ -31,6 +31,7 @@ class ViewImpl final : public WebView {
   bool load(const std::string& url) override;
   void reload(bool from_origin) override;
   void stop() override;
+  void terminate_web_process() override;
   void go(int delta) override;
   Bytes history_state() const override;
   void download_url(const std::string& url) override;
@@ -63,6 +64,7 @@ class ViewImpl final : public WebView {
  private:
   static void on_title(GObject*, GParamSpec*, gpointer self);
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  static void on_responsive(GObject*, GParamSpec*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);

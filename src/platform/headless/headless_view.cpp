@@ -37,6 +37,11 @@ void HeadlessView::stop() {
   record("stop");
 }
 
+void HeadlessView::terminate_web_process() {
+  record("terminate_web_process");
+  crash();
+}
+
 void HeadlessView::go(int delta) {
   record("go", std::to_string(delta));
 }
@@ -217,6 +222,10 @@ bool HeadlessView::context_menu(ContextMenuRequest request) {
 void HeadlessView::crash() {
   committed_.clear();
   if (spec_.hooks.process_ended) spec_.hooks.process_ended();
+}
+
+void HeadlessView::set_responsive(bool responsive) {
+  if (spec_.hooks.responsiveness) spec_.hooks.responsiveness(responsive);
 }
 
 std::shared_ptr<std::optional<SchemeResponse>> HeadlessView::request(const std::string& method, const std::string& url,

@@ -26,6 +26,8 @@ class HeadlessView final : public WebView {
   bool load(const std::string& url) override;
   void reload(bool from_origin) override;
   void stop() override;
+  // Recorded; the process ends at once, as crash() has it.
+  void terminate_web_process() override;
   void go(int delta) override;
   Bytes history_state() const override { return history_; }
   void download_url(const std::string& url) override;
@@ -73,6 +75,8 @@ class HeadlessView final : public WebView {
   // A right-click in the page; false when the view has no menu hook.
   bool context_menu(ContextMenuRequest request);
   void crash();
+  // The engine says the page stopped answering (false) or answers again.
+  void set_responsive(bool responsive);
   // The page asks for a window, `initiator` being what the view knew of the
   // asking document; whether the browser let the layer open it.
   bool request_window(const std::string& url, std::optional<std::string> initiator = std::nullopt);

@@ -83,6 +83,13 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
     log::warn(kTarget, fmt::format("tiến trình trang của tab {} đã dừng", id));
     (void)send_app_event(proxy, AppEvent::Crashed{.tab = id});
   };
+  hooks.responsiveness = [proxy, id](bool responsive) {
+    if (responsive) {
+      (void)send_app_event(proxy, AppEvent::Responsive{.tab = id});
+    } else {
+      (void)send_app_event(proxy, AppEvent::Unresponsive{.tab = id});
+    }
+  };
   std::weak_ptr<ViewState> weak_state = state;
   hooks.scheme = [weak_state, origin = std::move(origin)](std::string method, std::string url,
                                                           platform::Headers headers, platform::SchemeReply reply) {

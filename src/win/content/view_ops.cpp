@@ -40,6 +40,10 @@ void stop_view(ContentView& view) {
   if (view.view) view.view->stop();
 }
 
+void end_view_process(ContentView& view) {
+  if (view.view) view.view->terminate_web_process();
+}
+
 void place_view(ContentView& view, platform::RectPt frame) {
   if (!view.view) return;
   view.view->place(frame);

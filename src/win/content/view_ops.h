@@ -24,6 +24,9 @@ void reload_from_origin(ContentView& view);  // revalidates everything with the 
 void go_back(ContentView& view);             // without history: nothing
 void go_forward(ContentView& view);
 void stop_view(ContentView& view);  // stops loading the page
+// Ends the view's web process; Crashed follows for the view (and for any
+// view sharing the process), as for a crash.
+void end_view_process(ContentView& view);
 
 // --- showing
 

@@ -94,6 +94,10 @@ void BrowserStartServices::load_usage(App& app) {
   app.usage_tracker = win::load_usage(usage_file_path(), app.platform.now());
 }
 
+void BrowserStartServices::watch_hangs(App& app) {
+  app.tasks.hangs.watching = true;
+}
+
 void BrowserStartServices::update_filters(App& app, bool download, bool force) {
   win::update_filters(app, download, force);
 }

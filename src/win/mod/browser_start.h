@@ -35,6 +35,8 @@ class BrowserStartServices : public StartServices {
  public:
   void load_downloads(App& app) override;
   void load_usage(App& app) override;
+  // Turns on the watch that finds pages which stopped answering.
+  void watch_hangs(App& app) override;
   void update_filters(App& app, bool download, bool force) override;
   void migrate_site_icons(App& app) override;
   // Skipped, logged, when the source is no longer one the scan finds.

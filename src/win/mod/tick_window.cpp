@@ -16,6 +16,7 @@
 #include "win/app/tick_deadline.h"
 #include "win/mod/tick_parts.h"
 #include "win/sys/native.h"
+#include "win/tasks/hang_watch.h"
 #include "win/update/update_flow.h"
 
 namespace orvel::win {
@@ -132,6 +133,7 @@ void run_window_duties(App& app, TickServices& services) {
   reset_unclean_once(app, start);
   check_for_update(app, services, start);
   run_upkeep(app, services);
+  watch_page_hangs(app);
   check_focus(app, app.platform.now());
   finish_overview(app, services, app.platform.now());
   run_capture_duties(app, services);

@@ -41,6 +41,7 @@ void on_crashed(App& app, uint64_t id) {
   tab->loading = false;
   tab->audible = false;
   app.tasks.tab_renderer.erase(id);
+  forget_probe(app.tasks.hangs, id);
   forget_media_player(app, id);
   const bool active = app.win.tabs.active == id;
   if (reload_after_crash(app.tasks.crashes, id, expected, active, now)) {
@@ -70,6 +71,7 @@ void on_unresponsive(App& app, uint64_t id) {
 }
 
 void on_responsive(App& app, uint64_t id) {
+  probe_answered(app.tasks.hangs, id);
   tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
   if (!tab || !tab->unresponsive) return;
   tab->unresponsive = false;
@@ -105,6 +107,7 @@ void forget_tab_tasks(App& app, uint64_t tab) {
   tasks.tab_renderer.erase(tab);
   tasks.queued_stops.erase(tab);
   tasks.hung_notices.erase(tab);
+  forget_probe(tasks.hangs, tab);
   forget_tab_crashes(tasks.crashes, tab);
 }
 

@@ -57,36 +57,32 @@ void stop_tab(App& app, uint64_t tab, bool reload) {
 }
 
 void stop_tab_page(App& app, uint64_t id, bool reload) {
-  TaskManagerState& tasks = app.tasks;
-  tasks.queued_stops.erase(id);
-  const auto found = app.win.views.find(id);
-  if (found == app.win.views.end()) return;
-  if (const auto renderer = tasks.tab_renderer.find(id);
-      renderer != tasks.tab_renderer.end() && measured_within(app, kFreshForStop) &&
-      find_page_renderer(tasks.processes, ui_view_pids(app), renderer->second, own_pid()))
-    log::warn(kTarget, fmt::format("không dừng được tiến trình trang {}", renderer->second));
-  log::warn(kTarget, fmt::format("dừng tab {}: không biết tiến trình, đóng khung trang", id));
-  reload = reload || app.win.tabs.active == id;
+  app.tasks.queued_stops.erase(id);
+  if (!app.win.views.contains(id)) return;
+  log::warn(kTarget, fmt::format("dừng tab {}: kết thúc tiến trình trang", id));
+  (void)end_tab_page_process(app, id, reload);
+}
 
-  // Dropping the view ends its page.
-  std::string current;
-  {
-    const TabView view = std::move(found->second);
-    app.win.views.erase(found);
-    if (view.view) current = current_view_url(*view.view);
-  }
+bool end_tab_page_process(App& app, uint64_t id, bool reload) {
+  TaskManagerState& tasks = app.tasks;
+  const auto found = app.win.views.find(id);
+  if (found == app.win.views.end()) return false;
+  // Announced first: the engine may report the end before it returns.
+  expect_exit(tasks.crashes, id, reload, app.platform.now());
   if (tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id)) {
-    if (!current.empty() && current != "about:blank") tab->url = current;
-    tab->sleeping = true;
+    // Shown as stopped from now on, not only once the end is reported.
+    tab->crashed = !reload;
     tab->unresponsive = false;
     tab->audible = false;
     tab->loading = false;
   }
   tasks.tab_renderer.erase(id);
+  forget_probe(tasks.hangs, id);
   forget_media_player(app, id);
-  if (reload) activate_tab(app, id);
+  end_view_process(found->second);
   app.win.state_dirty = true;
   push_tasks(app);
+  return true;
 }
 
 void stop_tab_page_where_it_is(App& app, uint64_t tab, bool reload) {

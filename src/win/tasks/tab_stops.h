@@ -1,10 +1,10 @@
 #pragma once
 
 // Stopping a tab's page from the task manager or the hung-page notice, and
-// the refused ending of processes. A stop closes the tab's web view, which
-// ends its page; the tab sleeps with its address and wakes on activation.
-// No process is ever signalled from here: a page process ends only by the
-// engine dropping the browser's own view. Main thread only.
+// the refused ending of processes. A stop ends the web process of the tab's
+// view through the engine; the tab then shows its page as stopped until it
+// is reloaded (or, when asked, loads again at once). No process is
+// signalled from here by its pid. Main thread only.
 
 #include <cstdint>
 
@@ -18,9 +18,15 @@ namespace orvel::win {
 // without a view is only woken, and only when `reload` asks for it.
 void stop_tab(App& app, uint64_t tab, bool reload);
 
-// Stops the page of a tab of the active window now; the active tab loads
-// again at once, the others when `reload` says so.
+// Stops the page of a tab of the active window now; it loads again at
+// once when `reload` says so.
 void stop_tab_page(App& app, uint64_t tab, bool reload);
+
+// Ends the web process of the tab's view in the current window, as a stop
+// does, without the log line: the end that follows is the browser's own,
+// counts as no crash and reloads only when `reload` says so. False when
+// the window has no view for the tab.
+bool end_tab_page_process(App& app, uint64_t tab, bool reload);
 
 // The same in whichever window holds the tab, which is active meanwhile;
 // nothing when none does.

@@ -13,6 +13,7 @@
 #include "core/tasks/process_info.h"
 #include "platform/platform.h"
 #include "win/tasks/crash_reloads.h"
+#include "win/tasks/hang_probes.h"
 
 namespace orvel::win {
 
@@ -45,6 +46,8 @@ struct TaskManagerState {
   TabCrashRecords crashes;
   // When the chrome page was last told that the tab hangs.
   std::map<uint64_t, platform::Instant> hung_notices;
+  // The questions put to the pages to find those that hang.
+  HangProbes hangs;
 };
 
 }  // namespace orvel::win

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "win/tasks/hang_watch.h"
 #include "win/tasks/tab_health.h"
 #include "win/tasks/task_fixture.h"
 
@@ -208,6 +209,117 @@ TEST_F(TabHealth, AHungBackgroundTabIsMarkedWithoutANotice) {
   ASSERT_EQ(messages.size(), before + 1);
   for (const auto& row : messages.back()["rows"])
     EXPECT_EQ(row["status"], row["tabs"][0] == back ? "unresponsive" : "") << row;
+}
+
+// --- the watch that finds hung pages
+
+class HangWatch : public TabHealth {
+ protected:
+  HangWatch() { app.tasks.hangs.watching = true; }
+  void watch() {
+    watch_page_hangs(app);
+    settle();
+  }
+  // The page of `tab` answers every question it was asked.
+  void answer(uint64_t tab) {
+    view_of(tab)->complete_pending("1");
+    settle();
+  }
+  size_t asked(uint64_t tab) const { return view_of(tab)->pending_scripts(); }
+  static std::string hung(uint64_t tab) { return "tab " + std::to_string(tab) + " không phản hồi"; }
+  static std::string back(uint64_t tab) { return "tab " + std::to_string(tab) + " đã phản hồi trở lại"; }
+};
+
+TEST_F(HangWatch, APageLeavingAQuestionFiveSecondsUnansweredIsHungUntilItAnswers) {
+  const uint64_t asleep = add_tab("https://s.test/");
+  tabs::tab_by_id(app.win.tabs, asleep)->sleeping = true;
+  const uint64_t crashed = open("https://c.test/");
+  tabs::tab_by_id(app.win.tabs, crashed)->crashed = true;
+  const uint64_t background = open("https://b.test/");
+  const uint64_t front = open("https://a.test/");
+
+  watch();
+  EXPECT_EQ(asked(front), 1u);
+  EXPECT_EQ(asked(background), 1u);
+  EXPECT_EQ(asked(crashed), 0u);  // no page to ask
+  EXPECT_EQ(view_of(asleep), nullptr);
+  answer(background);
+
+  // A live page is asked again 2 s after its last question; one whose
+  // question still waits is not asked again.
+  desktop.advance(1900ms);
+  watch();
+  EXPECT_EQ(asked(background), 0u);
+  desktop.advance(100ms);
+  watch();
+  EXPECT_EQ(asked(background), 1u);
+  EXPECT_EQ(asked(front), 1u);
+  answer(background);
+
+  desktop.advance(2900ms);  // 4.9 s
+  watch();
+  EXPECT_FALSE(tab(front).unresponsive);
+  desktop.advance(100ms);  // 5 s without an answer
+  watch();
+  EXPECT_TRUE(tab(front).unresponsive);
+  EXPECT_EQ(hung_notices(), 1u);
+  EXPECT_EQ(warnings(), std::vector<std::string>{hung(front)});
+  // Told once: later passes report nothing more of it. The background
+  // page, asked again in the pass that found the first one hung, leaves
+  // that question unanswered too: it is marked without a notice.
+  EXPECT_EQ(asked(background), 1u);
+  desktop.advance(10s);
+  watch();
+  EXPECT_TRUE(tab(background).unresponsive);
+  EXPECT_EQ(hung_notices(), 1u);
+  EXPECT_EQ(warnings(), (std::vector<std::string>{hung(front), hung(background)}));
+  desktop.advance(10s);
+  watch();
+  EXPECT_EQ(warnings().size(), 2u);
+
+  // The answer that comes at last clears the mark, and the asking goes on.
+  answer(front);
+  EXPECT_FALSE(tab(front).unresponsive);
+  EXPECT_EQ(info_count(back(front)), 1u);
+  desktop.advance(2s);
+  watch();
+  EXPECT_EQ(asked(front), 1u);
+}
+
+TEST_F(HangWatch, TheEnginesOwnJudgementMarksAndClearsAndAnEndedPageIsNotAsked) {
+  const uint64_t tab = open("https://a.test/");
+  view_of(tab)->set_responsive(false);
+  settle();
+  EXPECT_TRUE(this->tab(tab).unresponsive);
+  EXPECT_EQ(hung_notices(), 1u);
+  drop_measurements();
+  view_of(tab)->set_responsive(true);
+  settle();
+  EXPECT_FALSE(this->tab(tab).unresponsive);
+  EXPECT_EQ(info_count(back(tab)), 1u);
+
+  // A page whose process ended is not asked until it loads again, and the
+  // question it left counts for nothing.
+  watch();
+  crash(tab);
+  view_of(tab)->complete_pending("");
+  settle();
+  EXPECT_FALSE(app.tasks.hangs.probes.contains(tab));
+  desktop.advance(10s);
+  watch();
+  EXPECT_FALSE(this->tab(tab).unresponsive);
+  EXPECT_EQ(asked(tab), 0u);
+}
+
+TEST_F(HangWatch, NothingIsAskedUntilStartUpTurnsTheWatchOn) {
+  app.tasks.hangs.watching = false;
+  const uint64_t tab = open("https://a.test/");
+  for (int i = 0; i < 3; ++i) {
+    watch();
+    desktop.advance(6s);
+  }
+  EXPECT_EQ(asked(tab), 0u);
+  EXPECT_FALSE(this->tab(tab).unresponsive);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,16 +191,41 @@ class StopTab : public TasksPage {
     return out;
   }
   std::string stopped_line(uint64_t tab) const {
-    return "dừng tab " + std::to_string(tab) + ": không biết tiến trình, đóng khung trang";
+    return "dừng tab " + std::to_string(tab) + ": kết thúc tiến trình trang";
+  }
+  // The warnings of stopping these tabs in turn: the stop, then the end
+  // of the process the view reports.
+  std::vector<std::string> stop_lines(std::initializer_list<uint64_t> tabs) const {
+    std::vector<std::string> lines;
+    for (uint64_t tab : tabs) {
+      lines.push_back(stopped_line(tab));
+      lines.push_back("tiến trình trang của tab " + std::to_string(tab) + " đã dừng");
+    }
+    return lines;
+  }
+  // How often the web process of the tab's view was ended.
+  size_t terminations(uint64_t tab) const {
+    const auto all = ops("view tab-" + std::to_string(tab));
+    return std::count(all.begin(), all.end(), "terminate_web_process");
+  }
+  // Stopped: the process ended by the browser's hand, the view kept to
+  // show the page as stopped, nothing loading and no crash counted.
+  void expect_stopped(uint64_t id) const {
+    EXPECT_EQ(terminations(id), 1u) << id;
+    EXPECT_NE(view_of(id), nullptr) << id;
+    EXPECT_EQ(creations(id).size(), 1u) << id;
+    EXPECT_EQ(reloads(id), 0u) << id;
+    EXPECT_TRUE(tab(id).crashed) << id;
+    EXPECT_FALSE(tab(id).sleeping || tab(id).unresponsive || tab(id).audible || tab(id).loading) << id;
+    EXPECT_FALSE(app.tasks.crashes.crash_times.contains(id)) << id;
+    EXPECT_FALSE(app.tasks.crashes.expected_exits.contains(id)) << id;
   }
 };
 
-TEST_F(StopTab, TheActiveTabLoadsAgainAndABackgroundTabSleepsWithItsAddress) {
+TEST_F(StopTab, AStoppedPageEndsItsProcessAndShowsStoppedUntilReloaded) {
   const uint64_t back = open("https://b.test/");
-  const uint64_t blank = open("https://blank.test/kept");
+  const uint64_t other = open("https://c.test/");
   const uint64_t front = open("https://a.test/");
-  view_of(back)->set_state("https://b.test/later", false, true, false);
-  view_of(blank)->set_state("about:blank", false, false, false);
   tabs::tab_by_id(app.win.tabs, back)->audible = true;
   tabs::tab_by_id(app.win.tabs, back)->unresponsive = true;
   add_popup_layer();
@@ -208,35 +234,47 @@ TEST_F(StopTab, TheActiveTabLoadsAgainAndABackgroundTabSleepsWithItsAddress) {
   EXPECT_EQ(services.calls, std::vector<std::string>{"close_popup"});
   // The page waits for the measurement that answers at once.
   EXPECT_TRUE(app.tasks.queued_stops.contains(front));
+  EXPECT_EQ(terminations(front), 0u);
   EXPECT_EQ(settle(), 1u);
   EXPECT_TRUE(app.tasks.queued_stops.empty());
-  EXPECT_EQ(creations(front), (std::vector<std::string>{"https://a.test/", "https://a.test/"}));
-  EXPECT_NE(view_of(front), nullptr);
-  EXPECT_FALSE(tab(front).sleeping);
+  // The active tab too stays stopped: reloading is the user's choice.
+  expect_stopped(front);
   EXPECT_EQ(app.win.tabs.active, front);
 
   // Figures of the last 4 s: the stops happen at once.
   stop(back);
-  stop(blank, false);
+  stop(other, false);
   EXPECT_EQ(settle(), 0u);
-  for (uint64_t id : {back, blank}) {
-    EXPECT_EQ(view_of(id), nullptr) << id;
-    EXPECT_EQ(creations(id).size(), 1u) << id;
-    EXPECT_TRUE(tab(id).sleeping) << id;
-    EXPECT_FALSE(tab(id).unresponsive || tab(id).audible || tab(id).loading) << id;
-  }
-  EXPECT_EQ(tab(back).url, "https://b.test/later");
-  EXPECT_EQ(tab(blank).url, "https://blank.test/kept");
-  EXPECT_EQ(warnings(), (std::vector<std::string>{stopped_line(front), stopped_line(back), stopped_line(blank)}));
+  for (uint64_t id : {back, other}) expect_stopped(id);
+  EXPECT_EQ(warnings(), stop_lines({front, back, other}));
   EXPECT_EQ(app.win.tabs.active, front);
 
-  // Stopped with reload, or without a view: the tab wakes only when asked.
-  stop(back);
-  EXPECT_EQ(view_of(back), nullptr);
-  stop(back, true);
-  EXPECT_EQ(creations(back), (std::vector<std::string>{"https://b.test/", "https://b.test/later"}));
+  // Reloaded on request: the command, or the switch to a stopped tab.
+  command(ipc::cmd::ReloadTab{.id = front});
+  EXPECT_EQ(reloads(front), 1u);
+  activate_tab(app, back);
+  EXPECT_EQ(reloads(back), 1u);
+
+  // Stopped with reload: a fresh process loads the page at once, and its
+  // end counts as no crash either.
+  stop(other, true);
+  settle();
+  EXPECT_EQ(terminations(other), 2u);
+  EXPECT_EQ(reloads(other), 1u);
+  EXPECT_TRUE(tab(other).loading);
+  EXPECT_FALSE(app.tasks.crashes.crash_times.contains(other));
   EXPECT_EQ(app.win.tabs.active, back);
-  EXPECT_EQ(warnings().size(), 3u);
+  EXPECT_EQ(warnings().size(), 8u);
+
+  // A tab without a view is only woken, and only when asked.
+  const uint64_t asleep = add_tab("https://d.test/");
+  tabs::tab_by_id(app.win.tabs, asleep)->sleeping = true;
+  stop(asleep);
+  EXPECT_EQ(view_of(asleep), nullptr);
+  stop(asleep, true);
+  EXPECT_EQ(creations(asleep), std::vector<std::string>{"https://d.test/"});
+  EXPECT_EQ(app.win.tabs.active, asleep);
+  EXPECT_EQ(warnings().size(), 8u);
 }
 
 TEST_F(StopTab, ATabOfAnotherWindowStopsThere) {
@@ -247,8 +285,9 @@ TEST_F(StopTab, ATabOfAnotherWindowStopsThere) {
   app.tasks.measured_at = app.platform.now();
   stop(there);
   EXPECT_EQ(app.win.id, 1u);  // the dispatcher went to the tab's window
-  EXPECT_TRUE(tab(there).sleeping);
-  EXPECT_EQ(view_of(there), nullptr);
+  settle();
+  ASSERT_EQ(app.win.id, 1u);
+  expect_stopped(there);
 }
 
 TEST_F(StopTab, AStopNoMeasurementAnswersIsCarriedOutByTheTickAndLeavesTheQueue) {
@@ -270,10 +309,10 @@ TEST_F(StopTab, AStopNoMeasurementAnswersIsCarriedOutByTheTickAndLeavesTheQueue)
   desktop.advance(100ms);
   loop_services.tick(app);
   EXPECT_TRUE(app.tasks.queued_stops.empty());
-  EXPECT_TRUE(tab(back).sleeping);
-  EXPECT_FALSE(tab(front).sleeping);
-  EXPECT_EQ(creations(front).size(), 2u);
-  EXPECT_EQ(warnings(), (std::vector<std::string>{stopped_line(back), stopped_line(front)}));
+  settle();
+  expect_stopped(back);
+  expect_stopped(front);
+  EXPECT_EQ(warnings(), stop_lines({back, front}));
 }
 
 TEST_F(StopTab, AClosedTabLeavesNoQueuedStop) {

@@ -1,0 +1,42 @@
+#include "win/tasks/hang_probes.h"
+
+#include <chrono>
+
+namespace orvel::win {
+namespace {
+
+using std::chrono::seconds;
+
+// A live page is asked this often; the engine's own check of a page that
+// got input allows a few seconds, and so does this.
+constexpr seconds kAskEvery{2};
+constexpr seconds kHungAfter{5};
+
+// An instant ahead of the clock has not passed yet.
+bool passed(platform::Instant since, platform::Instant now, platform::Clock::duration span) {
+  return since <= now && now - since >= span;
+}
+
+}  // namespace
+
+ProbeStep next_probe_step(HangProbes& probes, std::uint64_t tab, platform::Instant now) {
+  const auto found = probes.probes.find(tab);
+  if (found == probes.probes.end() || (found->second.answered && passed(found->second.sent, now, kAskEvery))) {
+    probes.probes[tab] = {.sent = now};
+    return ProbeStep::Ask;
+  }
+  HangProbe& probe = found->second;
+  if (probe.answered || probe.reported || !passed(probe.sent, now, kHungAfter)) return ProbeStep::Wait;
+  probe.reported = true;
+  return ProbeStep::ReportHung;
+}
+
+void probe_answered(HangProbes& probes, std::uint64_t tab) {
+  if (const auto found = probes.probes.find(tab); found != probes.probes.end()) found->second.answered = true;
+}
+
+void forget_probe(HangProbes& probes, std::uint64_t tab) {
+  probes.probes.erase(tab);
+}
+
+}  // namespace orvel::win

@@ -1,0 +1,41 @@
+#pragma once
+
+// Noticing pages that stopped answering. The engine says so by itself only
+// after the user has pushed a key or a button at the page; a page that
+// loops or whose process was stopped while nobody touches it would go
+// unseen. So every live page is asked a trivial question now and then,
+// and one that leaves it unanswered for a while counts as hung.
+
+#include <cstdint>
+#include <map>
+
+#include "platform/platform.h"
+
+namespace orvel::win {
+
+// The last question put to one tab's page.
+struct HangProbe {
+  platform::Instant sent{};
+  bool answered = false;
+  bool reported = false;  // the hang was reported once already
+};
+
+struct HangProbes {
+  bool watching = false;                      // start-up turns the watch on
+  std::map<std::uint64_t, HangProbe> probes;  // per tab id
+};
+
+enum class ProbeStep { Wait, Ask, ReportHung };
+
+// What to do about the tab's page now: ask it again once its last answer
+// is a while old, report it hung once when its question has waited too
+// long, or wait. Asking and reporting are recorded as done.
+ProbeStep next_probe_step(HangProbes& probes, std::uint64_t tab, platform::Instant now);
+
+// The tab's page showed a sign of life.
+void probe_answered(HangProbes& probes, std::uint64_t tab);
+
+// The tab's page is gone (it ended or the tab closed): nothing waits on it.
+void forget_probe(HangProbes& probes, std::uint64_t tab);
+
+}  // namespace orvel::win
