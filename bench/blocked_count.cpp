@@ -68,27 +68,37 @@ class Bench {
 
   bool ready() const { return rules_ != nullptr; }
 
+  // Loads `url` in the bench's one view (made at the first load, with the
+  // rules), as a tab loads page after page.
   std::optional<Run> load(const std::string& url, bool counting) {
-    Run run;
-    platform::ViewSpec spec{.name = "bench", .store = platform::ViewSpec::Ephemeral};
-    spec.hooks.requests_blocked = [&run](uint32_t count) {
-      const auto t = Clock::now();
-      run.counted += count;
-      ++run.messages;
-      run.hook_us += std::chrono::duration<double, std::micro>(Clock::now() - t).count();
-    };
-    auto made = platform_->create_view(*window_, std::move(spec));
-    if (!made.ok()) return std::nullopt;
-    std::unique_ptr<platform::WebView> view = std::move(*made);
-    view->set_rule_list(rules_);
+    if (!view_) {
+      // A view of a profile's store: the engine gives a private view's
+      // pages no console notes, so nothing of them would be counted.
+      platform::ViewSpec spec{.name = "bench", .store = platform::ViewSpec::Profile};
+      spec.hooks.requests_blocked = [this](uint32_t count) {
+        const auto t = Clock::now();
+        run_.counted += count;
+        ++run_.messages;
+        run_.hook_us += std::chrono::duration<double, std::micro>(Clock::now() - t).count();
+      };
+      auto made = platform_->create_view(*window_, std::move(spec));
+      if (!made.ok()) return std::nullopt;
+      view_ = std::move(*made);
+      view_->set_rule_list(rules_);
+    }
+    run_ = {};
     const auto start = Clock::now();
-    view->load(url);
+    view_->load(url);
     const bool done = run_until([&] {
-      return !view->loading() && view->url() == url && (!counting || run.counted >= static_cast<uint32_t>(kBlocked));
+      return !view_->loading() && view_->url() == url && (!counting || run_.counted >= static_cast<uint32_t>(kBlocked));
     });
-    run.load_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!done) return std::nullopt;
-    return run;
+    run_.load_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!done) {
+      std::fprintf(stderr, "at %s: %s, %u counted\n", view_->url().c_str(), view_->loading() ? "loading" : "loaded",
+                   run_.counted);
+      return std::nullopt;
+    }
+    return run_;
   }
 
  private:
@@ -99,6 +109,8 @@ class Bench {
   std::unique_ptr<platform::RuleStore> store_;
   std::shared_ptr<platform::RuleList> rules_;
   bool compiled_ = false;
+  std::unique_ptr<platform::WebView> view_;
+  Run run_;
 };
 
 // The loads' medians, as one line the other run can read.
@@ -123,13 +135,13 @@ int measure(int loads, bool counting) {
       return 1;
     }
     if (i < 0) continue;
-    std::printf("%-8s load %2d: %7.2f ms  %3u counted in %2u messages, %6.1f µs in the browser\n", mode, i,
+    std::printf("%-8s load %2d: %7.2f ms  %3u counted in %2u messages, %6.1f µs in the view's hook\n", mode, i,
                 run->load_ms, run->counted, run->messages, run->hook_us);
     times.push_back(run->load_ms);
     hooks.push_back(run->hook_us);
     messages.push_back(run->messages);
   }
-  std::printf("%-8s median: %7.2f ms per load, %.0f messages, %.1f µs in the browser\n", mode, median(times),
+  std::printf("%-8s median: %7.2f ms per load, %.0f messages, %.1f µs in the view's hook\n", mode, median(times),
               median(messages), median(hooks));
   std::fflush(stdout);
   std::error_code ec;

@@ -2,7 +2,9 @@
 // loads into every web process. It counts the console notes the content
 // rules leave for each request they refuse and sends the count to the
 // page's view, one message per turn of the process's loop, so a page that
-// asks for hundreds of listed addresses at once costs a few messages.
+// asks for hundreds of listed addresses at once costs a few messages. The
+// engine gives a private (ephemeral) view's pages no console notes, so
+// their refusals go uncounted.
 
 #include <webkit2/webkit-web-extension.h>
 
