@@ -21,8 +21,8 @@
 
 #include "core/page/page_config.h"
 #include "e2e/loopback_server.h"
-#include "platform/event_loop.h"
 #include "platform/gtk/gtk_platform.h"
+#include "run_until.h"
 #include "win/app/page_feature_config.h"
 
 namespace {
@@ -116,15 +116,7 @@ class Bench {
   }
 
  private:
-  bool run_until(const std::function<bool()>& done) {
-    platform::EventLoop<int> loop(*platform_);
-    const platform::Instant give_up = platform_->now() + 30s;
-    return loop.run([&](platform::EventLoop<int>::Event&&, platform::ControlFlow& flow) {
-      if (done()) return flow.exit(0);
-      if (platform_->now() >= give_up) return flow.exit(1);
-      flow.wait_until(platform_->now() + 5ms);
-    }) == 0;
-  }
+  bool run_until(const std::function<bool()>& done) { return bench::run_until(*platform_, done, 5ms); }
 
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<platform::Window> window_;

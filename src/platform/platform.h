@@ -305,6 +305,9 @@ struct ViewHooks {
   // The user asked for a context menu in the page. The engine's own menu
   // never shows; without this hook no menu shows at all.
   std::function<void(ContextMenuRequest request)> context_menu{};
+  // The view's content rules refused `count` more requests of the page
+  // (its frames included) since the last report.
+  std::function<void(uint32_t count)> requests_blocked{};
 };
 
 struct ViewSpec {

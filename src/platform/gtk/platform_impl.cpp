@@ -10,6 +10,7 @@
 
 #include "core/paths/paths.h"
 #include "platform/gtk/automation.h"
+#include "platform/gtk/blocked_requests.h"
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/menu.h"
@@ -367,6 +368,7 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   webkit_web_context_set_preferred_languages(context, kLanguages);
   register_orvel_scheme(context, *this);
   watch_downloads(context, *this);
+  load_blocked_counter(context);
   if (automation_key_ == key) allow_context_automation(context, *this);
 #ifdef ORVEL_TEST_SEAMS
   if (test_site_proxy_) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gtk/automation.h"
+#include "platform/gtk/blocked_requests.h"
 #include "platform/gtk/certificate.h"
 #include "platform/gtk/platform_impl.h"
 #include "platform/gtk/popup_window.h"
@@ -183,6 +184,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   }
   g_signal_connect(widget, "context-menu", G_CALLBACK(on_context_menu), this);
   g_signal_connect(widget, "query-tooltip", G_CALLBACK(on_query_tooltip), this);
+  watch_blocked_requests(*this);
   answer_script_dialogs(view_.get());
   platform_.add_view(view_.get(), this);
   attach_to(window);

@@ -213,6 +213,10 @@ void HeadlessView::fullscreen(bool on) {
   if (spec_.hooks.fullscreen) spec_.hooks.fullscreen(on);
 }
 
+void HeadlessView::block_requests(uint32_t count) {
+  if (spec_.hooks.requests_blocked) spec_.hooks.requests_blocked(count);
+}
+
 bool HeadlessView::context_menu(ContextMenuRequest request) {
   if (!spec_.hooks.context_menu) return false;
   spec_.hooks.context_menu(std::move(request));

@@ -72,6 +72,8 @@ class HeadlessView final : public WebView {
   // view would show it (committed under `url`), or none.
   std::optional<std::string> fail_load(const std::string& url, net::NetError error);
   void fullscreen(bool on);
+  // The content rules refused `count` requests of the page.
+  void block_requests(uint32_t count);
   // A right-click in the page; false when the view has no menu hook.
   bool context_menu(ContextMenuRequest request);
   void crash();

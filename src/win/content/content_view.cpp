@@ -8,6 +8,7 @@
 
 #include "core/log/log.h"
 
+#include "win/content/blocked_count.h"
 #include "win/content/content_hooks.h"
 #include "win/content/content_registry.h"
 #include "win/content/view_rules.h"
@@ -80,6 +81,7 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   spec.frame = request.frame;
   spec.dev_extras = request.dev_tools;
   spec.hooks = content_view_hooks(proxy, state, entry, request.origin);
+  count_blocked_requests(spec.hooks, state, registry);
   add_download_hooks(spec.hooks, {.proxy = proxy,
                                   .platform = &platform,
                                   .registry = registry,

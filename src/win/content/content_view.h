@@ -57,6 +57,10 @@ struct ViewState {
   // tick copies them into the tab.
   uint32_t blocked = 0;
   uint32_t cookies_blocked = 0;
+  // Requests blocked since the tick last added them to the statistics:
+  // the page's count starts again with each document, so the tick cannot
+  // tell from it alone how many came since it looked.
+  uint32_t blocked_uncounted = 0;
 };
 
 // Takes a view out of the poll when it goes, before the view itself.

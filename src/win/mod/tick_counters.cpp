@@ -31,10 +31,14 @@ uint64_t increase(uint32_t& stored, uint32_t now) {
 void count_privacy(App& app, bool counters_marked) {
   if (!counters_marked) return;
   uint64_t blocked = 0, cookies = 0;
+  bool shown_changed = false;
   for (auto& [id, view] : app.win.views) {
     tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
     if (!tab || !view.state) continue;
-    blocked += increase(tab->blocked, view.state->blocked);
+    // The view says how many requests came since the last look: the page's
+    // own count may have started again and passed the tab's meanwhile.
+    blocked += std::exchange(view.state->blocked_uncounted, 0);
+    shown_changed |= std::exchange(tab->blocked, view.state->blocked) != view.state->blocked;
     cookies += increase(tab->cookies_blocked, view.state->cookies_blocked);
   }
   const uint64_t upgrades = std::exchange(app.content->https_upgrades, 0);
@@ -51,7 +55,7 @@ void count_privacy(App& app, bool counters_marked) {
   stats.today_blocked += blocked;
   stats.today_cookies_blocked += cookies;
   stats.total_https_upgrades += upgrades;
-  if (blocked || cookies || upgrades) app.tick.counters_changed.insert(app.win.id);
+  if (blocked || cookies || upgrades || shown_changed) app.tick.counters_changed.insert(app.win.id);
 }
 
 void push_ui_state(App& app) {

@@ -102,6 +102,21 @@ class Blocking(unittest.TestCase):
     def send(self, command):
         self.browser.driver.execute_script("window.ipc.postMessage(JSON.stringify(arguments[0]))", command)
 
+    def settled_total(self, quiet=3.0):
+        """The browser's total of blocked items once it held still for
+        `quiet` seconds."""
+        seen = {"total": None, "since": time.monotonic()}
+
+        def still():
+            stats = self.browser.driver.execute_script("return ((window.__lastState || {}).stats) || null")
+            total = stats and stats.get("totalBlocked")
+            if total != seen["total"]:
+                seen.update(total=total, since=time.monotonic())
+            return total is not None and time.monotonic() - seen["since"] >= quiet
+
+        wait_until(still, timeout=60, step=0.2, what="the total to settle")
+        return seen["total"]
+
     def open(self, url):
         self.send({"cmd": "newTab", "url": url})
 
@@ -159,12 +174,19 @@ class Blocking(unittest.TestCase):
         browser.__exit__(None, None, None)
 
     def test_3_an_ad_popup_from_a_click_is_refused_and_counted(self):
+        # Coming near the link, the page helper would fetch its ad page
+        # ahead, a request the rules refuse and count as well: off here,
+        # where the refused window alone is to count.
+        settings = self.settings()
+        settings["preload"] = "off"
+        with open(os.path.join(self.data_dir, "settings.json"), "w", encoding="utf-8") as f:
+            json.dump(settings, f)
         browser = self.start()
         stats_file = os.path.join(self.data_dir, "stats.json")
-        before = 0
-        if os.path.exists(stats_file):
-            with open(stats_file, encoding="utf-8") as f:
-                before = json.load(f).get("totalBlocked", 0)
+        # The tab the last run left in front comes back with the ads page,
+        # whose refused requests count as it loads: the total is taken once
+        # it stopped growing.
+        before = self.settled_total()
         self.open(self.server.url("/link"))
         wait_until(lambda: self.server.hits["/link"] == 1, timeout=30, what="the link page")
         window = browser_window()

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/log/log.h"
 #include "core/runstate/run_state.h"
 #include "core/tabs/operations.h"
 #include "support/data_key.h"
 #include "support/files.h"
+#include "win/app/popup_blocked.h"
 #include "win/app/popup_layer.h"
 #include "win/app/popup_state.h"
 #include "win/app/tab_fixture.h"
@@ -66,6 +68,9 @@ class Tick : public TabWindow {
     return n;
   }
   platform::HeadlessWindow& native() const { return *desktop.window(app.win.window->id()); }
+  platform::HeadlessView& page(uint64_t tab) const {
+    return static_cast<platform::HeadlessView&>(*app.win.views.at(tab).view);
+  }
   uint64_t open_with_view(const std::string& url) {
     const uint64_t id = add_tab(url);
     EXPECT_TRUE(ensure_tab_view(app, id));
@@ -216,7 +221,7 @@ TEST_F(Tick, NoSnapshotBeforeReadyAndCounterChangesPushAtMostOnceASecond) {
 
   // Counters alone within the second: the push waits for it.
   ViewState& counters = *app.win.views.at(tab).state;
-  counters.blocked = 3;
+  page(tab).block_requests(3);
   counters.cookies_blocked = 1;
   app.content->counters_changed = true;
   app.content->https_upgrades = 4;
@@ -235,9 +240,9 @@ TEST_F(Tick, NoSnapshotBeforeReadyAndCounterChangesPushAtMostOnceASecond) {
   run();
   EXPECT_EQ(snapshots(), 2u);
 
-  // A new page counts from 0: a smaller count is all new.
-  counters.blocked = 2;
-  app.content->counters_changed = true;
+  // A new page counts from 0: what it blocked is all new.
+  page(tab).commit("https://a.vn/2");
+  page(tab).block_requests(2);
   desktop.advance(1s);
   run();
   EXPECT_EQ(app.stats.total_blocked, 5u);
@@ -249,6 +254,47 @@ TEST_F(Tick, NoSnapshotBeforeReadyAndCounterChangesPushAtMostOnceASecond) {
   desktop.advance(1s);
   run();
   EXPECT_EQ(snapshots(), 3u);
+}
+
+// Each page shows what it blocked itself, and the totals take every
+// request once, however the pages' counts compare between two passes.
+TEST_F(Tick, EachPageCountsItsOwnBlockedRequestsAndTheTotalsTakeEachOnce) {
+  const uint64_t tab = open_with_view("https://a.vn/");
+  const uint64_t other = open_with_view("https://b.vn/");
+  app.stats.day = static_cast<uint64_t>(log::epoch_ms_now()) / 86'400'000;
+  const auto shown = [&](uint64_t id) { return tabs::tab_by_id(app.win.tabs, id)->blocked; };
+  struct Step {
+    std::string what;
+    std::function<void()> act;
+    uint32_t tab_shows, other_shows;
+    uint64_t total;
+  };
+  const std::vector<Step> steps = {
+      {"a page blocks 3", [&] { page(tab).block_requests(3); }, 3, 0, 3},
+      {"reloaded, it blocks as many again before the next pass",
+       [&] {
+         page(tab).commit("https://a.vn/");
+         page(tab).block_requests(1);
+         page(tab).block_requests(2);
+       },
+       3, 0, 6},
+      {"the other tab's page counts on its own", [&] { page(other).block_requests(5); }, 3, 5, 11},
+      {"a page that blocks nothing shows nothing", [&] { page(tab).commit("https://a.vn/x"); }, 0, 5, 11},
+      {"the browser's page for a failed load starts again too",
+       [&] { (void)page(other).fail_load("https://b.vn/y", net::NetError::Refused); }, 0, 0, 11},
+      {"a refused pop-up counts once", [&] { notify_popup_blocked(app, tab, "https://ads.vn/", "quảng cáo"); }, 1, 0,
+       12},
+      {"and the page's requests beside it", [&] { page(tab).block_requests(4); }, 5, 0, 16},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    run();
+    EXPECT_EQ(shown(tab), step.tab_shows) << step.what;
+    EXPECT_EQ(shown(other), step.other_shows) << step.what;
+    EXPECT_EQ(app.stats.total_blocked, step.total) << step.what;
+    EXPECT_EQ(app.stats.today_blocked, step.total) << step.what;
+    EXPECT_FALSE(app.content->counters_changed) << step.what;
+  }
 }
 
 TEST_F(Tick, TheSnapshotShowsTheBookmarksOfTheActiveTabsProfile) {
