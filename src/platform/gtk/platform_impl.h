@@ -61,6 +61,9 @@ class GtkPlatform final : public Platform {
   bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
   std::string webkit_version() override;
   std::function<bool(std::string_view, std::string_view)> image_decoder() override;
+  // web_processes.cpp
+  std::vector<ProcessInfo> measure_processes() override;
+  Status end_web_process(uint32_t pid) override;
 
   // --- for the backend's windows and views
   void window_event(const WindowEvent& e);

@@ -1,10 +1,10 @@
 #pragma once
 
 // Stopping a tab's page from the task manager or the hung-page notice, and
-// the refused ending of processes. A stop closes the tab's web view, which
-// ends its page; the tab sleeps with its address and wakes on activation.
-// No process is ever signalled from here: a page process ends only by the
-// engine dropping the browser's own view. Main thread only.
+// ending a page's process. A stop closes the tab's web view, which ends its
+// page; the tab sleeps with its address and wakes on activation. A process
+// is ended only through the platform, which ends none but the web
+// processes the browser started. Main thread only.
 
 #include <cstdint>
 
@@ -26,9 +26,9 @@ void stop_tab_page(App& app, uint64_t tab, bool reload);
 // nothing when none does.
 void stop_tab_page_where_it_is(App& app, uint64_t tab, bool reload);
 
-// The taskEndProcess command. Nothing is ended: a page renderer of a
-// measurement of the last 15 s is only logged and left out of the list,
-// any other pid is refused.
+// The taskEndProcess command: a page renderer of a measurement of the
+// last 15 s is ended and left out of the list, and the tabs it drew show
+// as stopped until they are loaded again; any other pid is refused.
 void end_task_process(App& app, uint32_t pid);
 
 }  // namespace orvel::win
