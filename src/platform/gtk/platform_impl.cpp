@@ -366,7 +366,7 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   // engine passes on the process locale's name, often a bare "C".
   static constexpr const char* kLanguages[] = {"vi-VN", "vi", "en-US", "en", nullptr};
   webkit_web_context_set_preferred_languages(context, kLanguages);
-  load_page_reporter(context);
+  pages_report_ = load_page_reporter(context) && pages_report_;
   register_orvel_scheme(context, *this);
   watch_downloads(context, *this);
   if (automation_key_ == key) allow_context_automation(context, *this);

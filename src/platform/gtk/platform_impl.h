@@ -140,6 +140,7 @@ class GtkPlatform final : public Platform {
   gulong theme_watch_ = 0;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
   std::optional<std::string> automation_key_;              // the driven context's key, as in contexts_
+  bool pages_report_ = true;                               // every context's web processes load the page reporter
 #ifdef ORVEL_TEST_SEAMS
   std::optional<TestSiteProxy> test_site_proxy_;
 #endif

@@ -48,14 +48,15 @@ bool own_web_process(uint32_t pid) {
 
 }  // namespace
 
-void load_page_reporter(WebKitWebContext* context) {
+bool load_page_reporter(WebKitWebContext* context) {
   const std::optional<fs::path> dir = reporter_dir();
   if (!dir) {
     log::warn(kLogTarget,
               fmt::format("không thấy {}: không biết trang nào chạy trong tiến trình nào của trình duyệt", kLibrary));
-    return;
+    return false;
   }
   webkit_web_context_set_web_extensions_directory(context, dir->c_str());
+  return true;
 }
 
 std::optional<uint32_t> reported_web_process(WebKitUserMessage* message) {
@@ -85,6 +86,9 @@ Status GtkPlatform::end_web_process(uint32_t pid) {
     webkit_web_view_terminate_web_process(widget);
     return {};
   }
+  // Where pages cannot report, a process that says nothing may well draw
+  // the browser's own views.
+  if (!pages_report_) return fail(fmt::format("which pages process {} serves is unknown", pid));
   if (::kill(static_cast<pid_t>(pid), SIGKILL) != 0) return fail(fmt::format("kill {}: {}", pid, strerror(errno)));
   return {};
 }

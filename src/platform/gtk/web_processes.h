@@ -16,9 +16,8 @@ inline constexpr const char* kWebProcessMessage = "orvel-web-process";
 
 // The engine loads the reporting library into the context's web processes:
 // found beside the executable when run from the build, else where the
-// install put it. Without it the pages report nothing (logged once per
-// context).
-void load_page_reporter(WebKitWebContext* context);
+// install put it. False without it: the pages report nothing (logged).
+bool load_page_reporter(WebKitWebContext* context);
 
 // The process id a user message of a page names; none for any other message.
 std::optional<uint32_t> reported_web_process(WebKitUserMessage* message);
