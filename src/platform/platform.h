@@ -20,6 +20,7 @@
 #include "core/context_menu/context_menu.h"
 #include "core/net/net_error.h"
 #include "core/result.h"
+#include "core/tasks/process_info.h"
 
 namespace orvel::platform {
 
@@ -390,6 +391,9 @@ class WebView {
   // Runs an entry of the last context menu the view reported, by its
   // command number; a number the view does not know does nothing.
   virtual void run_menu_command(int32_t command) = 0;
+  // The id under which process measurements name the view's page (the
+  // frame ids of measure_processes); never 0, and no other live view has it.
+  virtual uint32_t page_id() const = 0;
 };
 
 // Compiled rule lists kept on disk under ids. Completions come later, on
@@ -510,6 +514,13 @@ class Platform {
   // Starts a program that outlives the browser, with the browser's stdio.
   virtual bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) = 0;
   virtual std::string webkit_version() = 0;
+  // The browser's own process and every process below it, with their
+  // memory and processor time; a web process lists the page ids of the
+  // views whose pages it said it serves. Empty when none can be had.
+  virtual std::vector<ProcessInfo> measure_processes() = 0;
+  // Ends a web process the browser started: the views it serves hear of it
+  // as of any ended web process. Fails for any other pid.
+  virtual Status end_web_process(uint32_t pid) = 0;
   // [any] The toolkit's picture decoder, for checks on worker threads: true
   // when `bytes` decode in full with the loader named `loader` ("gif" or
   // "ico"; any other is refused). The function may be called from any

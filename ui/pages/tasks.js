@@ -17,6 +17,8 @@
   // it must not end a second process.
   const REPEAT_GUARD_MS = 1200;
   const MB = 1048576;
+  // Where a figure cannot be had.
+  const NONE = 'không có';
 
   const SHARED_STOP = 'Dừng trang — các thẻ dùng chung tiến trình này cũng dừng theo';
   const OWN_STOP = 'Dừng trang (kết thúc tiến trình của trang)';
@@ -135,7 +137,8 @@
     }
     const totals = msg.totals && typeof msg.totals === 'object' ? msg.totals : {};
     return {
-      available: !!msg.available, measured: !!msg.measured, reason: str(msg.reason), rows: rows, tabs: tabs,
+      available: !!msg.available, measured: !!msg.measured, answered: !!msg.answered, reason: str(msg.reason),
+      rows: rows, tabs: tabs,
       totals: totals, byId: new Map(tabs.map((t) => [str(t.id), t])),
     };
   }
@@ -272,6 +275,7 @@
     const icon = first ? tabIcon(first) : O.iconEl(KIND_ICONS[row.kind] || 'cpu');
     const actions = first ? tabActions(row, first, true) : endAction(row);
     const main = lineEl('main', icon, row.title, str(row.detail), first ? chipsOf(first) : null, actions);
+    if (first) main.line.dataset.tab = str(first.id);
     const mem = main.mem;
     const figure = el('span', 'fig');
     const bar = el('span', 'membar');
@@ -279,15 +283,27 @@
     mem.append(figure, bar);
     entry.parts = { figure: figure, bar: bar, cpu: main.cpu, pid: main.pid };
 
-    const subs = lines.slice(1).map((line) =>
-      lineEl('sub', tabIcon(line), tabName(line, 'Thẻ mới'), null, chipsOf(line), tabActions(row, line, false)).line);
+    const subs = lines.slice(1).map((line) => {
+      const sub = lineEl('sub', tabIcon(line), tabName(line, 'Thẻ mới'), null, chipsOf(line), tabActions(row, line, false));
+      sub.line.dataset.tab = str(line.id);
+      return sub.line;
+    });
     entry.el.replaceChildren(main.line, ...subs);
+  }
+
+  // A row whose figures a measurement should have given and did not: its
+  // process's memory could not be read, or no process is known for a
+  // live tab.
+  function figureMissing(row) {
+    if (!data.measured || num(row.memory) > 0) return false;
+    if (num(row.pid) > 0) return true;
+    return row.kind === 'tab' && !str(row.status) && linesOf(row).every((l) => !l.crashed && !l.sleeping);
   }
 
   function figures(entry, row, largest) {
     const p = entry.parts;
     const memory = num(row.memory);
-    setText(p.figure, memoryText(memory));
+    setText(p.figure, figureMissing(row) ? NONE : memoryText(memory));
     p.bar.hidden = !(memory > 0 && largest > 0);
     // Rounded as the style reads it back, so that an unchanged bar is left alone.
     const width = p.bar.hidden ? '' : Math.round(Math.max(3, (memory / largest) * 100) * 10) / 10 + '%';
@@ -375,8 +391,10 @@
 
   function drawTiles() {
     const totals = data.totals;
-    const unmeasured = data.available ? 'Đang đo…' : 'Không đo trên máy này';
-    tile('memory', memoryText(totals.memory), data.measured ? 'Orvel cùng mọi thẻ đang mở' : unmeasured);
+    // A measurement that answered without processes will not bring any.
+    const unmeasured = !data.available ? 'Không đo trên máy này' : data.answered && !data.measured ? NONE : 'Đang đo…';
+    const memory = data.measured && !(num(totals.memory) > 0) ? NONE : memoryText(totals.memory);
+    tile('memory', memory, data.measured ? 'Orvel cùng mọi thẻ đang mở' : unmeasured);
     const cpu = cpuOf(totals.cpu);
     const cpuTile = tile('cpu', totalCpuText(cpu), cpu === null ? unmeasured : 'trên toàn bộ CPU của máy');
     const meter = cpuTile.querySelector('.meter');

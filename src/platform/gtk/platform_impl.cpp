@@ -20,6 +20,7 @@
 #include "platform/gtk/store_removal.h"
 #include "platform/gtk/test_site_proxy.h"
 #include "platform/gtk/view_impl.h"
+#include "platform/gtk/web_processes.h"
 #include "platform/gtk/window_impl.h"
 
 namespace orvel::platform {
@@ -366,9 +367,9 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   // engine passes on the process locale's name, often a bare "C".
   static constexpr const char* kLanguages[] = {"vi-VN", "vi", "en-US", "en", nullptr};
   webkit_web_context_set_preferred_languages(context, kLanguages);
+  pages_report_ = load_web_process_module(context) && pages_report_;
   register_orvel_scheme(context, *this);
   watch_downloads(context, *this);
-  load_blocked_counter(context);
   if (automation_key_ == key) allow_context_automation(context, *this);
 #ifdef ORVEL_TEST_SEAMS
   if (test_site_proxy_) {

@@ -61,6 +61,9 @@ class GtkPlatform final : public Platform {
   bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
   std::string webkit_version() override;
   std::function<bool(std::string_view, std::string_view)> image_decoder() override;
+  // web_processes.cpp
+  std::vector<ProcessInfo> measure_processes() override;
+  Status end_web_process(uint32_t pid) override;
 
   // --- for the backend's windows and views
   void window_event(const WindowEvent& e);
@@ -137,6 +140,7 @@ class GtkPlatform final : public Platform {
   gulong theme_watch_ = 0;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
   std::optional<std::string> automation_key_;              // the driven context's key, as in contexts_
+  bool pages_report_ = true;                               // every context's web processes load the page reporter
 #ifdef ORVEL_TEST_SEAMS
   std::optional<TestSiteProxy> test_site_proxy_;
 #endif

@@ -13,6 +13,7 @@
 #include "platform/gtk/script_dialog.h"
 #include "platform/gtk/snapshot.h"
 #include "platform/gtk/view_history.h"
+#include "platform/gtk/web_processes.h"
 #include "platform/gtk/window_impl.h"
 
 namespace orvel::platform::gtk {
@@ -163,6 +164,10 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect(widget, "notify::title", G_CALLBACK(on_title), this);
   g_signal_connect(widget, "web-process-terminated", G_CALLBACK(on_terminated), this);
   g_signal_connect(widget, "notify::is-web-process-responsive", G_CALLBACK(on_responsive), this);
+  g_signal_connect(widget, "user-message-received", G_CALLBACK(on_user_message), this);
+  // The engine's ids count up from 1 over the run; a view keeps the one it
+  // was made with, whichever process its page moves to.
+  page_id_ = static_cast<uint32_t>(webkit_web_view_get_page_id(view_.get()));
   g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
   g_signal_connect(widget, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -330,6 +335,7 @@ void ViewImpl::on_title(GObject*, GParamSpec*, gpointer data) {
 void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   self->committed_url_.reset();
+  self->web_process_ = 0;
   guarded("process ended", [&] {
     if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
   });
@@ -341,6 +347,13 @@ void ViewImpl::on_responsive(GObject*, GParamSpec*, gpointer data) {
     const bool responsive = webkit_web_view_get_is_web_process_responsive(self->view_.get());
     if (self->spec_.hooks.responsiveness) self->spec_.hooks.responsiveness(responsive);
   });
+}
+
+gboolean ViewImpl::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  const std::optional<uint32_t> pid = reported_web_process(message);
+  if (!pid) return FALSE;
+  static_cast<ViewImpl*>(data)->web_process_ = *pid;
+  return TRUE;
 }
 
 // The address at commit is the one the document came from: during the

@@ -52,6 +52,10 @@ class ViewImpl final : public WebView {
   void set_rule_list(std::shared_ptr<RuleList> list) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
+  uint32_t page_id() const override { return page_id_; }
+  // The web process the view's page last said it runs in; 0 while none has
+  // or once it ended.
+  uint32_t web_process() const { return web_process_; }
 
   const ViewHooks& hooks() const { return spec_.hooks; }
   ViewSpec::Store store() const { return spec_.store; }
@@ -65,6 +69,7 @@ class ViewImpl final : public WebView {
   static void on_title(GObject*, GParamSpec*, gpointer self);
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static void on_responsive(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
@@ -123,6 +128,8 @@ class ViewImpl final : public WebView {
   std::shared_ptr<RuleList> rules_;
   // What the entries of the last context menu run, by command number.
   std::map<int32_t, MenuCommand> menu_commands_;
+  uint32_t page_id_ = 0;
+  uint32_t web_process_ = 0;
 };
 
 }  // namespace orvel::platform::gtk

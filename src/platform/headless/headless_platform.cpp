@@ -241,6 +241,13 @@ bool HeadlessPlatform::spawn_detached(const std::string& exe, const std::vector<
   return true;
 }
 
+Status HeadlessPlatform::end_web_process(uint32_t pid) {
+  record("platform", "end_web_process", fmt::format("{}", pid));
+  for (const ProcessInfo& p : processes_)
+    if (p.pid == pid && p.kind == "renderer") return {};
+  return fail(fmt::format("{} is no web process of the browser", pid));
+}
+
 PointPx HeadlessPlatform::cursor_px() {
   return on_main_thread() ? cursor_ : PointPx{};
 }

@@ -76,6 +76,10 @@ class HeadlessPlatform final : public Platform {
   // No toolkit here: the checks that would ask it go on their own header
   // checks alone.
   std::function<bool(std::string_view, std::string_view)> image_decoder() override { return {}; }
+  // What set_processes gave; none at first.
+  std::vector<ProcessInfo> measure_processes() override { return processes_; }
+  // Journals the request; fails for a pid that is no "renderer" of the list.
+  Status end_web_process(uint32_t pid) override;
 
   // --- driving the double
 
@@ -118,6 +122,8 @@ class HeadlessPlatform final : public Platform {
   void set_pressed_buttons(uint32_t bits) { buttons_ = bits; }
   void set_screens(std::vector<Screen> screens) { screens_ = std::move(screens); }
   void set_system_dark(bool dark) { system_dark_ = dark; }
+  // What measure_processes reports from now on.
+  void set_processes(std::vector<ProcessInfo> processes) { processes_ = std::move(processes); }
   // Whether the desktop composes windows: floating windows made from now on
   // are transparent. On by default.
   void set_composited(bool on) { composited_ = on; }
@@ -138,6 +144,7 @@ class HeadlessPlatform final : public Platform {
   std::optional<std::string> take_failure(const std::string& op);
   void forget(HeadlessWindow* w);
   void forget(HeadlessView* v);
+  uint32_t next_page_id() { return next_page_++; }
   void later(std::function<void()> completion) { completions_.push_back(std::move(completion)); }
   void add_download(uint64_t id, std::function<void(uint64_t, DownloadEnd)> end);
   // The lists compiled into the rule store of a folder: kept for the run,
@@ -195,6 +202,8 @@ class HeadlessPlatform final : public Platform {
   mutable std::mutex journal_mutex_;
   std::vector<JournalEntry> journal_;
   uint64_t next_window_ = 1;
+  uint32_t next_page_ = 1;
+  std::vector<ProcessInfo> processes_;
   std::map<uint64_t, HeadlessWindow*> windows_;
   std::vector<HeadlessView*> views_;  // in creation order
   std::optional<std::string> automation_store_;

@@ -13,7 +13,8 @@ HeadlessView::HeadlessView(HeadlessPlatform& platform, HeadlessWindow& window, V
       spec_(std::move(spec)),
       url_(spec_.url),
       frame_(spec_.frame),
-      history_(spec_.history) {}
+      history_(spec_.history),
+      page_id_(platform.next_page_id()) {}
 
 HeadlessView::~HeadlessView() {
   platform_.forget(this);

@@ -46,6 +46,7 @@ class HeadlessView final : public WebView {
   void set_rule_list(std::shared_ptr<RuleList> list) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
+  uint32_t page_id() const override { return page_id_; }
 
   // --- the page's side, for tests
   const ViewSpec& spec() const { return spec_; }
@@ -123,6 +124,7 @@ class HeadlessView final : public WebView {
   std::optional<Bytes> snapshot_;
   Bytes history_;
   std::shared_ptr<RuleList> rules_;
+  uint32_t page_id_;
 };
 
 }  // namespace orvel::platform

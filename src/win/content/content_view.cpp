@@ -119,6 +119,7 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   }
   set_app_appearance(platform, request.theme);
   ContentView made{.view = std::move(view), .state = std::move(state)};
+  made.frame_id = made.view->page_id();
   made.registration = PollRegistration(registry, made.view.get());
   return made;
 }

@@ -85,7 +85,7 @@ struct ContentView {
   double zoom = 1;
   bool shown = false;
   // The id under which a process measurement knows the page's top-level
-  // frame; 0 while unknown, which it always is with this engine.
+  // frame (the view's page id); 0 while unknown.
   uint32_t frame_id = 0;
   // The filter exceptions of the page's last cosmetic answer, which its
   // later class and id queries leave out.

@@ -97,8 +97,10 @@ bool request_measurement(App& app, std::chrono::nanoseconds max_age) {
   crash::add_breadcrumb("đo tiến trình");
   tasks.requested_at = now;
   tasks.in_flight_since = now;
-  // The engine reports no processes: the answer is an empty list, at once.
-  (void)send_app_event(app.proxy, AppEvent::Memory{.rows = std::make_shared<const std::vector<ProcessInfo>>()});
+  // Reading the figures takes a few milliseconds: the answer comes at once.
+  (void)send_app_event(
+      app.proxy,
+      AppEvent::Memory{.rows = std::make_shared<const std::vector<ProcessInfo>>(app.platform.measure_processes())});
   return true;
 }
 

@@ -2,8 +2,8 @@
 
 // Measuring the browser's processes for the task manager: requests, their
 // throttle, and what a measurement's answer (the Memory event) changes.
-// This engine tells no process figures: a measurement answers at once with
-// an empty list. Main thread only.
+// A measurement reads the platform's figures and answers at once. Main
+// thread only.
 
 #include <chrono>
 #include <cstdint>

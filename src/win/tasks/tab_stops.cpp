@@ -1,6 +1,7 @@
 #include "win/tasks/tab_stops.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,6 +39,24 @@ bool measured_within(const App& app, std::chrono::nanoseconds span) {
 
 uint32_t own_pid() {
   return static_cast<uint32_t>(::getpid());
+}
+
+// The tabs the process draws keep their page's end as the browser's own
+// doing: they show as stopped and wait to be loaded again by hand.
+void end_page_process(App& app, uint32_t pid) {
+  TaskManagerState& tasks = app.tasks;
+  const platform::Instant now = app.platform.now();
+  std::vector<uint64_t> tabs;
+  for (const auto& [tab, renderer] : tasks.tab_renderer)
+    if (renderer == pid) tabs.push_back(tab);
+  for (uint64_t tab : tabs) expect_exit(tasks.crashes, tab, false, now);
+  if (Status ended = app.platform.end_web_process(pid); !ended) {
+    log::warn(kTarget, fmt::format("không dừng được tiến trình trang {}", pid));
+    log::info(kTarget, ended.message());
+    for (uint64_t tab : tabs) tasks.crashes.expected_exits.erase(tab);
+    return;
+  }
+  log::info(kTarget, fmt::format("đã dừng tiến trình trang {} (tab: [{}])", pid, fmt::join(tabs, ", ")));
 }
 
 }  // namespace
@@ -98,7 +117,7 @@ void end_task_process(App& app, uint32_t pid) {
   if (measured_within(app, kFreshForEnd)) {
     if (const std::optional<ProcessInfo> renderer =
             find_page_renderer(tasks.processes, ui_view_pids(app), pid, own_pid())) {
-      log::warn(kTarget, fmt::format("không dừng được tiến trình trang {}", pid));
+      end_page_process(app, pid);
       std::erase(tasks.processes, *renderer);
       push_tasks(app);
       return;

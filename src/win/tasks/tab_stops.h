@@ -1,10 +1,11 @@
 #pragma once
 
 // Stopping a tab's page from the task manager or the hung-page notice, and
-// the refused ending of processes. A stop ends the web process of the tab's
-// view through the engine; the tab then shows its page as stopped until it
-// is reloaded (or, when asked, loads again at once). No process is
-// signalled from here by its pid. Main thread only.
+// ending a page's process. A stop ends the web process of the tab's view
+// through the engine; the tab then shows its page as stopped until it is
+// reloaded (or, when asked, loads again at once). A process is ended by
+// its id only through the platform, which ends none but the web processes
+// the browser started. Main thread only.
 
 #include <cstdint>
 
@@ -32,9 +33,9 @@ bool end_tab_page_process(App& app, uint64_t tab, bool reload);
 // nothing when none does.
 void stop_tab_page_where_it_is(App& app, uint64_t tab, bool reload);
 
-// The taskEndProcess command. Nothing is ended: a page renderer of a
-// measurement of the last 15 s is only logged and left out of the list,
-// any other pid is refused.
+// The taskEndProcess command: a page renderer of a measurement of the
+// last 15 s is ended and left out of the list, and the tabs it drew show
+// as stopped until they are loaded again; any other pid is refused.
 void end_task_process(App& app, uint32_t pid);
 
 }  // namespace orvel::win

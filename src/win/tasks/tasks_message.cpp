@@ -39,8 +39,20 @@ std::vector<TaskTab> task_tabs(const App& app) {
   return out;
 }
 
-std::vector<uint32_t> ui_view_pids(const App&) {
-  return {};
+std::vector<uint32_t> ui_view_pids(const App& app) {
+  std::vector<uint32_t> out;
+  auto add = [&](const std::unique_ptr<platform::WebView>& view) {
+    if (view) out.push_back(view->page_id());
+  };
+  auto add_window = [&](const WindowRecord& w) {
+    add(w.shell_view);
+    add(w.popup_view);
+  };
+  add_window(app.win);
+  for (const WindowRecord& w : app.windows) add_window(w);
+  add(app.side.header);
+  add(app.media.mini_view);
+  return out;
 }
 
 std::vector<SideEntry> side_entries(const App& app) {
@@ -66,6 +78,9 @@ json::Value tasks_json(const App& app) {
   return {{"type", "tasks"},
           {"available", available},
           {"measured", available && !app.tasks.processes.empty()},
+          // A measurement has answered in this run: one without processes
+          // tells the page that none will come.
+          {"answered", available && app.tasks.measured_once},
           {"reason", reason(app)},
           {"rows", std::move(rows)},
           {"totals", task_totals_json(table.totals)},

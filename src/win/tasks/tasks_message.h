@@ -22,14 +22,13 @@ bool tasks_available(const App& app);
 std::vector<TaskTab> task_tabs(const App& app);
 
 // The frame ids under which a measurement knows the browser's own views
-// (chrome pages, popup layers, the side panel's header). This engine tells
-// none.
+// (chrome pages, popup layers, the side panel's header, the mini player).
 std::vector<uint32_t> ui_view_pids(const App& app);
 
 // The side panel's app views that a measurement knows, with their names.
 std::vector<SideEntry> side_entries(const App& app);
 
-// {type:"tasks", available, measured, reason, rows, totals, tabs}.
+// {type:"tasks", available, measured, answered, reason, rows, totals, tabs}.
 json::Value tasks_json(const App& app);
 
 // The message to every open task-manager page, built once; nothing when

@@ -28,7 +28,16 @@ import unittest
 from selenium.webdriver.common.by import By
 
 from orvel_ui import Browser, PageServer, page, wait_until, windows
-from test_task_manager import BIG_RSS_KB, ROWS, alive, descendants, rss_kb
+
+# Every tab's line in the task manager, whether it heads its row or sits
+# under the row of the process it shares.
+TAB_LINES = """
+return Array.from(document.querySelectorAll('#sec-tabs .line[data-tab]')).map((l) => ({
+  tab: l.dataset.tab,
+  title: l.querySelector('.title').textContent,
+  chips: Array.from(l.querySelectorAll('.chip')).map((c) => c.textContent),
+}));"""
+from test_task_manager import BIG_RSS_KB, alive, descendants, rss_kb
 
 # Loops once it has shown its title, so that the tab is named by it.
 LOOP = page("Vòng lặp", "<p>vòng lặp</p>", "setTimeout(() => { for (;;) {} }, 1000);")
@@ -108,7 +117,7 @@ class HungTabs(unittest.TestCase):
         time.sleep(REPORTED_WITHIN)
         self.assertEqual(len(HUNG.findall(self.browser.log())), seen)
         self.row_button(tab, "Đóng thẻ").click()
-        wait_until(lambda: f"t{tab}" not in self.row_keys(), timeout=5, what="the tab closed")
+        wait_until(lambda: tab not in self.tab_ids(), timeout=5, what="the tab closed")
 
     def test_2_a_stopped_process_is_noticed_recovers_and_is_stopped_and_reloaded(self):
         hung_before = len(HUNG.findall(self.browser.log()))
@@ -184,24 +193,23 @@ class HungTabs(unittest.TestCase):
             return False
 
     def bring_task_manager_forward(self):
-        rows = self.driver.execute_script(ROWS)
-        own = next(r for r in rows if r["title"] == "Trình quản lý tác vụ")
-        self.send({"cmd": "activateTab", "id": int(own["key"][1:])})
+        own = next(r for r in self.driver.execute_script(TAB_LINES) if r["title"] == "Trình quản lý tác vụ")
+        self.send({"cmd": "activateTab", "id": int(own["tab"])})
         wait_until(lambda: self.driver.execute_script("return document.visibilityState") == "visible", timeout=10,
                    what="the task manager in front")
 
-    def row_keys(self):
-        return [r["key"] for r in self.driver.execute_script(ROWS)]
+    def tab_ids(self):
+        return [int(r["tab"]) for r in self.driver.execute_script(TAB_LINES)]
 
     def chips(self, tab):
-        row = next((r for r in self.driver.execute_script(ROWS) if r["key"] == f"t{tab}"), None)
-        return row["chips"] if row else None
+        line = next((r for r in self.driver.execute_script(TAB_LINES) if r["tab"] == str(tab)), None)
+        return line["chips"] if line else None
 
     def wait_chips(self, tab, check, what):
         wait_until(lambda: (chips := self.chips(tab)) is not None and check(chips), timeout=5, what=what)
 
     def row_button(self, tab, title):
-        return self.driver.find_element(By.CSS_SELECTOR, f'.task[data-key="t{tab}"] .main button[title="{title}"]')
+        return self.driver.find_element(By.CSS_SELECTOR, f'#sec-tabs .line[data-tab="{tab}"] button[title="{title}"]')
 
     def alert_button(self, text):
         for button in self.driver.find_elements(By.CSS_SELECTOR, "#alerts button"):

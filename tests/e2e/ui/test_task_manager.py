@@ -5,7 +5,8 @@ minute; the third crash of the minute leaves it crashed. The task manager
 (orvel://localhost/tasks) lists one row per tab, shows a page's hostile
 title as text, marks the crashed tab "Đã dừng" and reloads it when the
 user switches to it; "Đóng thẻ" takes a row away; and no pid a page sends
-with taskEndProcess is ever signalled.
+with taskEndProcess is ever signalled unless it is a page's web process
+(test_task_figures ends one).
 
 One session in profile mode for the file: the driver's first window is the
 active tab, the task manager; a later one, a new tab with the hostile
@@ -170,7 +171,7 @@ class TaskManager(unittest.TestCase):
         self.assertLess(time.monotonic() - started, 60)
         self.assertIn(f"tab {self.big_tab} hỏng 3 lần trong một phút: không tự tải lại nữa", self.browser.log())
 
-    def test_2_the_task_manager_lists_switches_closes_and_ends_nothing(self):
+    def test_2_the_task_manager_lists_switches_closes_and_refuses_other_pids(self):
         driver = self.driver
         self.assertIsNotNone(self.big_tab, "the crash test runs first")
         driver.switch_to.window(self.tasks_window)
@@ -187,7 +188,7 @@ class TaskManager(unittest.TestCase):
         rows = wait_until(listed, timeout=20, what="a row per tab, with the pages' titles")
         by_title = {r["title"]: r for r in rows}
         # The task manager comes to the front, as the user would bring it.
-        self.send({"cmd": "activateTab", "id": int(by_title["Trình quản lý tác vụ"]["key"][1:])})
+        self.button(by_title["Trình quản lý tác vụ"]["key"], "Chuyển tới thẻ này").click()
         wait_until(lambda: driver.execute_script("return document.visibilityState") == "visible", timeout=10,
                    what="the task manager in front")
         rows = wait_until(lambda: (r := driver.execute_script(ROWS)) and "Đang xem" in {
@@ -214,13 +215,13 @@ class TaskManager(unittest.TestCase):
         wait_until(lambda: self.server.hits["/big"] >= 4, timeout=10, what="/big loaded again")
         big = self.big_process()
 
-        # No pid a page names is signalled: a process of the test's own, the
-        # browser, the page's own web process and init.
+        # No pid a page names is signalled unless it is the web process of
+        # a page: not a process of the test's own, the browser or init.
         sleeper = subprocess.Popen(["sleep", "60"])
         self.addCleanup(sleeper.wait)
         self.addCleanup(sleeper.kill)
         browser = self.browser_pid()
-        pids = [sleeper.pid, browser, big, 1]
+        pids = [sleeper.pid, browser, 1]
         for pid in pids:
             seen = self.browser.log().count(self.refused(pid))
             self.send({"cmd": "taskEndProcess", "pid": pid})

@@ -94,8 +94,9 @@ def process_row(pid, kind="aux", title="Trang phụ", memory=0, cpu=None, group=
             "memory": memory, "cpu": cpu, "tabs": list(tabs), "status": status, "canEnd": can_end}
 
 
-def tasks(rows, tabs=(), available=True, measured=False, reason="", memory=0, cpu=None, processes=0):
-    return {"type": "tasks", "available": available, "measured": measured, "reason": reason, "rows": rows,
+def tasks(rows, tabs=(), available=True, measured=False, reason="", memory=0, cpu=None, processes=0, answered=None):
+    return {"type": "tasks", "available": available, "measured": measured,
+            "answered": measured if answered is None else answered, "reason": reason, "rows": rows,
             "totals": {"memory": memory, "cpu": cpu, "processes": processes, "tabs": len(tabs)},
             "tabs": list(tabs)}
 
@@ -286,6 +287,11 @@ return [t.querySelector('.tile-label').textContent, t.querySelector('.tile-value
             ("measured, no CPU figure yet", tasks([], [awake], measured=True, memory=800 * MB, processes=4), live,
              ["800 MB", "Orvel cùng mọi thẻ đang mở"], ["—", "Đang đo…", "0%", False],
              ["1", "Tất cả đang hoạt động"], "4", None),
+            ("answered without processes", tasks([], [awake], answered=True), live,
+             ["—", "không có"], ["—", "không có", "0%", False], ["1", "Tất cả đang hoạt động"], "—", None),
+            ("measured, no memory readable", tasks([], [awake], measured=True, processes=2), live,
+             ["không có", "Orvel cùng mọi thẻ đang mở"], ["—", "Đang đo…", "0%", False],
+             ["1", "Tất cả đang hoạt động"], "2", None),
             ("below 10: one decimal", tasks([], [awake], measured=True, memory=int(1.5 * GB), cpu=7.26,
                                             processes=12), live,
              ["1,50 GB", "Orvel cùng mọi thẻ đang mở"], ["7,3%", "trên toàn bộ CPU của máy", "7.26%", False],
@@ -342,6 +348,22 @@ return [t.querySelector('.tile-label').textContent, t.querySelector('.tile-value
             with self.subTest(memory=memory, cpu=cpu):
                 self.assertEqual(key, row["key"])
                 self.assertEqual(got, [shown, bar, cpu_shown, mark, str(row["pid"])])
+
+    def test_figures_a_measurement_could_not_give_say_so(self):
+        live, crashed = tab(1, "Một", "a.example"), tab(2, "Hai", "b.example", crashed=True)
+        asleep = tab(3, "Ba", "c.example", sleeping=True)
+        rows = [process_row(100, memory=0), process_row(101, memory=5 * MB, cpu=1),
+                tab_row(live), tab_row(crashed), tab_row(asleep)]
+        all_tabs = [live, crashed, asleep]
+        # (measured, memory shown per row: the process without a figure,
+        # the one with, the live tab without a process, a crashed tab, a
+        # sleeping one)
+        cases = [(False, ["—", "5 MB", "—", "—", "—"]), (True, ["không có", "5 MB", "không có", "—", "—"])]
+        for measured, shown in cases:
+            with self.subTest(measured=measured):
+                self.receive(tasks(rows, all_tabs, measured=measured, memory=5 * MB, processes=2))
+                by_key = {key: figure for key, figure, *_ in self.js(FIGURES)}
+                self.assertEqual([by_key[r["key"]] for r in rows], shown)
 
     def test_sorting_by_memory_or_cpu_keeps_ties_in_order_and_returns(self):
         def row(name, memory, cpu, group="tabs"):

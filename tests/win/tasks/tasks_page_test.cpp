@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <initializer_list>
@@ -377,6 +378,55 @@ TEST_F(EndProcess, APidFromAPageEndsNothing) {
   end(child);
   EXPECT_EQ(warnings().back(), refused(child));
   EXPECT_EQ(::kill(sleeper.pid(), 0), 0);
+}
+
+TEST_F(EndProcess, APageProcessOfTheMeasurementEndsAndItsTabsStayStopped) {
+  // Two tabs whose pages one web process draws, and the browser's chrome
+  // page in another.
+  const uint64_t a = open("https://a.test/");
+  const uint64_t b = open("https://b.test/");
+  const uint64_t page = open(kTasksPage);
+  const uint32_t self = static_cast<uint32_t>(::getpid());
+  desktop.set_processes({
+      {.pid = self, .kind = "orvel", .memory = 90 << 20},
+      {.pid = 500,
+       .kind = "renderer",
+       .memory = 64 << 20,
+       .frame_ids = {app.win.views.at(a).frame_id, app.win.views.at(b).frame_id}},
+      {.pid = 501, .kind = "renderer", .memory = 30 << 20, .frame_ids = {app.win.shell_view->page_id()}},
+  });
+  request(page);
+  settle();
+  const nlohmann::json shown = tasks_messages(page).back();
+  EXPECT_EQ(shown["measured"], true);
+  EXPECT_EQ(shown["answered"], true);
+  EXPECT_EQ(shown["totals"]["memory"], 184 << 20);
+  EXPECT_EQ(shown["totals"]["processes"], 3);
+  const auto row = std::find_if(shown["rows"].begin(), shown["rows"].end(), [](auto& r) { return r["pid"] == 500; });
+  ASSERT_NE(row, shown["rows"].end());
+  EXPECT_EQ((*row)["tabs"], nlohmann::json({a, b}));
+
+  // The browser's own page is never ended; the pages' process is, and
+  // its tabs show as stopped without loading again by themselves.
+  desktop.clear_journal();
+  end(501);
+  end(500);
+  std::vector<std::string> asked;
+  for (const auto& entry : desktop.journal())
+    if (entry.op == "end_web_process") asked.push_back(entry.args);
+  EXPECT_EQ(asked, std::vector<std::string>{"500"});
+  EXPECT_EQ(warnings().back(), refused(501));
+  EXPECT_EQ(info_count("đã dừng tiến trình trang 500 (tab: [" + std::to_string(a) + ", " + std::to_string(b) + "])"),
+            1u);
+  activate_tab(app, b);
+  for (uint64_t tab : {a, b}) {
+    view_of(tab)->crash();
+    settle();
+    EXPECT_TRUE(tabs::tab_by_id(app.win.tabs, tab)->crashed) << tab;
+    EXPECT_EQ(reloads(tab), 0u) << tab;
+  }
+  EXPECT_TRUE(app.tasks.crashes.expected_exits.empty());
+  EXPECT_TRUE(app.tasks.crashes.crash_times.empty());
 }
 
 // --- what a measurement with processes changes

@@ -1,11 +1,16 @@
 #pragma once
 
-// What the web process's counter of blocked requests tells a view: a user
-// message of this name whose parameter (a "u") is how many requests the
-// page's content rules refused since the previous message.
+// The user messages the browser's module in the web processes sends a
+// page's view.
 
 namespace orvel::platform::gtk {
 
+// Sent once when the page is made; its parameter (a "u") is the web
+// process's id.
+inline constexpr const char* kWebProcessMessage = "orvel-web-process";
+
+// Its parameter (a "u") is how many requests the page's content rules
+// refused since the previous one.
 inline constexpr const char* kBlockedMessage = "orvel-blocked";
 
 // The engine announces every request its content rules refuse with an

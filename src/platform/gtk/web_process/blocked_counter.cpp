@@ -1,5 +1,4 @@
-// The web process's part of counting blocked requests: a module the engine
-// loads into every web process. It counts the console notes the content
+// The web process's part of counting blocked requests. It counts the console notes the content
 // rules leave for each request they refuse and sends the count to the
 // page's view, one message per turn of the process's loop, so a page that
 // asks for hundreds of listed addresses at once costs a few messages. The
@@ -11,7 +10,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/gtk/blocked_counter/blocked_message.h"
+#include "platform/gtk/web_process/messages.h"
+#include "platform/gtk/web_process/module.h"
 
 namespace {
 
@@ -60,14 +60,10 @@ void on_console_message(WebKitWebPage* page, WebKitConsoleMessage* message, gpoi
   if (!pending->source) pending->source = g_idle_add(send_pending, pending);
 }
 
-void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+}  // namespace
+
+void orvel::platform::gtk::count_blocked_requests(WebKitWebPage* page) {
   auto* pending = new Pending{.page = page};
   g_object_set_data_full(G_OBJECT(page), kPendingKey, pending, [](gpointer p) { delete static_cast<Pending*>(p); });
   g_signal_connect(page, "console-message-sent", G_CALLBACK(on_console_message), nullptr);
-}
-
-}  // namespace
-
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
-  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
 }
