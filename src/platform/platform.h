@@ -255,6 +255,10 @@ struct ViewHooks {
   // for a redirect, before the first commit and while a main-frame
   // navigation is pending. False refuses it.
   std::function<bool(std::string url, std::optional<std::string> document)> allow_document_navigation{};
+  // A navigation let go ahead may name its page by another spelling: the
+  // address returned is loaded in its place (as the browser's own load)
+  // and the one asked for is dropped; none lets it go ahead as it is.
+  std::function<std::optional<std::string>(std::string url)> rewrite_navigation{};
   // A navigation to `url` was let go ahead and its request has not left
   // yet. The engine reports navigations of frames inside the page here too,
   // and does not tell them apart from the main frame's.

@@ -1,9 +1,11 @@
 // The settings page: one page of sections chosen by the address's fragment
-// (#general, #profiles, #sidebar, #limits, #import, #privacy). It keeps no
+// (#general, #tabs, #newtab, #adblock, #privacy, #downloads, #media,
+// #reader, #profiles, #sidebar, #limits, #import). It keeps no
 // settings of its own: it draws what the browser sends and changes anything
 // only by sending commands; the browser answers with the stored settings.
-// Profile names, side apps' names and addresses, limited sites, browser
-// names and folder paths come from outside: they are only ever set as text.
+// Profile names, side apps' names and addresses, limited sites, excepted
+// hosts, filter-list names and errors, browser names and folder paths come
+// from outside: they are only ever set as text.
 (function () {
   'use strict';
 
@@ -12,11 +14,17 @@
 
   const SECTIONS = [
     ['general', 'Chung', 'gear'],
+    ['tabs', 'Tab và cửa sổ', 'layers'],
+    ['newtab', 'Trang thẻ mới', 'grid'],
+    ['adblock', 'Chặn quảng cáo', 'shieldCheck'],
+    ['privacy', 'Quyền riêng tư', 'shield'],
+    ['downloads', 'Tải xuống', 'download'],
+    ['media', 'Đa phương tiện', 'play'],
+    ['reader', 'Chế độ đọc', 'reader'],
     ['profiles', 'Hồ sơ', 'users'],
     ['sidebar', 'Thanh bên', 'sidebar'],
     ['limits', 'Giới hạn thời gian', 'clock'],
-    ['import', 'Nhập dữ liệu', 'download'],
-    ['privacy', 'Quyền riêng tư', 'shield'],
+    ['import', 'Nhập dữ liệu', 'sync'],
   ];
 
   const state = {
@@ -34,6 +42,7 @@
     limitsOn: true, // the time-limit switch as last known
     limitAdding: false, // the address box sent a limit and no answer came yet
     update: null, // the last update status, null before one
+    filters: {}, // the filter engine's last report: {status, rules, lists, busy, failed}
   };
 
   const str = (v) => (v === null || v === undefined ? '' : String(v));
@@ -81,6 +90,53 @@
       if (text) submit(text);
       else input.focus();
     });
+  }
+
+  // --- controls bound to one setting each by their data-key: switches,
+  // segmented choices and lists. They are drawn from the stored settings
+  // and send every change at once.
+
+  const keyed = (selector) => Array.from(document.querySelectorAll(selector + '[data-key]'));
+
+  for (const b of keyed('button.toggle')) bindSwitch(b, b.dataset.key);
+  for (const group of keyed('.seg')) {
+    for (const b of group.querySelectorAll('button[data-value]')) {
+      b.addEventListener('click', () => {
+        for (const x of group.querySelectorAll('button[data-value]')) {
+          x.classList.toggle('on', x === b);
+          x.setAttribute('aria-checked', String(x === b));
+        }
+        setSetting(group.dataset.key, b.dataset.value);
+      });
+    }
+  }
+  for (const select of keyed('select')) {
+    select.addEventListener('change', () => {
+      const number = 'number' in select.dataset;
+      setSetting(select.dataset.key, number ? Number(select.value) : select.value);
+    });
+  }
+
+  function drawKeyed() {
+    const s = state.settings;
+    for (const b of keyed('button.toggle')) b.setAttribute('aria-checked', String(s[b.dataset.key] === true));
+    for (const group of keyed('.seg')) {
+      for (const b of group.querySelectorAll('button[data-value]')) {
+        const on = b.dataset.value === str(s[group.dataset.key]);
+        b.classList.toggle('on', on);
+        b.setAttribute('aria-checked', String(on));
+      }
+    }
+    for (const select of keyed('select')) {
+      const value = str(s[select.dataset.key]);
+      // A stored value the list lacks (set elsewhere) stays a choice.
+      if (value && !Array.from(select.options).some((o) => o.value === value)) {
+        const option = el('option', '', value);
+        option.value = value;
+        select.appendChild(option);
+      }
+      select.value = value;
+    }
   }
 
   // --- sections
@@ -149,7 +205,24 @@
     }));
     O.applyAccent(s.accent);
     $('motion').setAttribute('aria-checked', String(s.motion !== false));
+    if (document.activeElement !== homepage) homepage.value = str(s.homepage);
   }
+
+  // The home address is taken when the box is left or Enter is pressed;
+  // Escape and an empty box put the stored one back.
+  const homepage = $('homepage');
+  homepage.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') homepage.value = str(state.settings.homepage);
+    if (e.key === 'Enter' || e.key === 'Escape') homepage.blur();
+  });
+  homepage.addEventListener('blur', () => {
+    const wanted = homepage.value.trim();
+    if (!wanted || wanted === str(state.settings.homepage)) {
+      homepage.value = str(state.settings.homepage);
+      return;
+    }
+    setSetting('homepage', wanted);
+  });
 
   $('engine').addEventListener('change', () => setSetting('searchEngine', $('engine').value));
   for (const b of $('theme').querySelectorAll('button')) {
@@ -752,6 +825,168 @@
     drawImportForm();
   });
 
+  // --- new tab
+
+  function drawNewTab() {
+    const sources = list(state.data.sources).filter((x) => x && typeof x === 'object');
+    const chosen = new Set(list(state.settings.newsSources).map(str));
+    $('news-sources').replaceChildren(...sources.map((source) => {
+      const id = str(source.id);
+      const label = el('label');
+      label.dataset.id = id;
+      const box = el('input');
+      box.type = 'checkbox';
+      box.checked = chosen.has(id);
+      // The sources keep the order of the browser's table.
+      box.addEventListener('change', () => {
+        const now = new Set(list(state.settings.newsSources).map(str));
+        if (box.checked) now.add(id);
+        else now.delete(id);
+        setSetting('newsSources', sources.map((x) => str(x.id)).filter((x) => now.has(x)));
+      });
+      label.append(box, document.createTextNode(' ' + str(source.name)));
+      return label;
+    }));
+  }
+
+  // --- ad blocking
+
+  const KIND_NAMES = {
+    ads: 'Quảng cáo',
+    privacy: 'Trình theo dõi',
+    cookies: 'Thông báo cookie',
+    regional: 'Theo vùng',
+    annoyances: 'Phiền toái',
+  };
+
+  // Why a list's last download failed, when the engine said so: `failed`
+  // holds one {id, error} per list that failed.
+  function failureOf(id) {
+    const entry = list(state.filters.failed).find((f) => f && typeof f === 'object' && str(f.id) === id);
+    return entry ? str(entry.error) || 'không rõ lý do' : null;
+  }
+
+  // A finished run fetches every enabled list that has no file yet, so
+  // such a list after a run that counts failed downloads ("· 2 lỗi tải")
+  // is one of them, even when the report names none.
+  const runFailed = () => !state.filters.busy && /\d+ lỗi tải/.test(str(state.filters.status));
+
+  function whenText(ms) {
+    const d = new Date(Number(ms));
+    return d.toLocaleString('vi-VN', { hour: '2-digit', minute: '2-digit', day: 'numeric', month: 'numeric',
+      year: 'numeric' });
+  }
+
+  function listState(entry, enabled) {
+    const id = str(entry.id);
+    const s = state.settings;
+    const failure = failureOf(id);
+    // An active list has its file, whatever the page was told at its start.
+    const active = list(state.filters.lists).map(str).includes(id);
+    if (failure) return ['failed', 'Tải thất bại: ' + failure + (active ? ' · vẫn dùng bản đã tải' : '')];
+    const cached = entry.cached === true || active;
+    if (state.filters.busy && enabled && !cached) return ['', 'Đang tải…'];
+    if (!cached && enabled && runFailed()) return ['failed', 'Tải thất bại ở lần cập nhật gần nhất'];
+    if (!cached) return ['', enabled ? 'Chưa tải' : 'Chưa tải — bật để tải về'];
+    const last = Number(s.lastFilterUpdate) > 0 ? ' · cập nhật ' + whenText(s.lastFilterUpdate) : '';
+    if (active) return ['active', 'Đang hoạt động' + last];
+    if (!enabled) return ['', 'Đã tải, đang tắt'];
+    const flag = str(entry.kind) === 'cookies' ? 'Ẩn thông báo cookie' : 'Chặn quảng cáo và trình theo dõi';
+    return ['', 'Đã tải · không dùng khi “' + flag + '” tắt' + last];
+  }
+
+  function filterListRow(entry, catalogue) {
+    const id = str(entry.id);
+    const name = str(entry.name) || id;
+    const enabled = list(state.settings.filterLists).map(str).includes(id);
+    const row = el('div', 'filter-list');
+    row.dataset.id = id;
+    const [cls, text] = listState(entry, enabled);
+    const texts = el('div', 'texts');
+    texts.title = str(entry.url);
+    const line = el('div', 'hint');
+    line.append(el('span', 'list-kind', KIND_NAMES[str(entry.kind)] || str(entry.kind)),
+      document.createTextNode(' · '), el('span', 'state' + (cls ? ' ' + cls : ''), text));
+    texts.append(el('div', 'name', name), line);
+    const toggle = el('button', 'toggle');
+    toggle.type = 'button';
+    toggle.setAttribute('role', 'switch');
+    toggle.setAttribute('aria-label', name);
+    toggle.setAttribute('aria-checked', String(enabled));
+    // The ids keep the catalogue's order; ids it lacks stay at the end.
+    toggle.addEventListener('click', () => {
+      const now = new Set(list(state.settings.filterLists).map(str));
+      if (now.has(id)) now.delete(id);
+      else now.add(id);
+      toggle.setAttribute('aria-checked', String(now.has(id)));
+      const known = catalogue.filter((x) => now.has(x));
+      const others = list(state.settings.filterLists).map(str).filter((x) => now.has(x) && !catalogue.includes(x));
+      setSetting('filterLists', known.concat(others));
+    });
+    row.append(texts, toggle);
+    return row;
+  }
+
+  function drawFilters() {
+    const f = state.filters;
+    const rules = Number(f.rules);
+    $('filter-status').textContent = str(f.status) || 'Bộ lọc tích hợp';
+    $('filter-rules').textContent = f.busy ? 'Đang cập nhật…'
+      : (rules > 0 ? O.num(rules) + ' quy tắc' : '') +
+        (Number(state.settings.lastFilterUpdate) > 0
+          ? (rules > 0 ? ' · ' : '') + 'Tải lần cuối ' + whenText(state.settings.lastFilterUpdate) : '');
+    $('filter-update').disabled = f.busy === true;
+    const entries = list(state.data.lists).filter((x) => x && typeof x === 'object');
+    const catalogue = entries.map((x) => str(x.id));
+    $('filter-lists').replaceChildren(...entries.map((x) => filterListRow(x, catalogue)));
+  }
+
+  // A list of hosts kept in one setting, each removable.
+  function drawHosts(box, key, empty) {
+    const hosts = list(state.settings[key]).map(str);
+    box.replaceChildren(...hosts.map((host) => {
+      const row = el('div', 'host-row');
+      row.dataset.host = host;
+      const remove = el('button', 'btn danger remove');
+      remove.type = 'button';
+      remove.setAttribute('aria-label', 'Gỡ ' + host);
+      remove.append(iconEl('trash'), document.createTextNode('Gỡ'));
+      remove.addEventListener('click', () => setSetting(key, list(state.settings[key]).map(str).filter((h) => h !== host)));
+      row.append(siteIcon('https://' + host + '/', host), el('div', 'host', host), remove);
+      return row;
+    }));
+    if (!hosts.length) box.appendChild(el('div', 'muted', empty));
+  }
+
+  function drawAdblock() {
+    drawFilters();
+    drawHosts($('shield-exceptions'), 'shieldExceptions', 'Chặn quảng cáo đang bật trên mọi trang.');
+    drawHosts($('popup-allow'), 'popupAllow', 'Chưa cho trang nào mở cửa sổ bật lên.');
+  }
+
+  $('filter-update').addEventListener('click', () => {
+    state.filters.busy = true;
+    drawFilters();
+    O.send({ cmd: 'updateFilters' });
+  });
+  O.on('filters', (msg) => {
+    state.filters = msg;
+    drawFilters();
+  });
+
+  // --- downloads
+
+  function drawDownloads() {
+    const own = str(state.settings.downloadDir).trim();
+    const shown = own ? str(state.settings.downloadDir) : str(state.data.defaultDownloadDir);
+    $('download-dir').textContent = shown + (own ? '' : ' (mặc định)');
+    $('download-reset').disabled = !own;
+  }
+
+  $('download-pick').addEventListener('click', () => O.send({ cmd: 'pickDownloadDir' }));
+  $('download-reset').addEventListener('click', () => O.send({ cmd: 'pickDownloadDir', reset: true }));
+  $('download-open').addEventListener('click', () => O.send({ cmd: 'downloadsMenu', action: 'folder' }));
+
   // --- privacy
 
   $('clear-data').addEventListener('click', () => O.send({ cmd: 'clearBrowsingData' }));
@@ -764,7 +999,11 @@
   // --- messages
 
   function drawAll() {
+    drawKeyed();
     drawGeneral();
+    drawNewTab();
+    drawAdblock();
+    drawDownloads();
     drawUpdate();
     drawProfiles();
     drawSide();
@@ -783,6 +1022,7 @@
 
   O.on('settingsData', (msg) => {
     state.data = msg;
+    if (msg.filters && typeof msg.filters === 'object') state.filters = msg.filters;
     if (msg.update && typeof msg.update === 'object') state.update = msg.update;
     take(msg);
     askUsage();

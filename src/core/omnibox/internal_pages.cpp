@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text/ascii.h"
+
 namespace orvel::omnibox {
 namespace {
 
@@ -23,6 +25,13 @@ PathSplit split_path_suffix(std::string_view text) {
 
 bool is_internal_page_url(std::string_view address) {
   return tabs::is_internal_origin_url(address);
+}
+
+bool is_internal_short_form(std::string_view address) {
+  if (address.size() < kDisplayPrefix.size() ||
+      text::ascii_lower(address.substr(0, kDisplayPrefix.size())) != kDisplayPrefix)
+    return false;
+  return !is_internal_page_url(std::string(kDisplayPrefix) + std::string(address.substr(kDisplayPrefix.size())));
 }
 
 std::string internal_page_url(std::string_view text) {

@@ -42,6 +42,10 @@ bool is_internal_page_url(std::string_view address);
 // without its origin).
 std::string internal_page_url(std::string_view text);
 
+// Whether the address is the short form of an internal page (the
+// display prefix, in any letter case, not followed by the internal host).
+bool is_internal_short_form(std::string_view address);
+
 // The page an internal address shows ("newtab" for the bare origin);
 // nothing for any other address.
 std::optional<std::string_view> internal_page_name(std::string_view address);

@@ -480,6 +480,13 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
         return TRUE;
       }
     }
+    if (hooks.rewrite_navigation) {
+      if (std::optional<std::string> instead = hooks.rewrite_navigation(uri ? uri : "")) {
+        webkit_policy_decision_ignore(decision);
+        self->load(*instead);
+        return TRUE;
+      }
+    }
     if (hooks.allow_navigation && !hooks.allow_navigation(uri ? uri : "")) {
       webkit_policy_decision_ignore(decision);
       return TRUE;

@@ -29,7 +29,6 @@ Result<ContentView> build_view(App& app, const tabs::Tab& tab, const platform::B
       .history = history,
       .page_helper = std::move(helper.helper),
       .page_world_helper = std::move(helper.page_world),
-      .download_dir = app.settings.download_dir,
       .frame = content_rect_points(app),
       .view_id = tab.id,
       .incognito = tab.incognito,

@@ -131,6 +131,7 @@ json::Value settings_data_message(App& app, const tabs::Tab& tab) {
           {"win11", false},
           {"currentProfile", tab.profile},
           {"sidePresets", side_preset_list_json()},
+          {"sources", news_sources_json(app.settings)},
           {"sideWidths", {380, 460, 560}}};
 }
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/log/log.h"
+#include "core/omnibox/internal_pages.h"
 #include "core/tabs/security.h"
 #include "win/app/internal_origin.h"
 #include "win/content/load_error_page.h"
@@ -78,6 +79,14 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
     if (tabs::document_may_open(url, document)) return true;
     log::info(kTarget, fmt::format("tab {}: trang web định mở trang nội bộ {}: bỏ qua", id, url));
     return false;
+  };
+  // The short form of the browser's own pages ("orvel://settings#privacy")
+  // is what the pages and the address bar show; a link, a command or the
+  // engine may use it, and the page lives only at the internal origin.
+  hooks.rewrite_navigation = [](std::string url) -> std::optional<std::string> {
+    if (!omnibox::is_internal_short_form(url)) return std::nullopt;
+    return omnibox::internal_page_url(std::string(omnibox::kDisplayPrefix) +
+                                      url.substr(omnibox::kDisplayPrefix.size()));
   };
   hooks.process_ended = [proxy, id] {
     log::warn(kTarget, fmt::format("tiến trình trang của tab {} đã dừng", id));

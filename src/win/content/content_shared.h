@@ -35,6 +35,10 @@ struct ContentShared {
   std::optional<std::string> requested_key;  // the latest request's key
   bool https_only = true;
   bool ask_download = false;
+  // The download folder setting as it stands: each download reads it when
+  // it starts, so a folder chosen or reset counts for the next file of
+  // every tab already open.
+  std::string download_dir;
   // Hosts the user let load over plain HTTP after their secure connection
   // failed, for the rest of the run.
   std::set<std::string, std::less<>> http_fallback_hosts;

@@ -82,11 +82,8 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   spec.dev_extras = request.dev_tools;
   spec.hooks = content_view_hooks(proxy, state, entry, request.origin);
   count_blocked_requests(spec.hooks, state, registry);
-  add_download_hooks(spec.hooks, {.proxy = proxy,
-                                  .platform = &platform,
-                                  .registry = registry,
-                                  .download_dir = request.download_dir,
-                                  .view_id = request.view_id});
+  add_download_hooks(spec.hooks,
+                     {.proxy = proxy, .platform = &platform, .registry = registry, .view_id = request.view_id});
   // The poll would give a new page its list only after its first requests
   // left: the list follows the page's site as soon as the load is decided.
   spec.hooks.navigation_decided = [&platform, weak_registry = std::weak_ptr<ContentRegistry>(registry),

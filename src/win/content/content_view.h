@@ -37,7 +37,6 @@ struct ContentViewRequest {
   platform::Bytes history{};        // a back and forward list to start from, shown instead of `url`
   std::string page_helper{};        // document-start script in the helper's world; may be empty
   std::string page_world_helper{};  // document-start script beside the page's own; may be empty
-  std::string download_dir{};
   platform::RectPt frame{};
   uint64_t view_id = 0;  // the tab id, or the side app's view id
   bool incognito = false;

@@ -33,8 +33,9 @@ std::string_view state_of(platform::DownloadEnd end) {
 // path the user confirms in the save panel, which may replace what is
 // there. None when the panel was cancelled or nothing could be reserved.
 std::optional<std::pair<std::string, downloads::ReservedFile>> destination(const DownloadHookContext& context,
+                                                                           const std::string& setting,
                                                                            const std::string& suggested, bool ask) {
-  const std::string folder = downloads::download_dir(context.download_dir);
+  const std::string folder = downloads::download_dir(setting);
   if (folder.empty()) {
     log::warn(kTarget, "không có thư mục tải xuống");
     return std::nullopt;
@@ -70,8 +71,9 @@ std::optional<platform::DownloadTarget> start_web_download(const DownloadHookCon
   std::shared_ptr<ContentRegistry> registry = context.registry.lock();
   if (!registry) return std::nullopt;
   const bool ask = registry->shared.ask_download;
+  const std::string setting = registry->shared.download_dir;
   registry.reset();  // the save panel runs the loop meanwhile
-  auto chosen = destination(context, suggested, ask);
+  auto chosen = destination(context, setting, suggested, ask);
   registry = context.registry.lock();
   if (!chosen || !registry) return std::nullopt;
 

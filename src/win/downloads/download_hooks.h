@@ -17,15 +17,13 @@ namespace orvel::win {
 
 struct ContentRegistry;
 
-// What a view's hooks hold, fixed when the view is built: the download
-// folder setting as it stood then (a later change reaches later views
-// only); the registry, whose copy of the ask-for-a-path setting is read
-// live; the view's id.
+// What a view's hooks hold, fixed when the view is built: the registry,
+// whose copies of the download folder and ask-for-a-path settings are
+// read live; the view's id.
 struct DownloadHookContext {
   AppProxy proxy;
   platform::Platform* platform = nullptr;
   std::weak_ptr<ContentRegistry> registry;
-  std::string download_dir;
   uint64_t view_id = 0;
 };
 

@@ -35,7 +35,6 @@ Result<ContentView> build_app_view(App& app, const SideApp& side, uint64_t view_
       .url = side.url,
       .page_helper = std::move(helper.helper),
       .page_world_helper = std::move(helper.page_world),
-      .download_dir = app.settings.download_dir,
       .frame = side_panel_frames(app).app,
       .view_id = view_id,
       .incognito = false,

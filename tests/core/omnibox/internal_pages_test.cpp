@@ -49,6 +49,23 @@ TEST(InternalPages, ShortFormsAndNamesBecomeInternalAddresses) {
   }
 }
 
+TEST(InternalPages, TellsShortFormsFromTheInternalOrigin) {
+  for (const auto& [address, short_form] : std::vector<std::pair<std::string, bool>>{
+           {"orvel://settings#privacy", true},
+           {"ORVEL://Settings", true},
+           {"orvel://", true},
+           {"orvel://localhostx/settings", true},
+           {"orvel://localhost/settings#privacy", false},
+           {"orvel://localhost", false},
+           {"Orvel://localhost?x", false},
+           {"orvel:settings", false},
+           {"https://settings/", false},
+           {"", false},
+       }) {
+    EXPECT_EQ(is_internal_short_form(address), short_form) << address;
+  }
+}
+
 TEST(InternalPages, DisplayFormsRoundTripForEveryPage) {
   for (const std::string_view name : kInternalPageNames) {
     const std::string shown = "orvel://" + std::string(name) + "/x?q=1#f";

@@ -145,6 +145,12 @@ class PagesCase(BareViewCase):
         self.assertIsNone(self.js("return window.__pwned"))
 
 
+SECTION_NAMES = {"general": "Chung", "tabs": "Tab và cửa sổ", "newtab": "Trang thẻ mới",
+                 "adblock": "Chặn quảng cáo", "privacy": "Quyền riêng tư", "downloads": "Tải xuống",
+                 "media": "Đa phương tiện", "reader": "Chế độ đọc", "profiles": "Hồ sơ", "sidebar": "Thanh bên",
+                 "limits": "Giới hạn thời gian", "import": "Nhập dữ liệu"}
+
+
 class SettingsPage(PagesCase):
     def shown_section(self):
         return self.js("return Array.from(document.querySelectorAll('main > section'))"
@@ -159,6 +165,12 @@ class SettingsPage(PagesCase):
             ("settings#import", "settings", "import", [{"cmd": "importScan"}]),
             ("settings#sidebar", "settings", "sidebar", []),
             ("settings#limits", "settings", "limits", []),
+            ("settings#tabs", "settings", "tabs", []),
+            ("settings#newtab", "settings", "newtab", []),
+            ("settings#adblock", "settings", "adblock", []),
+            ("settings#downloads", "settings", "downloads", []),
+            ("settings#media", "settings", "media", []),
+            ("settings#reader", "settings", "reader", []),
             ("settings#%3Cb%3E", "settings", "general", []),
             ("settings#%E0%A4%A", "settings", "general", []),
             ("privacy", "privacy", "privacy", []),
@@ -169,10 +181,7 @@ class SettingsPage(PagesCase):
                 self.open(address)
                 self.assertEqual(self.sent(), [{"cmd": "pageReady", "page": page}] + more)
                 self.assertEqual(self.shown_section(), [section])
-                self.assertEqual(self.texts("nav a.on"), [{"general": "Chung", "profiles": "Hồ sơ",
-                                                           "sidebar": "Thanh bên", "limits": "Giới hạn thời gian",
-                                                           "import": "Nhập dữ liệu",
-                                                           "privacy": "Quyền riêng tư"}[section]])
+                self.assertEqual(self.texts("nav a.on"), [SECTION_NAMES[section]])
 
         self.open("settings#general")
         self.sent()

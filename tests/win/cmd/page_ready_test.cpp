@@ -171,6 +171,9 @@ TEST_F(PageReady, TheSettingsPagesGetEveryListWhateverTheSettingsSay) {
   EXPECT_EQ(m["sidePresets"][14]["name"], "Lịch Google");
   EXPECT_EQ(m["sidePresets"][14]["kind"], "work");
   EXPECT_EQ(m["sideWidths"], nlohmann::json({380, 460, 560}));
+  // The news sources the settings page offers, marked by the setting.
+  ASSERT_EQ(m["sources"].size(), 5u);
+  EXPECT_EQ(m["sources"][4], nlohmann::json({{"id", "vietnamnet"}, {"name", "VietnamNet"}, {"on", false}}));
   EXPECT_EQ(m["profileColors"].size(), 8u);
   EXPECT_EQ(m["profileColors"][6], "#E8668F");
   ASSERT_EQ(m["lists"].size(), filter_catalogue().size());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "command_fixture.h"
 #include "core/filters/filter_catalogue.h"
 #include "core/filters/shields.h"
@@ -60,6 +62,17 @@ TEST_F(SetSetting, EveryWindowFollowsTheLayoutAndTheActiveOneStays) {
   services.calls.clear();
   set("showBookmarksBar", json::Value(true));
   EXPECT_EQ(services.calls, std::vector<std::string>{"push_settings"});
+}
+
+TEST_F(SetSetting, TheDownloadSettingsReachTheViewsAtOnce) {
+  const std::string folder = (dir.path() / "tải về").string();
+  std::filesystem::create_directories(folder);
+  set("downloadDir", json::Value(folder));
+  set("askDownload", json::Value(true));
+  EXPECT_EQ(app.content->shared.download_dir, folder);
+  EXPECT_TRUE(app.content->shared.ask_download);
+  set("downloadDir", json::Value(""));
+  EXPECT_EQ(app.content->shared.download_dir, "");
 }
 
 TEST_F(SetSetting, SwitchingSplitViewOffEndsAShownSplit) {

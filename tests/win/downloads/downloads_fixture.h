@@ -50,6 +50,7 @@ class DownloadWindow : public ::testing::Test {
     fs::create_directories(dir.path() / "data");
     app.profiles = profiles::default_profiles();
     app.settings.download_dir = folder.string();
+    app.content->shared.download_dir = folder.string();
     app.win.id = 0;
     app.win.tabs = tabs::empty_tab_store(0);
     app.win.window = desktop.create_window({.title = "Orvel Browser", .w = 1280, .h = 820}).value();

@@ -66,6 +66,9 @@ TEST_F(WebDownloadHooks, TheFolderIsTheSettingWhenAbsoluteElseTheUsersDownloads)
       {"tương đối", false, home_downloads},
       {"", true, xdg_folder},
   };
+  // One tab for every case: a download reads the folder when it starts,
+  // whatever it was when the tab opened.
+  const uint64_t t = open("https://files.vn/");
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -76,9 +79,7 @@ TEST_F(WebDownloadHooks, TheFolderIsTheSettingWhenAbsoluteElseTheUsersDownloads)
       fs::create_directories(dir.path() / "config");
       write(dir.path() / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Tệp\"\n");
     }
-    app.settings.download_dir = c.setting;
-    // The setting is taken when the view is built.
-    const uint64_t t = open("https://files.vn/");
+    app.content->shared.download_dir = c.setting;
     const auto target = page(t)->download("https://files.vn/r.pdf", name);
     ASSERT_TRUE(target);
     EXPECT_EQ(fs::path(target->path), c.expected / name);
