@@ -261,6 +261,13 @@ struct ViewHooks {
   // committed in the main frame; none while a main-frame navigation is
   // pending, before the first commit and after the web process ended.
   std::function<bool(std::string url, std::optional<std::string> initiator)> new_window{};
+  // Whether the scripts of the document at `url` may ask for windows
+  // without the user's click. Asked as a navigation is decided (a yes
+  // counts from then on, so the page's first scripts have it) and as the
+  // main frame commits (the answer for the committed document stands); a
+  // request made without a click from a document it refuses never reaches
+  // new_window. Without it, ViewSpec::windows_without_gesture stands.
+  std::function<bool(std::string url)> windows_without_gesture{};
   // The user sent a link of the page to a new tab (the middle button, or
   // the primary one with Ctrl), and the page left the click to the engine:
   // the view stays where it is. `front` when Shift was held too.
@@ -380,6 +387,9 @@ class WebView {
   // Runs an entry of the last context menu the view reported, by its
   // command number; a number the view does not know does nothing.
   virtual void run_menu_command(int32_t command) = 0;
+  // The bytes of the main frame's document as its server sent them; none
+  // when the view holds no document.
+  virtual void page_source(std::function<void(std::optional<Bytes> bytes)> done) = 0;
 };
 
 // Compiled rule lists kept on disk under ids. Completions come later, on

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <map>
 
 #include "platform/gtk/context_menu.h"
@@ -51,6 +52,7 @@ class ViewImpl final : public WebView {
   void set_rule_list(std::shared_ptr<RuleList> list) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
+  void page_source(std::function<void(std::optional<Bytes> bytes)> done) override;
 
   const ViewHooks& hooks() const { return spec_.hooks; }
   ViewSpec::Store store() const { return spec_.store; }
@@ -85,6 +87,13 @@ class ViewImpl final : public WebView {
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                                   gpointer self);
   void open_context_menu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
+  // Menu entries the browser carries out itself (view_menu.cpp).
+  static void on_resource_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, gpointer self);
+  void copy_image(const std::string& url);
+  void copy_frame();
+  void save_page();
+  // The engine's own gate for windows a script asks for without a click.
+  void allow_windows_without_gesture(bool allow);
   // The document a request of the page is judged by, as the hooks take it.
   std::optional<std::string> asking_document() const;
   // Whether the navigation is one the browser itself asked for; the first
@@ -121,6 +130,10 @@ class ViewImpl final : public WebView {
   std::shared_ptr<RuleList> rules_;
   // What the entries of the last context menu run, by command number.
   std::map<int32_t, MenuCommand> menu_commands_;
+  // What the committed document loaded last, newest at the back: a
+  // picture the menu copies comes from here, as the page got it. A page
+  // that goes on loading keeps only its latest few hundred.
+  std::deque<Ref<WebKitWebResource>> resources_;
 };
 
 }  // namespace orvel::platform::gtk

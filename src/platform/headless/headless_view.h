@@ -44,6 +44,7 @@ class HeadlessView final : public WebView {
   void set_rule_list(std::shared_ptr<RuleList> list) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
+  void page_source(std::function<void(std::optional<Bytes> bytes)> done) override;
 
   // --- the page's side, for tests
   const ViewSpec& spec() const { return spec_; }

@@ -65,6 +65,7 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   shared.engine = filters::build_builtin_engine(filter_seed(app->settings));
   shared.https_only = app->settings.https_only;
   shared.ask_download = app->settings.ask_download;
+  shared.popup_allow = app->settings.popup_allow;
 
   app->win.id = 0;
   app->win.kind = WindowKind{};
