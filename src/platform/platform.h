@@ -387,6 +387,10 @@ class WebView {
   // Runs an entry of the last context menu the view reported, by its
   // command number; a number the view does not know does nothing.
   virtual void run_menu_command(int32_t command) = 0;
+  // Saves the page as one MHTML file, as a download of its address: the
+  // destination comes from the download_start hook, the end goes to
+  // download_end. Without the hook nothing is saved.
+  virtual void save_page() = 0;
   // The bytes of the main frame's document as its server sent them; none
   // when the view holds no document.
   virtual void page_source(std::function<void(std::optional<Bytes> bytes)> done) = 0;

@@ -53,6 +53,7 @@ class ViewImpl final : public WebView {
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
   void page_source(std::function<void(std::optional<Bytes> bytes)> done) override;
+  void save_page() override;
 
   const ViewHooks& hooks() const { return spec_.hooks; }
   ViewSpec::Store store() const { return spec_.store; }
@@ -91,7 +92,6 @@ class ViewImpl final : public WebView {
   static void on_resource_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, gpointer self);
   void copy_image(const std::string& url);
   void copy_frame();
-  void save_page();
   // The engine's own gate for windows a script asks for without a click.
   void allow_windows_without_gesture(bool allow);
   // The document a request of the page is judged by, as the hooks take it.

@@ -160,6 +160,10 @@ void HeadlessView::snapshot(double width_pt, std::function<void(std::optional<By
   done(snapshot_);
 }
 
+void HeadlessView::save_page() {
+  record("save_page", url_);
+}
+
 void HeadlessView::page_source(std::function<void(std::optional<Bytes> bytes)> done) {
   record("page_source", url_);
   if (done) done(std::nullopt);

@@ -45,6 +45,7 @@ class HeadlessView final : public WebView {
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
   void page_source(std::function<void(std::optional<Bytes> bytes)> done) override;
+  void save_page() override;
 
   // --- the page's side, for tests
   const ViewSpec& spec() const { return spec_; }

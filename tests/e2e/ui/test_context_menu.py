@@ -52,6 +52,7 @@ VIDEO = page(
     "  if (s !== last) { last = s; fetch('/report', {method: 'POST', body: s}); } }, 100);",
 )
 TO_SAVE = page("Trang để lưu", "<p id=p>Nội dung <b>đậm</b> &amp; riêng của trang.</p>")
+BY_KEYS = page("Trang phím", "<p>Lưu và xem nguồn bằng phím.</p>")
 
 
 def clipboard(kind=None):
@@ -86,7 +87,8 @@ class ContextMenu(ChromeWindowCase):
         cls.photo = photo_png(64, 48)
         cls.start_session({"/bare": BARE, "/link": LINK, "/target": TARGET, "/field": FIELD, "/save-link": SAVE_LINK,
                            "/notes.txt": NOTES, "/picture": PICTURE, "/photo.png": (cls.photo, "image/png"),
-                           "/video": VIDEO, "/clip.webm": (cls.clip, "video/webm"), "/to-save": TO_SAVE})
+                           "/video": VIDEO, "/clip.webm": (cls.clip, "video/webm"), "/to-save": TO_SAVE,
+                           "/by-keys": BY_KEYS})
         cls.folder = tempfile.mkdtemp(prefix="orvel-menu-")
         cls.addClassCleanup(shutil.rmtree, cls.folder, True)
         # Views made from now on save into the folder of the test.
@@ -297,6 +299,21 @@ class ContextMenu(ChromeWindowCase):
         key(self.window, "ctrl+c")
         source = TO_SAVE.decode()
         wait_until(lambda: source in clipboard(), what="the page's markup as text on the clipboard")
+
+
+    def test_the_keys_save_the_page_and_show_its_source(self):
+        self.show("/by-keys", "Trang phím")
+        r = self.content_rect()
+        xdotool("mousemove", "--window", self.window, "--sync", round((r["x"] + r["right"]) / 2),
+                round((r["y"] + r["bottom"]) / 2), "click", 1)
+        key(self.window, "ctrl+s")
+        self.assertIn(b"MIME-Version", self.saved("Trang phím.mhtml"))
+        # The page saved counts as a download: the downloads popup shows it.
+        wait_until(lambda: windows(classname=POPUP_CLASS), what="the downloads popup")
+        self.setUp()
+        key(self.window, "ctrl+u")
+        title = "Nguồn: " + self.server.url("/by-keys")
+        wait_until(lambda: tab_titles(self) == ["Trang phím", title], timeout=20, what="the source in a new tab")
 
 
 if __name__ == "__main__":
