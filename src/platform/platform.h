@@ -269,6 +269,13 @@ struct ViewHooks {
   // committed in the main frame; none while a main-frame navigation is
   // pending, before the first commit and after the web process ended.
   std::function<bool(std::string url, std::optional<std::string> initiator)> new_window{};
+  // Whether the scripts of the document at `url` may ask for windows
+  // without the user's click. Asked as a navigation is decided (a yes
+  // counts from then on, so the page's first scripts have it) and as the
+  // main frame commits (the answer for the committed document stands); a
+  // request made without a click from a document it refuses never reaches
+  // new_window. Without it, ViewSpec::windows_without_gesture stands.
+  std::function<bool(std::string url)> windows_without_gesture{};
   // The user sent a link of the page to a new tab (the middle button, or
   // the primary one with Ctrl), and the page left the click to the engine:
   // the view stays where it is. `front` when Shift was held too.
@@ -398,6 +405,13 @@ class WebView {
   // The id under which process measurements name the view's page (the
   // frame ids of measure_processes); never 0, and no other live view has it.
   virtual uint32_t page_id() const = 0;
+  // Saves the page as one MHTML file, as a download of its address: the
+  // destination comes from the download_start hook, the end goes to
+  // download_end. Without the hook nothing is saved.
+  virtual void save_page() = 0;
+  // The bytes of the main frame's document as its server sent them; none
+  // when the view holds no document.
+  virtual void page_source(std::function<void(std::optional<Bytes> bytes)> done) = 0;
 };
 
 // Compiled rule lists kept on disk under ids. Completions come later, on

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,43 @@ TEST_F(GtkWindowRequestTest, AWindowRequestNamesTheCommittedDocumentThatAsked) {
             std::vector<std::string>{"orvel://localhost/stopped, asked by orvel://localhost/quiet"});
   server.release();
   EXPECT_EQ(commits.back(), "orvel://localhost/quiet");
+}
+
+// Windows without a click follow the browser's word for each document: a
+// page it allows gets them, the page after it in the same view gets none,
+// even from a script that runs before the engine hears the new answer.
+TEST_F(GtkWindowRequestTest, WindowsWithoutAClickOnlyForDocumentsAllowedThem) {
+  const std::string opens = "<!doctype html><script>window.open('/x');</script>";
+  testing::LoopbackServer server("<p>quiet</p>", {{"/allowed", {"Content-Type: text/html\r\n", opens, false}},
+                                                  {"/refused", {"Content-Type: text/html\r\n", opens, false}}});
+  std::vector<std::string> requests;
+  std::vector<std::string> asked;
+  ViewSpec spec{.url = server.url("/refused")};
+  spec.hooks.windows_without_gesture = [&](std::string url) {
+    asked.push_back(url);
+    return url.ends_with("/allowed");
+  };
+  spec.hooks.new_window = [&](std::string url, std::optional<std::string> initiator) {
+    requests.push_back(url + ", asked by " + initiator.value_or("(unknown)"));
+    return false;
+  };
+  WebView& v = view(std::move(spec));
+  const auto settled = [&] { run_until([] { return false; }, 500ms); };
+
+  ASSERT_TRUE(run_until([&] { return !v.loading() && v.committed_url() == server.url("/refused"); }));
+  settled();
+  EXPECT_EQ(requests, std::vector<std::string>{});
+
+  v.load(server.url("/allowed"));
+  ASSERT_TRUE(run_until([&] { return !requests.empty(); }));
+  EXPECT_EQ(requests, std::vector<std::string>{server.url("/x") + ", asked by " + server.url("/allowed")});
+
+  requests.clear();
+  v.load(server.url("/refused"));
+  ASSERT_TRUE(run_until([&] { return !v.loading() && v.committed_url() == server.url("/refused"); }));
+  settled();
+  EXPECT_EQ(requests, std::vector<std::string>{});
+  EXPECT_NE(std::find(asked.begin(), asked.end(), server.url("/refused")), asked.end());
 }
 
 }  // namespace

@@ -62,6 +62,11 @@
   // --- 2. Context menu support.
   let rightClickAt = 0;
   window.__orvelCtxImage = '';
+  // The video or audio element under the last right-click, which the
+  // menu's media entries act on.
+  window.__orvelCtxMedia = null;
+  const mediaAt = (x, y) =>
+    document.elementsFromPoint(x, y).find((el) => el.tagName === 'VIDEO' || el.tagName === 'AUDIO') || null;
   const pictureAt = (x, y) => {
     for (const el of document.elementsFromPoint(x, y)) {
       const img = el.tagName === 'IMG' ? el : el.tagName === 'PICTURE' ? el.querySelector('img') : null;
@@ -77,8 +82,10 @@
       rightClickAt = now();
       try {
         window.__orvelCtxImage = pictureAt(e.clientX, e.clientY);
+        window.__orvelCtxMedia = mediaAt(e.clientX, e.clientY);
       } catch (err) {
         window.__orvelCtxImage = '';
+        window.__orvelCtxMedia = null;
       }
     },
     capturePassive,

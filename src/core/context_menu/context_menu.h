@@ -47,9 +47,6 @@ struct ContextMenuEnv {
   bool internalPage = false;
   bool sidePanel = false;
   bool splitOffered = false;
-  // Whether the engine can show a page's source; without it the menu
-  // offers no "view source" entry.
-  bool viewSource = false;
 };
 
 namespace context_action {

@@ -333,7 +333,7 @@ Group Builder::other(const std::vector<Group>& groups) const {
 Group Builder::developer() const {
   Group g;
   if (env_.internalPage) return g;
-  if (env_.viewSource && bare() && !env_.sidePanel && is_web(t_.pageUrl)) {
+  if (bare() && !env_.sidePanel && is_web(t_.pageUrl)) {
     g.push_back({"Xem nguồn trang", ViewSource{}, "file", "Ctrl+U"});
   }
   push_backed(g, {"inspectElement", "inspect"}, "Kiểm tra", "find", "Ctrl+Shift+I", Inspect{});

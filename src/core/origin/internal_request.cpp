@@ -12,15 +12,15 @@ namespace {
 
 constexpr std::string_view kShortPrefix = "orvel://";
 
-constexpr std::array<std::string_view, 5> kPrivatePrefixes{"/favicon/", "/thumb/", "/linkimg/", "/site-icon/",
-                                                           "/ext-icon/"};
+constexpr std::array<std::string_view, 6> kPrivatePrefixes{"/favicon/",   "/thumb/",    "/linkimg/",
+                                                           "/site-icon/", "/ext-icon/", "/page-source/"};
 
 struct PageEntry {
   std::string_view name;
   std::string_view asset;
 };
 
-constexpr std::array<PageEntry, 15> kPages{{
+constexpr std::array<PageEntry, 16> kPages{{
     {"", "pages/newtab.html"},
     {"shell", "shell.html"},
     {"popup", "popup.html"},
@@ -36,6 +36,7 @@ constexpr std::array<PageEntry, 15> kPages{{
     {"about", "pages/about.html"},
     {"whatsnew", "pages/whatsnew.html"},
     {"recovery", "pages/recovery.html"},
+    {"source", "pages/source.html"},
 }};
 
 struct TypeEntry {

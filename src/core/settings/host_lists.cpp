@@ -38,9 +38,13 @@ bool host_in_shield_exceptions(const Settings& settings, std::string_view host) 
 }
 
 bool popups_allowed_for_host(const Settings& settings, std::string_view host) {
+  return popups_allowed_for_host(settings.popup_allow, host);
+}
+
+bool popups_allowed_for_host(std::span<const std::string> popup_allow, std::string_view host) {
   const std::string_view key = strip_www(host);
   if (key.empty()) return false;
-  return std::any_of(settings.popup_allow.begin(), settings.popup_allow.end(),
+  return std::any_of(popup_allow.begin(), popup_allow.end(),
                      [&](const std::string& allowed) { return strip_www(allowed) == key; });
 }
 

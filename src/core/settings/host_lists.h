@@ -16,6 +16,8 @@ bool host_in_shield_exceptions(const Settings& settings, std::string_view host);
 
 // Whether pages of `host` may open pop-up windows.
 bool popups_allowed_for_host(const Settings& settings, std::string_view host);
+// The same test against a copy of the `popupAllow` list.
+bool popups_allowed_for_host(std::span<const std::string> popup_allow, std::string_view host);
 
 // Allows or refuses pop-ups for `host`, keyed trimmed, without its leading
 // "www." and in lower case; an older entry of the same site (with or

@@ -8,14 +8,19 @@ namespace {
 
 // The engine's stock entries the browser carries out, by the names its
 // menu model knows them by; every other stock entry is left out, so no
-// entry of the menu does nothing. Saving links and media is missing: the
-// browser has no download it can start for an address.
+// entry of the menu does nothing.
 struct StockName {
   WebKitContextMenuAction action;
   const char* name;
 };
 constexpr StockName kStock[] = {
     {WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, "copyLinkLocation"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, "savelinkas"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, "copyimage"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK, "savevideoas"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK, "saveaudioas"},
+    {WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP, "loop"},
+    {WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS, "showcontrols"},
     {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD, "copyImageLocation"},
     {WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD, "copyVideoLocation"},
     {WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD, "copyAudioLocation"},
@@ -54,6 +59,19 @@ bool item_enabled(WebKitContextMenuItem* item) {
   return !action || g_action_get_enabled(action);
 }
 
+// A check entry's mark, as the engine's action holds it.
+bool item_checked(WebKitContextMenuItem* item) {
+  GAction* action = webkit_context_menu_item_get_gaction(item);
+  GVariant* state = action ? g_action_get_state(action) : nullptr;
+  const bool checked = state && g_variant_is_of_type(state, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(state);
+  if (state) g_variant_unref(state);
+  return checked;
+}
+
+// Scripts for the media element under the pointer, in the helper's world.
+constexpr const char* kToggleLoop = "(m => { if (m) m.loop = !m.loop; })(window.__orvelCtxMedia)";
+constexpr const char* kToggleControls = "(m => { if (m) m.controls = !m.controls; })(window.__orvelCtxMedia)";
+
 // A label that marks its mnemonic with "_" shown plainly.
 std::string plain_label(std::string label) {
   std::string out;
@@ -91,7 +109,11 @@ class Reader {
       const auto command = command_for(action, label);
       if (!command) continue;
       const int32_t id = next_id_++;
-      out_.request.entries.push_back({.name = name, .label = label, .commandId = id, .enabled = item_enabled(item)});
+      out_.request.entries.push_back({.name = name,
+                                      .label = label,
+                                      .commandId = id,
+                                      .enabled = item_enabled(item),
+                                      .checked = item_checked(item)});
       out_.commands[id] = *command;
     }
   }
@@ -120,8 +142,21 @@ class Reader {
       if (!url) return std::nullopt;
       return MenuCommand{MenuCommand::Copy, *url};
     };
+    auto download = [](const std::optional<std::string>& url) -> std::optional<MenuCommand> {
+      if (!url) return std::nullopt;
+      return MenuCommand{MenuCommand::Download, *url};
+    };
     switch (action) {
       case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD: return copy(t_.linkUrl);
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK: return download(t_.linkUrl);
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+      case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK: return download(t_.mediaUrl);
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD:
+        if (!t_.imageUrl) return std::nullopt;
+        return MenuCommand{MenuCommand::CopyImage, *t_.imageUrl};
+      case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP: return MenuCommand{MenuCommand::MediaScript, kToggleLoop};
+      case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS:
+        return MenuCommand{MenuCommand::MediaScript, kToggleControls};
       case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD: return copy(t_.imageUrl);
       case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD:
       case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD: return copy(t_.mediaUrl);
@@ -153,9 +188,31 @@ ReadMenu read_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
   return reader.finish();
 }
 
-void add_undo_redo(ReadMenu& menu, bool can_undo, bool can_redo) {
+namespace {
+
+int32_t next_command_id(const ReadMenu& menu) {
   int32_t id = 1;
   for (const auto& [used, _] : menu.commands) id = std::max(id, used + 1);
+  return id;
+}
+
+}  // namespace
+
+void add_browser_entries(ReadMenu& menu) {
+  const ContextTarget& t = menu.request.target;
+  auto add = [&](const char* name, const char* label, MenuCommand command) {
+    const int32_t id = next_command_id(menu);
+    menu.request.entries.push_back({.name = name, .label = label, .commandId = id});
+    menu.commands[id] = std::move(command);
+  };
+  if (t.pageUrl.starts_with("http://") || t.pageUrl.starts_with("https://")) {
+    add("savePageAs", "Save Page As", {MenuCommand::SavePage, {}});
+  }
+  if (t.video) add("copyvideoframe", "Copy Video Frame", {MenuCommand::CopyFrame, {}});
+}
+
+void add_undo_redo(ReadMenu& menu, bool can_undo, bool can_redo) {
+  const int32_t id = next_command_id(menu);
   auto& entries = menu.request.entries;
   entries.insert(entries.begin(), {{.name = "undo", .label = "Undo", .commandId = id, .enabled = can_undo},
                                    {.name = "redo", .label = "Redo", .commandId = id + 1, .enabled = can_redo}});

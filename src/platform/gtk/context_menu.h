@@ -16,9 +16,12 @@ namespace orvel::platform::gtk {
 
 // What running one entry of the menu does.
 struct MenuCommand {
-  enum Kind { Editing, InsertText, Copy, Inspect };
+  enum Kind { Editing, InsertText, Copy, Inspect, Download, CopyImage, MediaScript, CopyFrame, SavePage };
   Kind kind = Editing;
-  std::string arg{};  // the editing command, the text to insert or to copy
+  // The editing command, the text to insert or to copy, the address to
+  // download or whose picture to copy, or the script for the media element
+  // under the pointer.
+  std::string arg{};
 };
 
 struct ReadMenu {
@@ -32,5 +35,9 @@ ReadMenu read_context_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
 
 // Appends "undo" and "redo" to an editable field's menu, enabled as given.
 void add_undo_redo(ReadMenu& menu, bool can_undo, bool can_redo);
+
+// Adds what the browser does itself where the engine's menu has no entry:
+// saving a web page (`target.pageUrl` set) and copying a video's frame.
+void add_browser_entries(ReadMenu& menu);
 
 }  // namespace orvel::platform::gtk

@@ -188,6 +188,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
     keep_focus_from_session(view_.get());
   }
   g_signal_connect(widget, "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(widget, "resource-load-started", G_CALLBACK(on_resource_started), this);
   g_signal_connect(widget, "query-tooltip", G_CALLBACK(on_query_tooltip), this);
   watch_blocked_requests(*this);
   answer_script_dialogs(view_.get());
@@ -282,6 +283,7 @@ void ViewImpl::open_context_menu(WebKitContextMenu* menu, GdkEvent* event, WebKi
     pending->menu.request.y = static_cast<int32_t>(std::lround(y * scale));
   }
   pending->menu.request.target.pageUrl = url();
+  add_browser_entries(pending->menu);
   const bool editable = pending->menu.request.target.editable;
   const bool selection = webkit_hit_test_result_context_is_selection(hit);
   if (!editable && !selection) return post_context_menu(std::move(pending->menu));
@@ -316,7 +318,18 @@ void ViewImpl::run_menu_command(int32_t command) {
       break;
     case MenuCommand::Copy: platform_.copy_text(c.arg); break;
     case MenuCommand::Inspect: show_inspector(); break;
+    case MenuCommand::Download: download_url(c.arg); break;
+    case MenuCommand::CopyImage: copy_image(c.arg); break;
+    case MenuCommand::MediaScript: evaluate(c.arg, ScriptWorld::Helper); break;
+    case MenuCommand::CopyFrame: copy_frame(); break;
+    case MenuCommand::SavePage: save_page(); break;
   }
+}
+
+void ViewImpl::allow_windows_without_gesture(bool allow) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
+  if (webkit_settings_get_javascript_can_open_windows_automatically(settings) != allow)
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, allow);
 }
 
 void ViewImpl::on_close(WebKitWebView*, gpointer data) {
@@ -371,6 +384,11 @@ void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
   std::string url = uri ? uri : "";
   self->committed_url_ = url;
   self->navigation_pending_ = false;
+  self->resources_.clear();
+  if (self->spec_.hooks.windows_without_gesture) {
+    guarded("window permission",
+            [&] { self->allow_windows_without_gesture(self->spec_.hooks.windows_without_gesture(url)); });
+  }
   self->follow_canvas();
   if (self->failure_url_ && std::exchange(self->failure_url_, std::nullopt) == url) {
     if (self->spec_.hooks.failure_shown) guarded("failure shown", [&] { self->spec_.hooks.failure_shown(url); });
@@ -494,6 +512,11 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     // Told before the request leaves, so what the view blocks can follow
     // the page it is going to.
     if (hooks.navigation_decided) hooks.navigation_decided(uri ? uri : "");
+    // The engine does not say whether the navigation is the main frame's:
+    // a yes here only opens the gate early, the commit sets it for good.
+    if (hooks.windows_without_gesture && hooks.windows_without_gesture(uri ? uri : "")) {
+      self->allow_windows_without_gesture(true);
+    }
     return FALSE;
   });
 }
@@ -503,8 +526,14 @@ GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* acti
   return guarded("new window", [&]() -> GtkWidget* {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (!self->spec_.hooks.new_window || !self->spec_.hooks.new_window(uri ? uri : "", self->asking_document()))
+    const ViewHooks& hooks = self->spec_.hooks;
+    const std::optional<std::string> asking = self->asking_document();
+    // The engine's gate may still stand open for the document before: a
+    // request without a click counts only from a document allowed it.
+    if (!webkit_navigation_action_is_user_gesture(action) && hooks.windows_without_gesture &&
+        !(asking && hooks.windows_without_gesture(*asking)))
       return nullptr;
+    if (!hooks.new_window || !hooks.new_window(uri ? uri : "", asking)) return nullptr;
     return open_popup_window(view);
   });
 }

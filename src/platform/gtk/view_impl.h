@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <map>
 
 #include "platform/gtk/context_menu.h"
@@ -56,6 +57,8 @@ class ViewImpl final : public WebView {
   // The web process the view's page last said it runs in; 0 while none has
   // or once it ended.
   uint32_t web_process() const { return web_process_; }
+  void page_source(std::function<void(std::optional<Bytes> bytes)> done) override;
+  void save_page() override;
 
   const ViewHooks& hooks() const { return spec_.hooks; }
   ViewSpec::Store store() const { return spec_.store; }
@@ -92,6 +95,12 @@ class ViewImpl final : public WebView {
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit,
                                   gpointer self);
   void open_context_menu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
+  // Menu entries the browser carries out itself (view_menu.cpp).
+  static void on_resource_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, gpointer self);
+  void copy_image(const std::string& url);
+  void copy_frame();
+  // The engine's own gate for windows a script asks for without a click.
+  void allow_windows_without_gesture(bool allow);
   // The document a request of the page is judged by, as the hooks take it.
   std::optional<std::string> asking_document() const;
   // Whether the navigation is one the browser itself asked for; the first
@@ -130,6 +139,10 @@ class ViewImpl final : public WebView {
   std::map<int32_t, MenuCommand> menu_commands_;
   uint32_t page_id_ = 0;
   uint32_t web_process_ = 0;
+  // What the committed document loaded last, newest at the back: a
+  // picture the menu copies comes from here, as the page got it. A page
+  // that goes on loading keeps only its latest few hundred.
+  std::deque<Ref<WebKitWebResource>> resources_;
 };
 
 }  // namespace orvel::platform::gtk

@@ -166,6 +166,15 @@ void HeadlessView::snapshot(double width_pt, std::function<void(std::optional<By
   done(snapshot_);
 }
 
+void HeadlessView::save_page() {
+  record("save_page", url_);
+}
+
+void HeadlessView::page_source(std::function<void(std::optional<Bytes> bytes)> done) {
+  record("page_source", url_);
+  if (done) done(std::nullopt);
+}
+
 void HeadlessView::run_menu_command(int32_t command) {
   record("run_menu_command", fmt::format("{}", command));
 }

@@ -47,6 +47,8 @@ class HeadlessView final : public WebView {
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
   uint32_t page_id() const override { return page_id_; }
+  void page_source(std::function<void(std::optional<Bytes> bytes)> done) override;
+  void save_page() override;
 
   // --- the page's side, for tests
   const ViewSpec& spec() const { return spec_; }

@@ -55,8 +55,6 @@ ContextMenuEnv tab_env(const App& app, const tabs::Tab& tab) {
       .internalPage = tabs::is_internal_origin_url(tab.url),
       .sidePanel = false,
       .splitOffered = app.win.kind.kind == WindowKind::Normal && app.settings.split_view,
-      // The engine cannot show a page's source.
-      .viewSource = false,
   };
 }
 

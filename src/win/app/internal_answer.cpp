@@ -17,7 +17,8 @@ platform::SchemeResponse internal_response(const InternalOrigin& origin, const I
   if (!path) return not_found();
   if (origin::is_private_route(*path)) {
     if (!is_internal_request(request)) return no_image();
-    if (path->starts_with("/favicon/") || path->starts_with("/thumb/") || path->starts_with("/linkimg/"))
+    if (path->starts_with("/favicon/") || path->starts_with("/thumb/") || path->starts_with("/linkimg/") ||
+        path->starts_with("/page-source/"))
       return memory_image_response(origin.images.get(), *path);
     return file_image_response(origin.data_dir, *path);
   }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The tab icons and snapshots the internal pages show, and the pictures of
-// link previews: the main thread and image workers replace them, the
-// handler of the browser's own scheme reads them. Images are immutable once
-// stored, so a reader holding one never sees it change.
+// The tab icons and snapshots the internal pages show, the pictures of
+// link previews and the page sources the source page shows: the main
+// thread and image workers replace them, the handler of the browser's own
+// scheme reads them. Images are immutable once stored, so a reader holding
+// one never sees it change.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,19 @@ class SharedImages {
     icons_.erase(tab);
     thumbs_.erase(tab);
   }
+  // A number for a page source still to come; the oldest sources are let
+  // go as new ones come, so only the latest few are kept.
+  uint64_t reserve_source() {
+    std::lock_guard lock(mutex_);
+    return ++last_source_;
+  }
+  void put_source(uint64_t id, Image bytes) {
+    std::lock_guard lock(mutex_);
+    sources_[id] = std::move(bytes);
+    while (sources_.size() > kKeptSources) sources_.erase(sources_.begin());
+  }
+  // None until the source has come (or once it was let go).
+  Image source(uint64_t id) const { return get(sources_, id); }
   // None when the tab has no image of that kind.
   Image icon(uint64_t tab) const { return get(icons_, tab); }
   Image thumb(uint64_t tab) const { return get(thumbs_, tab); }
@@ -53,7 +67,10 @@ class SharedImages {
     return it == map.end() ? nullptr : it->second;
   }
 
+  static constexpr size_t kKeptSources = 8;
   mutable std::mutex mutex_;
+  uint64_t last_source_ = 0;
+  std::map<uint64_t, Image, std::less<>> sources_;
   std::map<uint64_t, Image, std::less<>> icons_;
   std::map<uint64_t, Image, std::less<>> thumbs_;
   std::map<std::string, Image, std::less<>> links_;

@@ -10,6 +10,7 @@
 #include "core/log/log.h"
 #include "core/omnibox/search_engines.h"
 #include "win/app/context_menu_flow.h"
+#include "win/app/page_source.h"
 #include "win/app/split_view.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/cmd/run_command.h"
@@ -79,11 +80,9 @@ void run_action(CommandEnv& env, const ActionScope& s, const ContextActionKind& 
         } else if constexpr (std::is_same_v<A, Inspect>) {
           if (s.view) s.view->view->show_inspector();
         } else if constexpr (std::is_same_v<A, ViewSource>) {
-          std::string url = s.view ? current_view_url(*s.view->view) : std::string();
-          if (url.rfind("http", 0) != 0) url = s.tab ? s.tab->url : std::string();
-          if (url.empty()) return;
-          const bool incognito = s.tab && s.tab->incognito;
-          open_tab(app, "view-source:" + url, profile_of(s), incognito, opener_of(s), true);
+          // The source is read from the view's own document: a view gone
+          // meanwhile has none to show.
+          if (s.view) open_page_source(app, *s.view->view, s.tab);
         } else if constexpr (std::is_same_v<A, HideElements>) {
           if (s.tab && app.win.tabs.active == s.tab->id) {
             run_command(app, env.services, ipc::cmd::ZapStart{}, ipc::IpcSource::shell());

@@ -25,6 +25,7 @@ void handle_command(CommandEnv& env, const ipc::cmd::AllowPopups& cmd) {
   App& app = env.app;
   if (!set_popups_allowed(app.settings, cmd.host, cmd.allow)) return;
   sanitize_settings(app.settings);
+  app.content->shared.popup_allow = app.settings.popup_allow;
   app.settings_dirty = true;
   env.services.push_settings(app);
   app.win.state_dirty = true;

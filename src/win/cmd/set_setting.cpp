@@ -96,6 +96,7 @@ void follow_in_content(App& app, const Settings& before) {
   if (before.https_only != after.https_only) shared.https_only = after.https_only;
   shared.ask_download = after.ask_download;
   shared.download_dir = after.download_dir;
+  shared.popup_allow = after.popup_allow;
   if (shields_changed(before, after)) shared.shields = filters::shield_policy(after);
   if (before.adblock != after.adblock || before.block_cookie_banners != after.block_cookie_banners ||
       before.filter_lists != after.filter_lists) {

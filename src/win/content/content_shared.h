@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/adblock/engine.h"
 #include "core/filters/shields.h"
@@ -42,6 +43,9 @@ struct ContentShared {
   // Hosts the user let load over plain HTTP after their secure connection
   // failed, for the rest of the run.
   std::set<std::string, std::less<>> http_fallback_hosts;
+  // The `popupAllow` setting: sites whose scripts may open windows without
+  // the user's click.
+  std::vector<std::string> popup_allow;
 };
 
 }  // namespace orvel::win

@@ -6,7 +6,9 @@
 
 #include <chrono>
 
+#include "core/helpers/helpers.h"
 #include "core/log/log.h"
+#include "core/settings/host_lists.h"
 
 #include "win/content/blocked_count.h"
 #include "win/content/content_hooks.h"
@@ -92,6 +94,14 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
     auto polled = weak_entry.lock();
     if (live && polled) note_decided_navigation(*polled, live->shared, std::move(url), platform.now());
   };
+
+  // A site the user allowed pop-ups opens them without a click too; the
+  // main loop's window handling still decides each one.
+  spec.hooks.windows_without_gesture = [weak_registry = std::weak_ptr<ContentRegistry>(registry)](std::string url) {
+    auto live = weak_registry.lock();
+    return live && popups_allowed_for_host(live->shared.popup_allow, url_host(url).value_or(""));
+  };
+  spec.windows_without_gesture = spec.hooks.windows_without_gesture(request.url);
 
   // Loads that start and end between two passes of the poll are read as
   // the engine reports them.

@@ -12,7 +12,8 @@ using platform::Menu;
 using platform::MenuItem;
 
 bool loop_menu_id(std::string_view id) {
-  return id == "quit" || id == "zoomIn" || id == "zoomOut" || id == "zoomReset";
+  return id == "quit" || id == "zoomIn" || id == "zoomOut" || id == "zoomReset" || id == "savePage" ||
+         id == "viewSource";
 }
 
 // Where the desktop has no key of the other system's kind, the item takes
@@ -33,7 +34,7 @@ std::vector<Menu> main_menus() {
         make_menu_item("newIncognitoTab", "Tab ẩn danh mới", "Ctrl+Shift+N"),
         make_menu_item("reopenClosedTab", "Mở lại tab vừa đóng", "Ctrl+Shift+T"),
         make_menu_item("focusOmnibox", "Mở địa chỉ…", "Ctrl+L"), make_menu_item("closeTab", "Đóng tab", "Ctrl+W"),
-        make_menu_item("print", "In…", "Ctrl+P")}},
+        make_menu_item("savePage", "Lưu trang thành…", "Ctrl+S"), make_menu_item("print", "In…", "Ctrl+P")}},
       {"Sửa", {make_menu_item("find", "Tìm trong trang…", "Ctrl+F")}},
       {"Xem",
        {make_menu_item("reload", "Tải lại trang", "Ctrl+R"),
@@ -45,7 +46,7 @@ std::vector<Menu> main_menus() {
         make_menu_item("bookmarksBar", "Thanh dấu trang", "Ctrl+Shift+B"),
         make_menu_item("sidePanel", "Thanh bên", "Ctrl+Shift+E"),
         make_menu_item("splitView", "Xem song song", "Ctrl+Shift+S"),
-        make_menu_item("fullscreen", "Toàn màn hình", "F11"),
+        make_menu_item("fullscreen", "Toàn màn hình", "F11"), make_menu_item("viewSource", "Xem nguồn trang", "Ctrl+U"),
         make_menu_item("devTools", "Công cụ cho nhà phát triển", "F12")}},
       {"Lịch sử",
        {make_menu_item("back", "Quay lại", "Alt+ArrowLeft"), make_menu_item("forward", "Tiến tới", "Alt+ArrowRight"),

@@ -66,6 +66,7 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   shared.https_only = app->settings.https_only;
   shared.ask_download = app->settings.ask_download;
   shared.download_dir = app->settings.download_dir;
+  shared.popup_allow = app->settings.popup_allow;
 
   app->win.id = 0;
   app->win.kind = WindowKind{};

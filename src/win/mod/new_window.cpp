@@ -27,9 +27,8 @@ void handle(EventEnv& env, AppEvent::NewWindow event) {
   const std::string source = event.initiator.value_or("");
   const std::string host = url_host(source).value_or("");
   const bool blank = event.url.empty() || event.url == "about:blank";
-  // Only pages that may open windows without the user's action reach
-  // here without one, and content views never may: every request that
-  // arrives was the user's.
+  // Only the pages of a site allowed pop-ups reach here without the
+  // user's action; every other request that arrives was the user's.
   const bool open = popups_allowed_for_host(app.settings, host) || blank || !app.settings.adblock ||
                     !filters::shields_apply_to_host(app.content->shared.shields, host) ||
                     !env.services.workers.engine_blocks_request(app, event.url, source);

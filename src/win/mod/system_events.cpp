@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "win/app/page_post.h"
+#include "win/app/page_source.h"
 #include "win/app/popup_state.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/cmd/run_command.h"
+#include "win/content/view_ops.h"
 #include "win/media/media_events.h"
 #include "win/mod/tab_event_services.h"
 #include "win/mod/user_events.h"
@@ -22,6 +24,23 @@ namespace {
 // A page often takes the focus as a side effect of the very click that
 // opened the popup; a popup this young stays.
 constexpr auto kPopupFocusGrace = std::chrono::milliseconds(300);
+
+// The page menu's "Lưu trang thành…" and "Xem nguồn trang" by their keys,
+// for the active tab while it shows a web page.
+void run_page_key(App& app, std::string_view id) {
+  if (!app.win.tabs.active) return;
+  const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, *app.win.tabs.active);
+  auto view = app.win.views.find(*app.win.tabs.active);
+  if (!tab || view == app.win.views.end() || !view->second.view) return;
+  const std::string url = current_view_url(*view->second.view);
+  if (!url.starts_with("http://") && !url.starts_with("https://")) return;
+  if (id == "savePage") {
+    view->second.view->save_page();
+  } else {
+    open_page_source(app, *view->second.view, tab);
+  }
+  app.win.state_dirty = true;
+}
 
 }  // namespace
 
@@ -56,6 +75,10 @@ void handle(EventEnv& env, AppEvent::MenuCommand event) {
   }
   if (std::optional<ipc::Cmd> zoom = menu_zoom_command(event.id)) {
     run_command(env.app, env.commands, *zoom, ipc::IpcSource::shell());
+    return;
+  }
+  if (event.id == "savePage" || event.id == "viewSource") {
+    run_page_key(env.app, event.id);
     return;
   }
   const std::optional<ShortcutCode> code = env.services.system.menu_shortcut_action(event.id);

@@ -51,13 +51,12 @@ TEST(ContextMenuItems, ListsFollowFromTheTargetAndTheView) {
     std::vector<std::string> want;
   };
   const ContextMenuEnv normal{.engineName = "Google"};
-  const ContextMenuEnv source{.engineName = "Google", .viewSource = true};
   const ContextMenuEnv private_tab{.engineName = "Google", .incognito = true};
-  const ContextMenuEnv internal{.engineName = "Google", .internalPage = true, .viewSource = true};
-  const ContextMenuEnv side{.engineName = "Google", .sidePanel = true, .viewSource = true};
+  const ContextMenuEnv internal{.engineName = "Google", .internalPage = true};
+  const ContextMenuEnv side{.engineName = "Google", .sidePanel = true};
   const ContextMenuEnv split{.engineName = "Google", .splitOffered = true};
-  const std::vector<std::string> bare = {"Quay lại", "Tiến",    "Tải lại", "-", "In…", "Ẩn phần tử gây phiền…",
-                                         "-",        "Kiểm tra"};
+  const std::vector<std::string> bare = {
+      "Quay lại", "Tiến", "Tải lại", "-", "In…", "Ẩn phần tử gây phiền…", "-", "Xem nguồn trang", "Kiểm tra"};
   ContextTarget link = page();
   link.linkUrl = "https://example.com/a";
   ContextTarget script_link = page();
@@ -75,13 +74,9 @@ TEST(ContextMenuItems, ListsFollowFromTheTargetAndTheView) {
   const Case cases[] = {
       {"bare web page", page(), normal, bare},
       {"bare web page, private tab", page(), private_tab, bare},
-      {"bare web page, source offered",
-       page(),
-       source,
-       {"Quay lại", "Tiến", "Tải lại", "-", "In…", "Ẩn phần tử gây phiền…", "-", "Xem nguồn trang", "Kiểm tra"}},
       {"bare page that is not a web page",
        page("about:blank"),
-       source,
+       normal,
        {"Quay lại", "Tiến", "Tải lại", "-", "In…", "-", "Kiểm tra"}},
       {"bare internal page", page("orvel://app/settings"), internal, {"Quay lại", "Tiến", "Tải lại"}},
       {"bare page in the side panel", page(), side, {"Quay lại", "Tải lại", "-", "In…", "-", "Kiểm tra"}},
@@ -118,11 +113,9 @@ TEST(ContextMenuItems, ListsFollowFromTheTargetAndTheView) {
 TEST(ContextMenuItems, ABareWebPageSendsItsEntriesWithTheirPositions) {
   ContextMenuEnv env{.engineName = "Google", .canBack = false, .canForward = true};
   const ContextMenuModel model = context_menu_items(page(), {}, env);
-  EXPECT_EQ(sent_indexes(model), (std::vector<uint32_t>{0, 1, 2, 4, 5, 7}));
+  EXPECT_EQ(sent_indexes(model), (std::vector<uint32_t>{0, 1, 2, 4, 5, 7, 8}));
   EXPECT_FALSE(entry(model, "Quay lại").enabled);
   EXPECT_TRUE(entry(model, "Tiến").enabled);
-  env.viewSource = true;
-  EXPECT_EQ(sent_indexes(context_menu_items(page(), {}, env)), (std::vector<uint32_t>{0, 1, 2, 4, 5, 7, 8}));
 
   const json::Value items = context_popup_items(model);
   EXPECT_EQ(items[3], (json::Value{{"sep", true}}));

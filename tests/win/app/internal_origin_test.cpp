@@ -260,6 +260,31 @@ TEST_F(InternalOriginTest, LinkPicturesAreServedAsTheirBytesShow) {
   }
 }
 
+// A page's source is what a web server sent: only the browser's own pages
+// read it, always as plain text, and only the latest few are kept.
+TEST_F(InternalOriginTest, PageSourcesAreTextForTheBrowsersOwnPages) {
+  const std::string markup = "<script>alert(1)</script><b>x</b>";
+  const uint64_t first = images->reserve_source();
+  EXPECT_EQ(serve("/page-source/" + std::to_string(first), kInternalTab).status, 404);  // not come yet
+  images->put_source(first, shared(markup));
+  const platform::SchemeResponse shown = serve("/page-source/" + std::to_string(first), kInternalTab);
+  EXPECT_EQ(shown.status, 200);
+  EXPECT_EQ(content_type(shown), "text/plain; charset=utf-8");
+  EXPECT_EQ(body(shown), markup);
+  const platform::Headers forged{{"Referer", "orvel://localhost/source"}};
+  EXPECT_EQ(serve("/page-source/" + std::to_string(first), {false, forged}).status, 404);
+  EXPECT_EQ(serve("/page-source/" + std::to_string(first), kWebTab).status, 404);
+  EXPECT_EQ(serve("/page-source/x", kInternalTab).status, 404);
+
+  // Eight newer sources let the first go.
+  for (int i = 0; i < 8; ++i) images->put_source(images->reserve_source(), shared("<p>later</p>"));
+  EXPECT_NE(images->reserve_source(), first);
+  EXPECT_EQ(serve("/page-source/" + std::to_string(first), kInternalTab).status, 404);
+  EXPECT_EQ(serve("/page-source/" + std::to_string(first + 8), kInternalTab).status, 200);
+  // The source page itself is a page like the others.
+  EXPECT_EQ(serve("/source?id=1&url=x", kWebTab).status, 200);
+}
+
 TEST_F(InternalOriginTest, SiteIconsAndTheNewTabBackgroundFromTheDataDirectory) {
   const fs::path icons = dir / "site-icons";
   testing::use_data_key(testing::test_key());

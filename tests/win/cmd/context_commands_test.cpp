@@ -80,7 +80,7 @@ TEST_F(ContextMenuFlow, ARightClickOpensTheMenuAtThePoint) {
   // window, in the chrome page's CSS pixels.
   EXPECT_EQ(app.win.popup->anchor, (ipc::Rect{.x = 100, .y = 95}));
   EXPECT_EQ(labels(), (std::vector<std::string>{"Quay lại", "Tiến", "Tải lại", "-", "In…", "Ẩn phần tử gây phiền…", "-",
-                                                "Kiểm tra"}));
+                                                "Xem nguồn trang", "Kiểm tra"}));
   EXPECT_TRUE(app.win.popup->data["items"][0].value("disabled", false));
   ASSERT_TRUE(app.tick.context_menu);
   EXPECT_EQ(app.tick.context_menu->view, tab);
@@ -169,7 +169,7 @@ TEST_F(ContextMenuFlow, TheChosenEntryRuns) {
   const Case cases[] = {
       {"reload", bare(), {}, 2, "", "reload", "menu chuột phải: chọn mục 2 (khác)"},
       {"print", bare(), {}, 4, "", "print", "menu chuột phải: chọn mục 4 (khác)"},
-      {"inspect", bare(), {}, 7, "", "show_inspector", "menu chuột phải: chọn mục 7 (khác)"},
+      {"inspect", bare(), {}, 8, "", "show_inspector", "menu chuột phải: chọn mục 8 (khác)"},
       {"an engine entry", field, editing, 1, "", "run_menu_command 4", "menu chuột phải: chọn mục 1 (của WebKit)"},
       {"copy the link",
        on_link("javascript:void(0)"),
@@ -210,6 +210,22 @@ TEST_F(ContextMenuFlow, SavingAnImageSavesItForItsTab) {
   EXPECT_THAT(infos(), Contains("lưu hình ảnh của tab " + std::to_string(tab)));
   app.saves.workers.wait();
   EXPECT_TRUE(std::filesystem::exists(folder / "hình ảnh.png"));
+}
+
+// The source page is the browser's own, named by the page it shows; the
+// bytes reach it through the shared store.
+TEST_F(ContextMenuFlow, ViewingTheSourceOpensTheSourcePageBesideTheTab) {
+  right_click(bare());
+  ASSERT_EQ(labels()[7], "Xem nguồn trang");
+  choose(7);
+  EXPECT_THAT(infos(), Contains("menu chuột phải: chọn mục 7 (khác)"));
+  EXPECT_THAT(ops("view tab-" + std::to_string(tab)), Contains("page_source https://example.com/"));
+  ASSERT_EQ(app.win.tabs.tabs.size(), 2u);
+  const tabs::Tab& opened = app.win.tabs.tabs.back();
+  EXPECT_THAT(opened.url, ::testing::StartsWith("orvel://localhost/source?id="));
+  EXPECT_THAT(opened.url, ::testing::EndsWith("&url=https%3A%2F%2Fexample.com%2F"));
+  EXPECT_EQ(opened.opener, tab);
+  EXPECT_EQ(app.win.tabs.active, opened.id);
 }
 
 TEST_F(ContextMenuFlow, ALinkOpensInABackgroundTabOfTheSameProfile) {

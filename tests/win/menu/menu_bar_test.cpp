@@ -27,7 +27,9 @@ TEST(MenuBar, EveryKeyReadsAndActsOnceAndEveryIdNamesAnAction) {
                                            chord->alt ? "A" : "", chord->key);
       const auto [at, fresh] = owner.emplace(read, item.id);
       EXPECT_TRUE(fresh) << item.key << " is " << at->second << " and " << item.id;
-      const bool loop_item = item.id == "quit" || item.id.starts_with("zoom");
+      // The loop's own items: quitting, zooming and the page's save and source.
+      const bool loop_item =
+          item.id == "quit" || item.id.starts_with("zoom") || item.id == "savePage" || item.id == "viewSource";
       const bool named = menu_shortcut_action(item.id).action != ShortcutAction::None ||
                          shortcut_action(item.id).action != ShortcutAction::None;
       EXPECT_TRUE(loop_item || named) << item.id;

@@ -97,6 +97,27 @@ TEST_F(SystemEvents, OtherMenuItemsRunTheirShortcutOrQuit) {
   }
 }
 
+// Ctrl+S and Ctrl+U come as menu items: they act on the active tab's web
+// page, and on nothing else.
+TEST_F(SystemEvents, TheSaveAndSourceKeysActOnTheActiveWebPage) {
+  const uint64_t settings = open("orvel://localhost/settings");
+  view_of(settings)->set_state("orvel://localhost/settings", false, false, false);
+  dispatch(AppEvent::MenuCommand{.id = "savePage"});
+  dispatch(AppEvent::MenuCommand{.id = "viewSource"});
+  EXPECT_THAT(ops("view tab-" + std::to_string(settings)), ::testing::Not(::testing::Contains("save_page")));
+  EXPECT_EQ(app.win.tabs.tabs.size(), 1u);
+
+  const uint64_t page = open("https://a.example/");
+  view_of(page)->set_state("https://a.example/", false, false, false);
+  dispatch(AppEvent::MenuCommand{.id = "savePage"});
+  EXPECT_THAT(ops("view tab-" + std::to_string(page)), ::testing::Contains("save_page https://a.example/"));
+  dispatch(AppEvent::MenuCommand{.id = "viewSource"});
+  EXPECT_THAT(ops("view tab-" + std::to_string(page)), ::testing::Contains("page_source https://a.example/"));
+  ASSERT_EQ(app.win.tabs.tabs.size(), 3u);
+  EXPECT_THAT(app.win.tabs.tabs.back().url, ::testing::StartsWith("orvel://localhost/source?id="));
+  EXPECT_THAT(fake.calls, IsEmpty());  // not taken for a shortcut
+}
+
 TEST_F(SystemEvents, TheBrowsersOwnServicesRunAShortcut) {
   const uint64_t shown = open("https://a.example/");
   handle_user_event(app, services, AppEvent::Shortcut{.action = ShortcutAction::NewTab});
