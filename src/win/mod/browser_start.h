@@ -36,6 +36,7 @@ class BrowserStartServices : public StartServices {
   void load_downloads(App& app) override;
   void load_usage(App& app) override;
   void update_filters(App& app, bool download, bool force) override;
+  void install_start_rules(App& app) override;
   void migrate_site_icons(App& app) override;
   // Skipped, logged, when the source is no longer one the scan finds.
   void start_import(App& app, const SyncSource& source, uint64_t request) override;
