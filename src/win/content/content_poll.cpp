@@ -88,8 +88,12 @@ void poll_content_views(ContentRegistry& registry, platform::Instant now) {
   if (registry.shared.start_rules_pending && now >= registry.shared.start_rules_until) release_start_hold(registry);
   // A copy: views made or dropped while the pass runs do not disturb it.
   const std::vector<std::shared_ptr<PolledView>> views = registry.views;
-  for (const auto& entry : views)
-    if (entry->view) poll_one(*entry, registry, now);
+  for (const auto& entry : views) {
+    if (!entry->view) continue;
+    // Nothing a view held waits past the hold, whenever it was held.
+    if (!registry.shared.start_rules_pending) entry->view->release_navigations();
+    poll_one(*entry, registry, now);
+  }
 }
 
 }  // namespace orvel::win

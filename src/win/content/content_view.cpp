@@ -94,11 +94,13 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
     if (live && polled) note_decided_navigation(*polled, live->shared, std::move(url), platform.now());
   };
 
-  // Until a start's first list is in force, a page's requests wait for it.
-  spec.hooks.hold_navigation = [weak_registry = std::weak_ptr<ContentRegistry>(registry)] {
-    auto live = weak_registry.lock();
-    return live && live->shared.start_rules_pending;
-  };
+  // Until a start's first list is in force, the requests of the pages
+  // made for the start wait for it.
+  if (registry->shared.start_rules_pending)
+    spec.hooks.hold_navigation = [weak_registry = std::weak_ptr<ContentRegistry>(registry)] {
+      auto live = weak_registry.lock();
+      return live && live->shared.start_rules_pending;
+    };
 
   // Loads that start and end between two passes of the poll are read as
   // the engine reports them.

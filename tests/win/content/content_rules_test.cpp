@@ -220,8 +220,12 @@ TEST_F(ContentRules, ViewsCarryTheListOnlyWhereTheShieldsAreUp) {
 // and stay stored for later starts when the run's list takes over.
 TEST_F(ContentRules, AStartsListHoldsTheFirstPageUntilItIsInForce) {
   const FilterSeed seed{{}, true, true};
+  // A view of before the start's request has nothing to wait for.
+  ContentView before = make({.url = "https://z.example/", .view_id = 9});
   install_start_rules(desktop, registry, dir.path(), seed, std::chrono::seconds(5));
   ContentView view = make({.url = "https://a.example/", .view_id = 1});
+  ASSERT_TRUE(page(before).decide_navigation("https://z.example/"));
+  EXPECT_EQ(page(before).held_navigations(), 0u);
   ASSERT_TRUE(page(view).decide_navigation("https://a.example/"));
   EXPECT_EQ(page(view).held_navigations(), 1u);
 
@@ -237,8 +241,8 @@ TEST_F(ContentRules, AStartsListHoldsTheFirstPageUntilItIsInForce) {
 
   // The next start looks the built-in list up, and holds no longer than it
   // may when it does not come.
-  ContentView next = make({.url = "https://b.example/", .view_id = 2});
   install_start_rules(desktop, registry, dir.path(), seed, std::chrono::milliseconds(0));
+  ContentView next = make({.url = "https://b.example/", .view_id = 2});
   ASSERT_TRUE(page(next).decide_navigation("https://b.example/"));
   EXPECT_EQ(page(next).held_navigations(), 1u);
   poll();
