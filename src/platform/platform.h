@@ -263,6 +263,9 @@ struct ViewHooks {
   // yet. The engine reports navigations of frames inside the page here too,
   // and does not tell them apart from the main frame's.
   std::function<void(std::string url)> navigation_decided{};
+  // Asked after `navigation_decided`: true keeps the navigation's request
+  // from leaving until the view's release_navigations().
+  std::function<bool()> hold_navigation{};
   // A page asks for a new window: true lets the layer open it in a window
   // of its own (sign-in pop-ups), false refuses it. The engine does not say
   // which document asked, so `initiator` is the address of the document
@@ -397,6 +400,8 @@ class WebView {
   virtual void clear_website_data(std::function<void()> done) = 0;
   // The content rules the view applies from now on; none applies none.
   virtual void set_rule_list(std::shared_ptr<RuleList> list) = 0;
+  // Lets the navigations that `hold_navigation` kept waiting go ahead.
+  virtual void release_navigations() {}
   // A PNG of the visible part, width_pt × scale pixels wide; none when the view gave no image.
   virtual void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) = 0;
   // Runs an entry of the last context menu the view reported, by its

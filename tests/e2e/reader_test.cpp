@@ -68,7 +68,10 @@ std::map<std::string, LoopbackServer::Answer> fixture_paths() {
   for (const auto& entry : fs::recursive_directory_iterator(kFixtures)) {
     if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
-    const std::string type = ext == ".png" ? "image/png" : ext == ".html" ? "text/html; charset=utf-8" : "text/plain";
+    const std::string type = ext == ".png"    ? "image/png"
+                             : ext == ".html" ? "text/html; charset=utf-8"
+                             : ext == ".css"  ? "text/css"
+                                              : "text/plain";
     paths[fmt::format("/{}", fs::relative(entry.path(), kFixtures).generic_string())] = {
         fmt::format("Content-Type: {}\r\n", type), read_file(entry.path())};
   }
@@ -181,6 +184,46 @@ const std::vector<ArticleCase>& article_cases() {
        "",
        {"<img src=x onerror=", "đường dẫn rút gọn", "tệp đính kèm lạ"},
        {"Nhập mật khẩu", "Nhận quà", "Cảnh giác", "Nội dung nhúng cũ", "__note", "Cảnh báo"}},
+      // A long report whose byline line opens the article's text.
+      {"harbour",
+       "Ngư dân Đà Nẵng bám biển giữa vòng xoáy giá dầu",
+       "Báo Biển Xanh",
+       "Phạm Thu Trang",
+       "ngày 12 tháng 3 năm 2025",
+       {"Một đêm không ngủ ở cảng cá", "Giá tại cầu tàu", "Ảnh: Phạm Thu Trang", "chừng nào biển còn cá"},
+       {"Bài và ảnh", "Ý kiến bạn đọc", "Tin liên quan", "Đọc nhiều nhất", "Chia sẻ bài viết", "Giấy phép",
+        "Vay tiêu dùng"}},
+      // Manuals as Debian ships them (debian/SOURCES): the whole text, the
+      // document's own title, no permalink signs.
+      {"debian/python-policy",
+       "Debian Python Policy 0.12.0.0 documentation",
+       "127.0.0.1",
+       "",
+       "",
+       {"This document describes the packaging of Python", "1. Copyright", "2. Completing the move to Python 3",
+        "3.1. Versions", "4. This document", "Upgrade Procedure"},
+       {"\u00b6", "Quick search", "Show Source", "Table of Contents"}},
+      {"debian/ninja-manual",
+       "The Ninja build system",
+       "127.0.0.1",
+       "",
+       "",
+       {"Ninja is yet another build system", "Philosophical overview", "Ninja file reference"},
+       {}},
+      {"debian/json-c/json__pointer_8h",
+       "json-c: json_pointer.h File Reference",
+       "127.0.0.1",
+       "",
+       "",
+       {"Retrieves a JSON sub-object from inside another JSON object", "json_pointer_setf"},
+       {"Main Page", "Generated on", "Go to the source code of this file"}},
+      {"debian/json-c/index",
+       "json-c: json-c",
+       "127.0.0.1",
+       "",
+       "",
+       {"Overview and Build Status", "Build commands", "Testing"},
+       {"Main Page", "Generated on"}},
   };
   return cases;
 }
@@ -489,7 +532,7 @@ TEST_F(ReaderTest, ComparedWithThePeer) {
       "walk(doc.body);"
       "return out.split('\\n').map((l) => l.replace(/\\s+/g, ' ').trim()).filter(Boolean).join('\\n'); }})()",
       peer);
-  std::cout << fmt::format("{:<10} {:>12} {:>12} {:>12} {:>12}\n", "fixture", "ours recall", "precision", "peer recall",
+  std::cout << fmt::format("{:<32} {:>12} {:>12} {:>12} {:>12}\n", "fixture", "ours recall", "precision", "peer recall",
                            "precision");
   for (const ArticleCase& c : article_cases()) {
     platform::WebView& v = open_page(fmt::format("/{}.html", c.file));
@@ -498,8 +541,12 @@ TEST_F(ReaderTest, ComparedWithThePeer) {
     const json theirs = eval(v, peer_text);
     const Overlap a = overlap(gold, word_bag(ours.is_object() ? ours.value("text", "") : ""));
     const Overlap b = overlap(gold, word_bag(theirs.is_string() ? theirs.get<std::string>() : ""));
-    std::cout << fmt::format("{:<10} {:>12.3f} {:>12.3f} {:>12.3f} {:>12.3f}\n", c.file, a.recall, a.precision,
+    std::cout << fmt::format("{:<32} {:>12.3f} {:>12.3f} {:>12.3f} {:>12.3f}\n", c.file, a.recall, a.precision,
                              b.recall, b.precision);
+    // On every page the reader finds at least as much of the text, and as
+    // little else, as the peer does.
+    EXPECT_GE(a.recall + 1e-9, b.recall) << c.file;
+    EXPECT_GE(a.precision + 1e-9, b.precision) << c.file;
   }
 }
 

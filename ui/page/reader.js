@@ -81,6 +81,37 @@
     return url.protocol === 'http:' || url.protocol === 'https:' || /^data:image\//i.test(url.href) ? url.href : '';
   };
 
+  const unwanted = (el) => {
+    const hint = hintOf(el);
+    return kNegative.test(hint) && !kPositive.test(hint);
+  };
+
+  // A manual splits its text into sections, one element each: the best of
+  // them is only a part. The root grows to the smallest ancestor holding
+  // nearly all the text that the best one's outermost container holds
+  // outside unwanted parts (comments, sidebars), unless that ancestor is
+  // mostly links. It never grows over several articles: that is a list of
+  // teasers.
+  const kWholeShare = 0.95;
+  const kMaxRootLinks = 0.35;
+  const widenRoot = (best, mass) => {
+    const body = document.body;
+    const chain = [];
+    for (let el = best; el && el !== body && el !== document.documentElement; el = el.parentElement) {
+      if (el !== best && el.getElementsByTagName('article').length > 1) break;
+      chain.push(el);
+    }
+    if (!chain.length) return best;
+    const whole = mass.get(chain[chain.length - 1]) || 0;
+    const at = chain.findIndex((el) => (mass.get(el) || 0) >= kWholeShare * whole);
+    if (at <= 0) return best;
+    // Up to where the ancestors stop adding text: an introduction beside
+    // the sections comes in, the page's frame stays out.
+    let root = chain[at];
+    for (let i = at + 1; i < chain.length && (mass.get(chain[i]) || 0) > (mass.get(root) || 0); ++i) root = chain[i];
+    return linkDensity(root) <= kMaxRootLinks ? root : best;
+  };
+
   // The element that holds the article's text, or null.
   const findRoot = () => {
     for (const el of document.querySelectorAll('[itemprop="articleBody"]')) if (textOf(el).length > 500) return el;
@@ -88,6 +119,15 @@
     const scores = new Map();
     const add = (el, value) => {
       if (el && el !== top) scores.set(el, (scores.get(el) || 0) + value);
+    };
+    // The value of the paragraphs below each element with no unwanted part
+    // between them.
+    const mass = new Map();
+    const spread = (p, value) => {
+      for (let el = p.parentElement; el && el !== top; el = el.parentElement) {
+        mass.set(el, (mass.get(el) || 0) + value);
+        if (unwanted(el)) break;
+      }
     };
     for (const p of document.querySelectorAll('p, pre, blockquote')) {
       const text = textOf(p);
@@ -97,6 +137,7 @@
       const parent = p.parentElement;
       add(parent, value);
       if (parent) add(parent.parentElement, value / 2);
+      spread(p, value);
     }
     let best = null;
     let bestScore = 0;
@@ -112,7 +153,7 @@
         bestScore = score;
       }
     }
-    return best;
+    return best && widenRoot(best, mass);
   };
 
   // --- Cleaning: a copy of the root in fresh elements.
@@ -125,6 +166,7 @@
     'P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'UL', 'OL', 'LI', 'BLOCKQUOTE', 'PRE', 'FIGURE', 'FIGCAPTION', 'TABLE',
     'THEAD', 'TBODY', 'TR', 'TD', 'TH', 'HR', 'DL', 'DT', 'DD',
   ]);
+  const kHeadings = new Set(['H1', 'H2', 'H3', 'H4', 'H5', 'H6']);
   const kInlines = new Set([
     'A', 'EM', 'STRONG', 'B', 'I', 'U', 'CODE', 'SUB', 'SUP', 'SMALL', 'MARK', 'BR', 'SPAN', 'TIME', 'ABBR', 'Q', 'S',
     'DEL', 'INS', 'KBD',
@@ -157,6 +199,10 @@
     return [made];
   };
 
+  // The sign after a heading that links to the heading itself.
+  const kPermalinkSigns = /^[\s¶§🔗⚓#]*$/u;
+  const isPermalink = (a) => kPermalinkSigns.test(a.textContent) && attr(a, 'href').startsWith('#');
+  const kMaxContainerLinks = 0.6;
   const hasContent = (el) => collapse(el.textContent) !== '' || el.querySelector('img') !== null;
   const directTextOver = (el, length) => {
     for (const child of el.childNodes) {
@@ -171,12 +217,13 @@
     if (node.nodeType !== Node.ELEMENT_NODE || depth > kMaxDepth) return [];
     const tag = tagOf(node);
     if (kDropped.has(tag) || attr(node, 'aria-hidden') === 'true' || !shown(node)) return [];
-    const hint = hintOf(node);
-    if (kNegative.test(hint) && !kPositive.test(hint)) {
+    // A heading of the text stays whatever its class says ("groupheader").
+    if (!kHeadings.has(tag) && unwanted(node)) {
       const length = textOf(node).length;
       if (length < 200 || linkDensity(node, length) > 0.4) return [];
     }
     if (tag === 'IMG' || tag === 'PICTURE') return copyPicture(node);
+    if (tag === 'A' && isPermalink(node)) return [];
     const children = () => {
       const out = [];
       for (const child of node.childNodes) out.push(...copyNode(child, depth + 1));
@@ -197,7 +244,10 @@
       return tag === 'BR' || tag === 'HR' || hasContent(made) ? [made] : [];
     }
     // Any other element is a container: its content goes to its parent,
-    // in a paragraph of its own when it holds running text itself.
+    // in a paragraph of its own when it holds running text itself. One
+    // that is mostly links is a table of contents or a list of elsewheres.
+    const length = textOf(node).length;
+    if (length > 0 && linkDensity(node, length) > kMaxContainerLinks) return [];
     if (directTextOver(node, 40)) {
       const p = document.createElement('p');
       p.append(...children());
@@ -257,10 +307,19 @@
     const tail = title.slice(at + separator.length).trim();
     return tail.length >= 2 && tail.length <= 40 ? title.slice(0, at).trim() : title;
   };
+  // A heading's text without a trailing permalink sign.
+  const headingText = (el) => textOf(el).replace(/(\s+#|[\s¶§🔗⚓])+$/u, '');
+  // The first heading names the article when the document's title holds
+  // it; in a manual it names the first section ("Abstract").
   const titleOf = () => {
+    const og = metaContent('meta[property="og:title" i]');
+    if (og) return withoutSite(og);
     const h1 = document.querySelector('h1');
-    const title = metaContent('meta[property="og:title" i]') || (h1 ? textOf(h1) : '') || collapse(document.title);
-    return withoutSite(title);
+    const heading = h1 ? headingText(h1) : '';
+    const documentTitle = collapse(document.title);
+    const fold = (text) => text.toLocaleLowerCase();
+    if (heading && (!documentTitle || fold(documentTitle).includes(fold(heading)))) return withoutSite(heading);
+    return withoutSite(documentTitle || heading);
   };
   const siteOf = () => metaContent('meta[property="og:site_name" i]') || location.hostname.replace(/^www\./i, '');
   const bylineOf = () => {
@@ -293,6 +352,19 @@
     return time ? showDate(time.getAttribute('datetime')) : '';
   };
 
+  // The line of the byline (and often the date) that opens many articles:
+  // the overlay shows them above the text already.
+  const kBylineLineSlack = 60;
+  const dropBylineLine = (body, byline) => {
+    if (!byline) return;
+    const blocks = [...body.querySelectorAll('p, h2, h3, h4, h5, h6, li, dd, blockquote')].slice(0, 3);
+    const line = blocks.find((el) => {
+      const text = textOf(el);
+      return text.includes(byline) && text.length <= byline.length + kBylineLineSlack;
+    });
+    if (line) line.remove();
+  };
+
   // The article of the page, or null when it has none.
   const readArticle = () => {
     const root = findRoot();
@@ -301,14 +373,16 @@
     if (countWords(blockText(body)) < kMinWords) return null;
     const title = titleOf();
     const heading = body.querySelector('h1, h2');
-    if (heading && textOf(heading) === title) heading.remove();
+    if (heading && headingText(heading) === title) heading.remove();
+    const byline = bylineOf();
+    dropBylineLine(body, byline);
     const text = blockText(body);
     const words = countWords(text);
     const image = metaContent('meta[property="og:image" i]');
     return {
       title,
       site: siteOf(),
-      byline: bylineOf(),
+      byline,
       date: dateOf(),
       minutes: Math.max(1, Math.round(words / kWordsPerMinute)),
       lead: !body.querySelector('img') && image ? safePicture(image) : '',

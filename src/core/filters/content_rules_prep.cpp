@@ -1,7 +1,10 @@
 #include "core/filters/content_rules_prep.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -19,6 +22,20 @@ bool marker_exists(const std::filesystem::path& marker) {
   std::error_code ec;
   std::filesystem::file_status status = std::filesystem::status(marker, ec);
   return !ec && std::filesystem::exists(status);
+}
+
+// The rule JSON of a filter set as WebKit takes it; none without a
+// blocking rule.
+struct RuleJson {
+  std::string text;
+  size_t rules = 0;
+};
+
+std::optional<RuleJson> rule_json(const adblock::FilterSet& set) {
+  adblock::SplitRules split = adblock::split_content_rules(adblock::convert_to_content_rules(set));
+  if (split.blocking.empty()) return std::nullopt;
+  std::vector<adblock::ContentRule> selected = adblock::select_content_rules(std::move(split), kMaxContentRules);
+  return RuleJson{.text = adblock::content_rules_json(selected), .rules = selected.size()};
 }
 
 }  // namespace
@@ -44,12 +61,25 @@ ContentRulesPayload prepare_content_rules(const FilterSeed& seed, const std::fil
     set.add_list(text.value());
   }
 
-  adblock::SplitRules split = adblock::split_content_rules(adblock::convert_to_content_rules(set));
-  if (split.blocking.empty()) return {};
-  std::vector<adblock::ContentRule> selected = adblock::select_content_rules(std::move(split), kMaxContentRules);
-  std::string json = adblock::content_rules_json(selected);
-  log::info("orvel_browser::win::app", fmt::format("bộ luật chặn cho WebKit: {} luật", selected.size()));
-  return {std::move(key), std::move(json)};
+  std::optional<RuleJson> json = rule_json(set);
+  if (!json) return {};
+  log::info("orvel_browser::win::app", fmt::format("bộ luật chặn cho WebKit: {} luật", json->rules));
+  return {std::move(key), std::move(json->text)};
+}
+
+ContentRulesPayload start_content_rules(const FilterSeed& seed, const std::filesystem::path& folder) {
+  if (!seed.adblock) return {};
+  std::string key = filter_cache_key(folder, seed);
+  if (marker_exists(rule_list_marker_path(folder, key))) return {std::move(key), std::nullopt};
+  adblock::FilterSet set(true);
+  set.add_list(kBuiltinEssentials);
+  std::optional<RuleJson> json = rule_json(set);
+  if (!json) return {};
+  // Named by its content: a version whose built-in rules differ compiles
+  // its own.
+  std::string builtin = fmt::format("{}{:016x}", kBuiltinRulesKeyPrefix, std::hash<std::string>{}(json->text));
+  if (marker_exists(rule_list_marker_path(folder, builtin))) return {std::move(builtin), std::nullopt};
+  return {std::move(builtin), std::move(json->text)};
 }
 
 }  // namespace orvel::filters

@@ -26,6 +26,14 @@ std::optional<uint64_t> wall_clock_ms() {
   return static_cast<uint64_t>(ms);
 }
 
+// Why a list failed, for the user: the client's short Vietnamese words for
+// a transport failure, a sentence for an error status, else our own text.
+std::string reason_for_user(const net::HttpClient& client, const Error& error) {
+  std::string text = client.user_text(error);
+  if (text.starts_with("HTTP ")) return fmt::format("máy chủ trả lời lỗi {}", text);
+  return text;
+}
+
 }  // namespace
 
 std::map<std::string, std::string, std::less<>> catalogue_addresses() {
@@ -72,8 +80,7 @@ void run_filter_update(const FilterUpdateJob& job, FilterUpdateSink& sink) {
   (void)paths::make_private_dirs(job.folder);
 
   const std::vector<std::string> due = lists_to_fetch(job, wall_clock_ms());
-  size_t failures = 0;
-  bool downloaded = false;
+  ListFetches fetches;
   if (!due.empty()) {
     sink.status(fmt::format("Đang tải {} danh sách lọc…", due.size()));
     net::HttpOptions options = list_client_options(job.timeout, job.extra_ca);
@@ -86,10 +93,10 @@ void run_filter_update(const FilterUpdateJob& job, FilterUpdateSink& sink) {
       const std::string url = address != job.addresses.end() ? address->second : std::string(entry.url);
       auto stored = download_filter_list(client, url, job.folder, entry.id);
       if (stored) {
-        downloaded = true;
+        fetches.stored.emplace_back(entry.id);
       } else {
-        ++failures;
         log::warn(kLogTarget, fmt::format("tải {} thất bại: {}", entry.id, stored.message()));
+        fetches.failed.emplace(std::string(entry.id), reason_for_user(client, stored.error()));
       }
     }
   }
@@ -100,9 +107,10 @@ void run_filter_update(const FilterUpdateJob& job, FilterUpdateSink& sink) {
   sink.content_rules(prepare_content_rules(job.seed, job.folder));
   if (job.stop.stop_requested()) return;
   const size_t active = built.active.size();
+  const size_t failures = fetches.failed.size();
   std::string status = failures == 0 ? fmt::format("{} danh sách đang hoạt động", active)
                                      : fmt::format("{} danh sách hoạt động · {} lỗi tải", active, failures);
-  sink.engine(std::move(built.active), std::move(status), std::move(built.engine), built.rules, downloaded);
+  sink.engine(std::move(built.active), std::move(status), std::move(built.engine), built.rules, std::move(fetches));
 }
 
 }  // namespace orvel::filters

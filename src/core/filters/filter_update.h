@@ -18,6 +18,7 @@
 #include "core/adblock/engine.h"
 #include "core/filters/content_rules_prep.h"
 #include "core/filters/filter_catalogue.h"
+#include "core/filters/list_fetches.h"
 
 namespace orvel::filters {
 
@@ -48,7 +49,7 @@ class FilterUpdateSink {
   virtual void status(std::string text) = 0;
   virtual void content_rules(ContentRulesPayload payload) = 0;
   virtual void engine(std::vector<std::string> lists, std::string status, std::shared_ptr<const adblock::Engine> engine,
-                      uint64_t rules, bool downloaded) = 0;
+                      uint64_t rules, ListFetches fetches) = 0;
 };
 
 // A run asked to stop leaves out the steps still to come.

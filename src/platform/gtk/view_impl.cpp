@@ -210,6 +210,8 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
 
 ViewImpl::~ViewImpl() {
   g_cancellable_cancel(cancel_.get());
+  for (const auto& decision : held_navigations_) webkit_policy_decision_ignore(decision.get());
+  held_navigations_.clear();
   platform_.remove_view(view_.get());
   g_signal_handlers_disconnect_by_data(content_.get(), &deliver_);
   g_signal_handlers_disconnect_by_data(view_.get(), this);
@@ -517,8 +519,18 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     if (hooks.windows_without_gesture && hooks.windows_without_gesture(uri ? uri : "")) {
       self->allow_windows_without_gesture(true);
     }
+    if (hooks.hold_navigation && hooks.hold_navigation()) {
+      self->held_navigations_.push_back(Ref<WebKitPolicyDecision>::share(decision));
+      return TRUE;
+    }
     return FALSE;
   });
+}
+
+void ViewImpl::release_navigations() {
+  std::vector<Ref<WebKitPolicyDecision>> held = std::move(held_navigations_);
+  held_navigations_.clear();
+  for (const auto& decision : held) webkit_policy_decision_use(decision.get());
 }
 
 GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {

@@ -51,6 +51,7 @@ class ViewImpl final : public WebView {
   void print() override;
   void clear_website_data(std::function<void()> done) override;
   void set_rule_list(std::shared_ptr<RuleList> list) override;
+  void release_navigations() override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
   uint32_t page_id() const override { return page_id_; }
@@ -115,7 +116,8 @@ class ViewImpl final : public WebView {
   ViewSpec spec_;
   Ref<WebKitWebView> view_;
   Ref<WebKitUserContentManager> content_;
-  Ref<GCancellable> cancel_;  // pending script results and snapshots of this view
+  Ref<GCancellable> cancel_;                                 // pending script results and snapshots of this view
+  std::vector<Ref<WebKitPolicyDecision>> held_navigations_;  // answered by release_navigations
   BridgeHandler deliver_;
   gulong layer_handler_ = 0;
   // The address of the document the main frame committed last, and whether

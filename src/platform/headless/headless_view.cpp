@@ -151,6 +151,7 @@ bool HeadlessView::decide_navigation(const std::string& url) {
   const std::optional<std::string> document = committed_.empty() ? std::nullopt : std::optional(committed_);
   if (spec_.hooks.allow_document_navigation && !spec_.hooks.allow_document_navigation(url, document)) return false;
   if (spec_.hooks.navigation_decided) spec_.hooks.navigation_decided(url);
+  if (spec_.hooks.hold_navigation && spec_.hooks.hold_navigation()) ++held_navigations_;
   return true;
 }
 

@@ -44,6 +44,7 @@ class HeadlessView final : public WebView {
   void print() override;
   void clear_website_data(std::function<void()> done) override;
   void set_rule_list(std::shared_ptr<RuleList> list) override;
+  void release_navigations() override { held_navigations_ = 0; }
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
   uint32_t page_id() const override { return page_id_; }
@@ -92,6 +93,8 @@ class HeadlessView final : public WebView {
   // A navigation of the page to `url` is decided, as the engine's policy
   // check does before the request leaves; false when the browser refused it.
   bool decide_navigation(const std::string& url);
+  // Decided navigations the view's hook keeps waiting, until released.
+  size_t held_navigations() const { return held_navigations_; }
   // A download of the page begins: what the browser chose for it, if
   // anything. An accepted one runs on the platform until the test ends it
   // there (HeadlessPlatform::end_download).
@@ -127,6 +130,7 @@ class HeadlessView final : public WebView {
   Bytes history_;
   std::shared_ptr<RuleList> rules_;
   uint32_t page_id_;
+  size_t held_navigations_ = 0;
 };
 
 }  // namespace orvel::platform

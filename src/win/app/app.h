@@ -334,6 +334,9 @@ struct App {
   std::string filter_status = "Bộ lọc tích hợp";
   uint64_t filter_rule_count = 0;
   std::vector<std::string> filter_list_ids;  // the downloaded lists in use
+  // Why the last download of each list that failed failed, until one
+  // succeeds; the settings page shows it.
+  std::map<std::string, std::string, std::less<>> filter_failures;
   bool filter_update_running = false;
   // A filtering change made while a run was going: the one run that
   // follows it, started when the running one's engine arrives.

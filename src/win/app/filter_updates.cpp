@@ -14,7 +14,13 @@ json::Value filters_json(const App& app) {
   return {{"status", app.filter_status},
           {"rules", app.filter_rule_count},
           {"lists", app.filter_list_ids},
+          {"failed", app.filter_failures},
           {"busy", app.filter_update_running}};
+}
+
+void note_list_fetches(App& app, const filters::ListFetches& fetches) {
+  for (const std::string& id : fetches.stored) app.filter_failures.erase(id);
+  for (const auto& [id, reason] : fetches.failed) app.filter_failures.insert_or_assign(id, reason);
 }
 namespace {
 
@@ -31,7 +37,10 @@ void update_filters(App& app, bool download, bool force) {
                                .download = download,
                                .force = force,
                                .folder = filters_dir(),
-                               .addresses = filters::catalogue_addresses()};
+                               .addresses = filters::catalogue_addresses(),
+                               // The test authority that the update check trusts (a test
+                               // build's --test-ca-file) vouches for the lists' servers too.
+                               .extra_ca = app.updates.extra_ca};
   if (app.start_filter_run) {
     app.start_filter_run(std::move(job), app.proxy);
     return;

@@ -10,6 +10,10 @@ namespace orvel::win {
 // The filter status as the window and the settings page show it.
 json::Value filters_json(const App& app);
 
+// A list stored clears its failure; a list that failed notes why, until a
+// later run stores it.
+void note_list_fetches(App& app, const filters::ListFetches& fetches);
+
 // Starts a run; nothing while one runs.
 void update_filters(App& app, bool download, bool force);
 

@@ -18,12 +18,14 @@ class ProxySink final : public filters::FilterUpdateSink {
                          AppEvent::ContentRules{.key = std::move(payload.key), .rules = std::move(payload.json)});
   }
   void engine(std::vector<std::string> lists, std::string status, std::shared_ptr<const adblock::Engine> engine,
-              uint64_t rules, bool downloaded) override {
+              uint64_t rules, filters::ListFetches fetches) override {
+    const bool downloaded = !fetches.stored.empty();
     (void)send_app_event(proxy_, AppEvent::FilterEngine{.lists = std::move(lists),
                                                         .status = std::move(status),
                                                         .engine = std::move(engine),
                                                         .rules = rules,
-                                                        .downloaded = downloaded});
+                                                        .downloaded = downloaded,
+                                                        .fetches = std::move(fetches)});
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "core/json/value.h"
 #include "core/tabs/security.h"
 #include "win/app/icon_fetches.h"
+#include "win/content/content_rules.h"
 #include "win/content/page_scripts.h"
 #include "win/content/view_ops.h"
 #include "win/content/view_rules.h"
@@ -83,10 +84,16 @@ void poll_content_view(ContentRegistry& registry, PolledView& entry, platform::I
 }
 
 void poll_content_views(ContentRegistry& registry, platform::Instant now) {
+  // A start's list that takes too long holds the first pages no longer.
+  if (registry.shared.start_rules_pending && now >= registry.shared.start_rules_until) release_start_hold(registry);
   // A copy: views made or dropped while the pass runs do not disturb it.
   const std::vector<std::shared_ptr<PolledView>> views = registry.views;
-  for (const auto& entry : views)
-    if (entry->view) poll_one(*entry, registry, now);
+  for (const auto& entry : views) {
+    if (!entry->view) continue;
+    // Nothing a view held waits past the hold, whenever it was held.
+    if (!registry.shared.start_rules_pending) entry->view->release_navigations();
+    poll_one(*entry, registry, now);
+  }
 }
 
 }  // namespace orvel::win

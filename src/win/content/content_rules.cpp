@@ -27,10 +27,17 @@ struct Request {
   fs::path folder;
   std::string key;
   uint64_t number = 0;
+  // A start's list: current also when overtaken, as long as nothing is.
+  bool start = false;
 };
 
 bool latest(const ContentRegistry& registry, const Request& request) {
   return registry.shared.rules_requested == request.number;
+}
+
+// Whether a completed list becomes current.
+bool takes_over(const ContentRegistry& registry, const Request& request) {
+  return latest(registry, request) || (request.start && !registry.shared.rule_list);
 }
 
 void write_marker(const fs::path& path) {
@@ -65,7 +72,7 @@ std::optional<std::string> last_good_key(const fs::path& folder) {
 void prune_content_rule_lists(const Request& request, std::optional<std::vector<std::string>> ids) {
   if (!ids) return;
   for (const std::string& id : *ids) {
-    if (id == request.key) continue;
+    if (id == request.key || id.starts_with(filters::kBuiltinRulesKeyPrefix)) continue;
     request.store->remove(id, [](std::string) {});
     remove_marker(request.folder, id);
   }
@@ -77,9 +84,11 @@ void on_rule_list_looked_up(const Request& request, std::shared_ptr<platform::Ru
   if (!list) {
     log::warn(kTarget, fmt::format("không nạp được bộ luật chặn đã biên dịch: {}", error));
     remove_marker(request.folder, request.key);
+    if (registry && request.start) release_start_hold(*registry);
     return;
   }
-  if (registry && latest(*registry, request)) set_content_rule_list(*registry, std::move(list), request.platform.now());
+  if (registry && takes_over(*registry, request))
+    set_content_rule_list(*registry, std::move(list), request.platform.now());
 }
 
 void look_up(Request request) {
@@ -95,6 +104,7 @@ void on_rule_list_compiled(Request request, platform::Instant started, std::shar
   auto registry = request.registry.lock();
   if (!list) {
     log::warn(kTarget, fmt::format("WebKit không biên dịch được bộ luật chặn: {}", error));
+    if (registry && request.start) release_start_hold(*registry);
     // Nothing in force (a fresh start) while a list compiled before is
     // still stored: that one blocks rather than nothing.
     if (!registry || !latest(*registry, request) || registry->shared.rule_list) return;
@@ -105,7 +115,14 @@ void on_rule_list_compiled(Request request, platform::Instant started, std::shar
     return;
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(request.platform.now() - started).count();
-  log::info(kTarget, fmt::format("WebKit đã biên dịch bộ luật chặn ({} ms)", ms));
+  const bool builtin = request.key.starts_with(filters::kBuiltinRulesKeyPrefix);
+  log::info(kTarget, fmt::format("WebKit đã biên dịch bộ luật chặn{} ({} ms)", builtin ? " tích hợp" : "", ms));
+  if (registry && request.start && !latest(*registry, request)) {
+    // Kept for the starts to come; in force while nothing else is.
+    write_marker(filters::rule_list_marker_path(request.folder, request.key));
+    if (takes_over(*registry, request)) set_content_rule_list(*registry, std::move(list), request.platform.now());
+    return;
+  }
   if (!registry || !latest(*registry, request)) {
     // An older request that a later one overtook: its list stays stored
     // unless the later one wants a list of another key.
@@ -118,6 +135,8 @@ void on_rule_list_compiled(Request request, platform::Instant started, std::shar
   }
   write_marker(filters::rule_list_marker_path(request.folder, request.key));
   set_content_rule_list(*registry, std::move(list), request.platform.now());
+  // The start's list stands in until the run's: the store keeps the rest.
+  if (request.start) return;
   auto store = request.store;
   store->identifiers([request = std::move(request)](std::optional<std::vector<std::string>> ids) {
     auto live = request.registry.lock();
@@ -134,10 +153,21 @@ void set_content_rule_list(ContentRegistry& registry, std::shared_ptr<platform::
   else
     shared.rule_list.reset();
   poll_content_views(registry, now);
+  // Each view has its list now: what it held may leave.
+  release_start_hold(registry);
 }
 
-void install_content_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
-                           const fs::path& folder, std::optional<std::string> key, std::optional<std::string> rules) {
+void release_start_hold(ContentRegistry& registry) {
+  if (!registry.shared.start_rules_pending) return;
+  registry.shared.start_rules_pending = false;
+  for (const auto& entry : registry.views)
+    if (entry && entry->view) entry->view->release_navigations();
+}
+
+namespace {
+
+void install(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry, const fs::path& folder,
+             std::optional<std::string> key, std::optional<std::string> rules, bool start) {
   if (!platform.on_main_thread()) return;
   ContentShared& shared = registry->shared;
   const uint64_t number = ++shared.rules_requested;
@@ -148,13 +178,14 @@ void install_content_rules(platform::Platform& platform, const std::shared_ptr<C
   }
   (void)paths::make_private_dirs(folder / "webkit");
   std::shared_ptr<platform::RuleStore> store = platform.open_rule_store((folder / "webkit").string());
-  if (!store) return;
+  if (!store) return release_start_hold(*registry);
   Request request{.platform = platform,
                   .registry = registry,
                   .store = store,
                   .folder = folder,
                   .key = std::move(*key),
-                  .number = number};
+                  .number = number,
+                  .start = start};
   if (!rules) {
     look_up(std::move(request));
     return;
@@ -165,6 +196,23 @@ void install_content_rules(platform::Platform& platform, const std::shared_ptr<C
                  [request = std::move(request), started](std::shared_ptr<platform::RuleList> list, std::string error) {
                    on_rule_list_compiled(request, started, std::move(list), error);
                  });
+}
+
+}  // namespace
+
+void install_content_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
+                           const fs::path& folder, std::optional<std::string> key, std::optional<std::string> rules) {
+  install(platform, registry, folder, std::move(key), std::move(rules), false);
+}
+
+void install_start_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
+                         const fs::path& folder, const FilterSeed& seed, std::chrono::milliseconds hold) {
+  if (!platform.on_main_thread()) return;
+  filters::ContentRulesPayload payload = filters::start_content_rules(seed, folder);
+  if (!payload.key) return;
+  registry->shared.start_rules_pending = true;
+  registry->shared.start_rules_until = platform.now() + hold;
+  install(platform, registry, folder, std::move(payload.key), std::move(payload.json), true);
 }
 
 }  // namespace orvel::win

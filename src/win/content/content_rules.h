@@ -4,11 +4,13 @@
 // platform's rule store when a filter run hands its rules over, made
 // current, and the store pruned to it. Main thread only.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/filters/filter_catalogue.h"
 #include "platform/platform.h"
 #include "win/content/content_registry.h"
 
@@ -21,6 +23,16 @@ namespace orvel::win {
 void install_content_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
                            const std::filesystem::path& folder, std::optional<std::string> key,
                            std::optional<std::string> rules);
+
+// At start-up, before the first views: the list a start can have at once
+// (the compiled one of the current lists, else the built-in rules), made
+// current when it comes unless a later request's list came first. The
+// views' navigations wait for it, `hold` at the longest.
+void install_start_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
+                         const std::filesystem::path& folder, const FilterSeed& seed, std::chrono::milliseconds hold);
+
+// Lets the navigations held for the start's list go ahead.
+void release_start_hold(ContentRegistry& registry);
 
 // Makes `list` (or none) the current list under a new number and brings
 // every view in line at once.

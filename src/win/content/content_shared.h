@@ -34,6 +34,11 @@ struct ContentShared {
   // later request was made neither becomes current nor prunes the store.
   uint64_t rules_requested = 0;
   std::optional<std::string> requested_key;  // the latest request's key
+  // A start's first list is on its way: the views' navigations wait for it
+  // (until `start_rules_until` at the latest), so that a first page's
+  // requests never leave unfiltered.
+  bool start_rules_pending = false;
+  platform::Instant start_rules_until{};
   bool https_only = true;
   bool ask_download = false;
   // The download folder setting as it stands: each download reads it when

@@ -102,6 +102,13 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
     return live && popups_allowed_for_host(live->shared.popup_allow, url_host(url).value_or(""));
   };
   spec.windows_without_gesture = spec.hooks.windows_without_gesture(request.url);
+  // Until a start's first list is in force, the requests of the pages
+  // made for the start wait for it.
+  if (registry->shared.start_rules_pending)
+    spec.hooks.hold_navigation = [weak_registry = std::weak_ptr<ContentRegistry>(registry)] {
+      auto live = weak_registry.lock();
+      return live && live->shared.start_rules_pending;
+    };
 
   // Loads that start and end between two passes of the poll are read as
   // the engine reports them.

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/filters/list_fetches.h"
 #include "core/net/net_error.h"
 #include "platform/event_loop.h"
 
@@ -293,7 +294,8 @@ struct AppEvent {
     std::string status{};
     std::shared_ptr<const adblock::Engine> engine{};
     uint64_t rules = 0;
-    bool downloaded = false;
+    bool downloaded = false;  // at least one list was stored
+    filters::ListFetches fetches{};
   };
   struct FilterStatus {
     std::string status{};

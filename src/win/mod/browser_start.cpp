@@ -14,6 +14,7 @@
 #include "win/app/site_icons.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/app/window_state.h"
+#include "win/content/content_rules.h"
 #include "win/multiwin/window_build.h"
 #include "win/multiwin/window_geometry.h"
 
@@ -100,6 +101,13 @@ void BrowserStartServices::watch_hangs(App& app) {
 
 void BrowserStartServices::update_filters(App& app, bool download, bool force) {
   win::update_filters(app, download, force);
+}
+
+void BrowserStartServices::install_start_rules(App& app) {
+  // Long enough for a look-up or the built-in rules' compile on a busy
+  // machine; a first page never waits for more.
+  constexpr auto kHold = std::chrono::milliseconds(1500);
+  win::install_start_rules(app.platform, app.content, filters_dir(), filter_seed(app.settings), kHold);
 }
 
 void BrowserStartServices::migrate_site_icons(App& app) {

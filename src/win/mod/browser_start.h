@@ -38,6 +38,7 @@ class BrowserStartServices : public StartServices {
   // Turns on the watch that finds pages which stopped answering.
   void watch_hangs(App& app) override;
   void update_filters(App& app, bool download, bool force) override;
+  void install_start_rules(App& app) override;
   void migrate_site_icons(App& app) override;
   // Skipped, logged, when the source is no longer one the scan finds.
   void start_import(App& app, const SyncSource& source, uint64_t request) override;

@@ -95,6 +95,7 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
 
   window.show_main_window(*app);
 
+  services.install_start_rules(*app);
   open_first_pages(*app, window, pinned_only);
 
   services.update_filters(*app, true, false);

@@ -43,6 +43,8 @@ class StartServices {
   virtual void load_usage(App&) {}
   virtual void watch_hangs(App&) {}
   virtual void update_filters(App&, bool /*download*/, bool /*force*/) {}
+  // Before the first pages: the content rules a start can have at once.
+  virtual void install_start_rules(App&) {}
   virtual void migrate_site_icons(App&) {}
   virtual void start_import(App&, const SyncSource&, uint64_t /*request*/) {}
 };

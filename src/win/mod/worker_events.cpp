@@ -18,11 +18,10 @@ namespace {
 constexpr std::string_view kTarget = "orvel_browser::win::app";
 
 json::Value filters_message(const App& app, bool busy) {
-  return {{"type", "filters"},
-          {"status", app.filter_status},
-          {"rules", app.filter_rule_count},
-          {"lists", app.filter_list_ids},
-          {"busy", busy}};
+  json::Value message = filters_json(app);
+  message["type"] = "filters";
+  message["busy"] = busy;
+  return message;
 }
 
 // Item pages of the extension store in the profile's tabs learn how the
@@ -101,6 +100,7 @@ void handle(EventEnv& env, AppEvent::FilterEngine event) {
   // count stays.
   if (event.rules != 0) app.filter_rule_count = event.rules;
   app.filter_status = std::move(event.status);
+  note_list_fetches(app, event.fetches);
   app.filter_update_running = false;
   if (event.downloaded) {
     app.settings.last_filter_update = static_cast<uint64_t>(log::epoch_ms_now());

@@ -85,6 +85,35 @@ TEST(PrepareContentRules, MarkerMeansLookUpOnly) {
   EXPECT_TRUE(other.json);
 }
 
+// What a start puts in force before its filter run: the current lists'
+// compiled set when the store holds it, else the built-in rules, compiled
+// once under a key of their own and looked up from then on.
+TEST(StartContentRules, TheStoredSetElseTheBuiltinRulesCompiledOnce) {
+  testing::TempDir dir;
+  testing::write_bytes(dir / "easylist.txt", "||ad.example^\n");
+  const FilterSeed seed{{"easylist"}, true, true};
+  EXPECT_FALSE(start_content_rules(FilterSeed{{"easylist"}, false, true}, dir.path()).key);
+
+  // Lists present but never compiled: the built-in rules, not the lists'.
+  ContentRulesPayload first = start_content_rules(seed, dir.path());
+  ASSERT_TRUE(first.key);
+  EXPECT_TRUE(first.key->starts_with(kBuiltinRulesKeyPrefix)) << *first.key;
+  EXPECT_EQ(first.json, essentials_json());
+  EXPECT_EQ(first.json->find("example"), std::string::npos);
+
+  testing::write_bytes(rule_list_marker_path(dir.path(), *first.key), "");
+  ContentRulesPayload again = start_content_rules(seed, dir.path());
+  EXPECT_EQ(again.key, first.key);
+  EXPECT_FALSE(again.json);
+
+  // Once the lists' set is compiled, a start looks that one up.
+  const std::string key = filter_cache_key(dir.path(), seed);
+  testing::write_bytes(rule_list_marker_path(dir.path(), key), "");
+  ContentRulesPayload stored = start_content_rules(seed, dir.path());
+  EXPECT_EQ(stored.key, key);
+  EXPECT_FALSE(stored.json);
+}
+
 TEST(PrepareContentRules, ExceptionsAreNeverDroppedByTheCap) {
   testing::TempDir dir;
   std::string list;

@@ -56,6 +56,7 @@ struct RecordingSink : FilterUpdateSink {
   std::string final_status;
   std::shared_ptr<const adblock::Engine> built;
   bool downloaded = false;
+  ListFetches fetches;
 
   void status(std::string text) override {
     order.push_back("status");
@@ -66,12 +67,13 @@ struct RecordingSink : FilterUpdateSink {
     rules = std::move(payload);
   }
   void engine(std::vector<std::string> active, std::string status, std::shared_ptr<const adblock::Engine> engine,
-              uint64_t, bool was_downloaded) override {
+              uint64_t, ListFetches fetched) override {
     order.push_back("engine");
     lists = std::move(active);
     final_status = std::move(status);
     built = std::move(engine);
-    downloaded = was_downloaded;
+    downloaded = !fetched.stored.empty();
+    fetches = std::move(fetched);
   }
 };
 
@@ -137,23 +139,43 @@ TEST_F(FilterUpdateTest, AFailedListKeepsItsOldFileAndIsCounted) {
     TestWebServer::Answer answer;
     std::string url;    // instead of the main server's, when set
     std::string error;  // the reason: exact when the wording is ours, else a part of the client's
+    std::string shown;  // the reason the user reads
     std::chrono::milliseconds timeout{10'000};
   };
   const std::vector<Case> cases = {
       {"html page",
        {200, "", "<!DOCTYPE html>\n<html><body>||ads ##x</body></html>", false},
        "",
+       "nội dung tải về không phải danh sách lọc",
        "nội dung tải về không phải danh sách lọc"},
       {"upper-case html",
        {200, "", "<HTML>\n||ads.example^\n</HTML>", false},
        "",
+       "nội dung tải về không phải danh sách lọc",
        "nội dung tải về không phải danh sách lọc"},
-      {"not found", {404, "", "! missing", false}, "", "HTTP 404"},
-      {"32 MiB and a byte", {200, "", too_big, false}, "", "33554432"},
-      {"invalid utf-8", {200, "", "! Title\n||ads\xff\xfe.example^\n", false}, "", "UTF-8"},
-      {"unknown authority", {}, stranger.url("/easylist.txt"), "certificate"},
-      {"redirect to http", {302, "Location: " + plain.url("/easylist.txt") + "\r\n", "", false}, "", "rotocol"},
-      {"trickle past the time-out", {200, "", "", true}, "", "timed out", std::chrono::milliseconds(3'000)},
+      {"not found", {404, "", "! missing", false}, "", "HTTP 404", "máy chủ trả lời lỗi HTTP 404"},
+      {"32 MiB and a byte", {200, "", too_big, false}, "", "33554432", "nội dung lớn hơn 33554432 byte"},
+      {"invalid utf-8",
+       {200, "", "! Title\n||ads\xff\xfe.example^\n", false},
+       "",
+       "UTF-8",
+       "nội dung không phải UTF-8 hợp lệ"},
+      {"unknown authority",
+       {},
+       stranger.url("/easylist.txt"),
+       "certificate",
+       "chứng chỉ bảo mật của máy chủ không đáng tin"},
+      {"redirect to http",
+       {302, "Location: " + plain.url("/easylist.txt") + "\r\n", "", false},
+       "",
+       "rotocol",
+       "địa chỉ không được hỗ trợ"},
+      {"trickle past the time-out",
+       {200, "", "", true},
+       "",
+       "timed out",
+       "máy chủ không trả lời kịp",
+       std::chrono::milliseconds(3'000)},
   };
 
   for (const auto& c : cases) {
@@ -179,6 +201,8 @@ TEST_F(FilterUpdateTest, AFailedListKeepsItsOldFileAndIsCounted) {
     EXPECT_EQ(sink.lists, (std::vector<std::string>{"easylist", "easyprivacy"}));
     EXPECT_EQ(sink.final_status, "2 danh sách hoạt động · 1 lỗi tải");
     EXPECT_TRUE(sink.downloaded);  // easyprivacy was stored
+    EXPECT_EQ(sink.fetches.stored, std::vector<std::string>{"easyprivacy"});
+    EXPECT_EQ(sink.fetches.failed, (std::map<std::string, std::string, std::less<>>{{"easylist", c.shown}}));
     const auto warnings = download_warnings(log);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].starts_with("tải easylist thất bại: ")) << warnings[0];

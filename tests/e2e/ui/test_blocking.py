@@ -1,8 +1,8 @@
 """Blocking in real pages, with the real lists: the browser starts on a data
 folder seeded with EasyList and EasyPrivacy (fresh, so nothing is
 downloaded), compiles their network rules once, and from the second start
-on only looks them up. Listed requests of a page never reach the test's
-server; a site's shield switch lets them through and back; an ad pop-up
+on only looks them up, in time for the first page of the start. Listed
+requests of a page never reach the test's server; a site's shield switch lets them through and back; an ad pop-up
 from a real click is refused and counted; the rules follow a navigation
 from an excepted site before its first request leaves.
 
@@ -238,6 +238,19 @@ class Blocking(unittest.TestCase):
             self.open(other.url("/ads"))
             report = other.wait_report(timeout=60)
         self.assertEqual((report["slot"], report["story"]), ("none", "block"), report)
+        browser.__exit__(None, None, None)
+
+    def test_6_the_first_page_of_a_start_is_filtered_from_its_first_load(self):
+        # The page comes with the start, before the filter run has said
+        # anything: the rules compiled by an earlier start are in force
+        # before its first request leaves.
+        self.fresh()
+        browser = Browser("--automation", self.server.url("/ads"), data_dir=self.data_dir).__enter__()
+        self.addCleanup(browser.__exit__, None, None, None)
+        self.browser = browser
+        self.server.wait_report(timeout=60)
+        wait_until(lambda: self.server.hits["/img/logo.png"] == 1, timeout=10, what="the unlisted image")
+        self.assertEqual(self.hits("/adengine.js", "/pixel.gif"), [0, 0])
         browser.__exit__(None, None, None)
 
 

@@ -215,6 +215,48 @@ TEST_F(ContentRules, ViewsCarryTheListOnlyWhereTheShieldsAreUp) {
   EXPECT_THAT(stored(), ElementsAre("00000000000000aa"));
 }
 
+// A start with nothing compiled for its lists yet: the built-in rules,
+// compiled at once, are in force before the first page's requests leave,
+// and stay stored for later starts when the run's list takes over.
+TEST_F(ContentRules, AStartsListHoldsTheFirstPageUntilItIsInForce) {
+  const FilterSeed seed{{}, true, true};
+  // A view of before the start's request has nothing to wait for.
+  ContentView before = make({.url = "https://z.example/", .view_id = 9});
+  install_start_rules(desktop, registry, dir.path(), seed, std::chrono::seconds(5));
+  ContentView view = make({.url = "https://a.example/", .view_id = 1});
+  ASSERT_TRUE(page(before).decide_navigation("https://z.example/"));
+  EXPECT_EQ(page(before).held_navigations(), 0u);
+  ASSERT_TRUE(page(view).decide_navigation("https://a.example/"));
+  EXPECT_EQ(page(view).held_navigations(), 1u);
+
+  // The run's list is asked for before the start's has compiled.
+  install("00000000000000aa", kRules);
+  desktop.finish_pending();
+  EXPECT_EQ(page(view).held_navigations(), 0u);
+  EXPECT_EQ(current(), "00000000000000aa");
+  EXPECT_EQ(carried(view), "00000000000000aa");
+  const std::vector<std::string> kept = stored();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_TRUE(std::ranges::any_of(kept, [](const std::string& id) { return id.starts_with("builtin-"); }));
+
+  // The next start looks the built-in list up, and holds no longer than it
+  // may when it does not come.
+  install_start_rules(desktop, registry, dir.path(), seed, std::chrono::milliseconds(0));
+  ContentView next = make({.url = "https://b.example/", .view_id = 2});
+  ASSERT_TRUE(page(next).decide_navigation("https://b.example/"));
+  EXPECT_EQ(page(next).held_navigations(), 1u);
+  poll();
+  EXPECT_EQ(page(next).held_navigations(), 0u);
+}
+
+// With ad blocking off a start holds nothing.
+TEST_F(ContentRules, AStartWithoutAdBlockingHoldsNothing) {
+  install_start_rules(desktop, registry, dir.path(), FilterSeed{{}, false, true}, std::chrono::seconds(5));
+  ContentView view = make({.url = "https://a.example/", .view_id = 1});
+  ASSERT_TRUE(page(view).decide_navigation("https://a.example/"));
+  EXPECT_EQ(page(view).held_navigations(), 0u);
+}
+
 TEST_F(ContentRules, ADecidedNavigationTakesTheTargetsListBeforeItsRequestLeaves) {
   registry->shared.shields.exceptions = {"localhost"};
   ContentView view = showing("http://localhost:8080/", 1);

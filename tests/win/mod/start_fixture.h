@@ -62,7 +62,7 @@ class StandInWindow final : public StartWindow {
   }
 };
 
-class RecordingServices final : public StartServices {
+class RecordingStartServices final : public StartServices {
  public:
   std::vector<std::string> calls;
 
@@ -86,7 +86,7 @@ struct StartFixture {
   platform::HeadlessPlatform desktop;
   AppLoop loop{desktop};
   StandInWindow window;
-  RecordingServices services;
+  RecordingStartServices services;
 
   StartFixture() { orvel::testing::use_data_key(std::nullopt); }
 

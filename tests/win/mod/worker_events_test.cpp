@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "win/app/filter_updates.h"
 #include "win/mod/user_event_fixture.h"
 
 namespace orvel::win {
@@ -47,17 +48,20 @@ TEST_F(WorkerEvents, FilterProgressAndResultReachTheInternalPages) {
 
   dispatch(AppEvent::FilterStatus{.status = "Đang tải 2 danh sách lọc…"});
   EXPECT_EQ(
-      page_messages(settings_page,
-                    R"({"busy":true,"lists":[],"rules":41000,"status":"Đang tải 2 danh sách lọc…","type":"filters"})"),
+      page_messages(
+          settings_page,
+          R"({"busy":true,"failed":{},"lists":[],"rules":41000,"status":"Đang tải 2 danh sách lọc…","type":"filters"})"),
       1u);
   EXPECT_TRUE(app.win.state_dirty);
 
   // Loaded from the cache: no count, nothing downloaded.
   app.win.state_dirty = false;
   dispatch(AppEvent::FilterEngine{.lists = {"vn"}, .status = "Bộ lọc tích hợp", .rules = 0, .downloaded = false});
-  EXPECT_EQ(page_messages(settings_page,
-                          R"({"busy":false,"lists":["vn"],"rules":41000,"status":"Bộ lọc tích hợp","type":"filters"})"),
-            1u);
+  EXPECT_EQ(
+      page_messages(
+          settings_page,
+          R"({"busy":false,"failed":{},"lists":["vn"],"rules":41000,"status":"Bộ lọc tích hợp","type":"filters"})"),
+      1u);
   EXPECT_EQ(app.settings.last_filter_update, 123u);
   EXPECT_FALSE(app.settings_dirty);
   EXPECT_FALSE(app.filter_update_running);
@@ -71,6 +75,32 @@ TEST_F(WorkerEvents, FilterProgressAndResultReachTheInternalPages) {
 
   EXPECT_THAT(fake.calls, ElementsAre("install_filter_engine", "install_filter_engine"));
   EXPECT_EQ(page_messages(web_page, "filters"), 0u);
+}
+
+TEST_F(WorkerEvents, AFailedListSaysWhyUntilADownloadOfItSucceeds) {
+  const auto failed_of = [&] { return filters_json(app)["failed"].dump(); };
+  app.filter_update_running = true;
+  dispatch(AppEvent::FilterEngine{
+      .status = "0 danh sách hoạt động · 2 lỗi tải",
+      .fetches = {.failed = {{"easylist", "máy chủ từ chối kết nối"}, {"abpvn", "máy chủ trả lời lỗi HTTP 503"}}}});
+  EXPECT_EQ(page_messages(settings_page,
+                          R"("failed":{"abpvn":"máy chủ trả lời lỗi HTTP 503","easylist":"máy chủ từ chối kết nối"})"),
+            1u);
+  // Nothing stored: the next start tries again.
+  EXPECT_EQ(app.settings.last_filter_update, 0u);
+
+  // A run that fetched neither keeps both; one that stored a list clears it.
+  app.filter_update_running = true;
+  dispatch(AppEvent::FilterEngine{.status = "0 danh sách đang hoạt động"});
+  EXPECT_EQ(failed_of(), R"({"abpvn":"máy chủ trả lời lỗi HTTP 503","easylist":"máy chủ từ chối kết nối"})");
+  app.filter_update_running = true;
+  dispatch(
+      AppEvent::FilterEngine{.lists = {"abpvn"},
+                             .status = "1 danh sách hoạt động · 1 lỗi tải",
+                             .downloaded = true,
+                             .fetches = {.stored = {"abpvn"}, .failed = {{"easylist", "máy chủ không trả lời kịp"}}}});
+  EXPECT_EQ(failed_of(), R"({"easylist":"máy chủ không trả lời kịp"})");
+  EXPECT_EQ(page_messages(settings_page, R"("failed":{"easylist":"máy chủ không trả lời kịp"})"), 1u);
 }
 
 TEST_F(WorkerEvents, FetchedIconsReloadOnTheInternalPages) {
