@@ -7,9 +7,13 @@
 // BM_FlushRound is the tick's flush: the time it reports is the main
 // thread's, summed over the slices of the copy (the target: at most 5 ms
 // at 400,000 visits, and no slice longer than that); "longest slice ms" is
-// the longest the main thread is held at once, and "written after ms" when
-// the worker's write is done, the slices taken back to back.
+// the longest the main thread is held at once ("longest slice cpu ms" the
+// same in the thread's own processor time, which leaves out the time a busy
+// machine gives other programs), and "written after ms" when the worker's
+// write is done, the slices taken back to back.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <thread>
@@ -23,6 +27,13 @@ namespace {
 
 using namespace orvel;
 using Clock = std::chrono::steady_clock;
+
+// The calling thread's processor time so far.
+double thread_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 struct Reopened {
   testing::TempDir dir;
@@ -70,6 +81,7 @@ void BM_FlushRound(benchmark::State& state) {
     return;
   }
   double longest_ms = 0;
+  double longest_cpu_ms = 0;
   double written_ms = 0;
   std::size_t slices = 0;
   for (auto _ : state) {
@@ -79,8 +91,10 @@ void BM_FlushRound(benchmark::State& state) {
     bool begin = true;
     for (;;) {
       const auto start = Clock::now();
+      const double cpu_start = thread_cpu_ms();
       const bool going = history::step_history_flush(*r.store, begin, std::chrono::milliseconds(3));
       const auto took = Clock::now() - start;
+      longest_cpu_ms = std::max(longest_cpu_ms, thread_cpu_ms() - cpu_start);
       begin = false;
       main_thread += took;
       longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(took).count());
@@ -94,6 +108,7 @@ void BM_FlushRound(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(main_thread).count());
   }
   state.counters["longest slice ms"] = longest_ms;
+  state.counters["longest slice cpu ms"] = longest_cpu_ms;
   state.counters["slices"] = benchmark::Counter(static_cast<double>(slices), benchmark::Counter::kAvgIterations);
   state.counters["written after ms"] = benchmark::Counter(written_ms, benchmark::Counter::kAvgIterations);
 }
