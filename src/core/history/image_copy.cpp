@@ -44,8 +44,9 @@ Result<std::unique_ptr<ImageCopy>> ImageCopy::begin(Connection& source) {
                                      SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
   if (rc != SQLITE_OK) return fail(sqlite_error(copy->handle(), rc));
   std::unique_ptr<ImageCopy> made(new ImageCopy(std::move(*copy)));
-  made->backup_.reset(sqlite3_backup_init(made->copy_.handle(), "main", source.handle(), "main"));
-  if (!made->backup_) return fail(sqlite_error(made->copy_.handle(), sqlite3_errcode(made->copy_.handle())));
+  sqlite3* copy_handle = made->copy_->handle();
+  made->backup_.reset(sqlite3_backup_init(copy_handle, "main", source.handle(), "main"));
+  if (!made->backup_) return fail(sqlite_error(copy_handle, sqlite3_errcode(copy_handle)));
   return made;
 }
 
@@ -72,8 +73,11 @@ bool ImageCopy::start_write(std::filesystem::path path) {
   done_.store(false, std::memory_order_release);
   try {
     writer_ = std::jthread([this, path = std::move(path)] {
-      Result<SerializedImage> image = serialize_image(copy_);
-      outcome_ = image ? vault::write_sealed_file(path, image->bytes()) : Status(image.error());
+      {
+        Result<SerializedImage> image = serialize_image(*copy_);
+        outcome_ = image ? vault::write_sealed_file(path, image->bytes()) : Status(image.error());
+      }
+      copy_.reset();
       done_.store(true, std::memory_order_release);
     });
   } catch (const std::system_error&) {

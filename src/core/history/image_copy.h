@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "core/history/sqlite_connection.h"
@@ -52,7 +53,9 @@ class ImageCopy {
   };
   explicit ImageCopy(Connection copy) : copy_(std::move(copy)) {}
 
-  Connection copy_;
+  // Closed by the writing thread once written: giving back the memory of a
+  // large copy takes many milliseconds.
+  std::optional<Connection> copy_;
   // Declared after the copy, so finished before it closes.
   std::unique_ptr<sqlite3_backup, Finisher> backup_;
   std::atomic<bool> done_{true};
