@@ -1,13 +1,24 @@
-// The address bar's history rows for one keystroke over 100,000 visited
-// addresses (3,000 hosts): typed texts from one letter to whole words, a
-// text that matches nothing, LIKE's own characters and Vietnamese letters;
-// and the same after a visit changed the table in between. Each should take
-// under 5 ms. The first answer, which reads the table once, is reported as
-// a counter.
+// The address bar's history rows for one keystroke over 100,000 and
+// 400,000 visited addresses (3,000 and 12,000 hosts): typed texts from one
+// letter to whole words, a text that matches nothing, LIKE's own
+// characters and Vietnamese letters; and the same after a visit changed the
+// table in between. Each should take under 1 ms.
+//
+// BM_FirstAnswer is the first answer after a start: the store opened from
+// its image, then the first keystroke (target: at most 20 ms at 400,000).
+// The store reads its copy of the table on a thread of its own as it
+// opens; "copy ready ms" is when that is done, the first keystroke is
+// typed after it, as a user types well after the window shows. The first
+// keystroke before that would wait for the rest of the copy.
+// BM_FirstAnswerReadingTheTable is the same without that copy (a store not
+// opened from an image): the first answer reads the whole table itself.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/history/history_suggest.h"
@@ -17,38 +28,43 @@
 namespace {
 
 using namespace orvel;
+using Clock = std::chrono::steady_clock;
 
 const std::vector<std::string> kTyped = {"t", "ti", "tin", "vn", "xyzq", "www.tin", "mua_bán", "Việt", "50%"};
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 struct Filled {
   testing::TempDir dir;
   history::HistoryStore store = history::open_history(dir.path()).value();
-  double first_answer_ms = 0;
 
-  Filled() {
-    bench::fill_history(store, 100'000, 3'000, 20240601);
-    const auto start = std::chrono::steady_clock::now();
-    (void)history::history_suggestion_rows(store, "tin", bench::kHistoryNowMs);
-    first_answer_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  explicit Filled(std::size_t rows) {
+    bench::fill_history(store, rows, rows * 3 / 100, 20240601);
+    (void)history::flush_history(store);
   }
 };
 
-Filled& filled() {
-  static Filled f;
-  return f;
+Filled& filled(std::size_t rows) {
+  static std::map<std::size_t, std::unique_ptr<Filled>> made;
+  std::unique_ptr<Filled>& one = made[rows];
+  if (!one) one = std::make_unique<Filled>(rows);
+  return *one;
 }
 
 void BM_Keystroke(benchmark::State& state) {
-  Filled& f = filled();
-  const std::string& text = kTyped[static_cast<std::size_t>(state.range(0))];
+  Filled& f = filled(static_cast<std::size_t>(state.range(0)));
+  const std::string& text = kTyped[static_cast<std::size_t>(state.range(1))];
   for (auto _ : state) benchmark::DoNotOptimize(history::history_suggestion_rows(f.store, text, bench::kHistoryNowMs));
   state.SetLabel(text);
-  state.counters["first answer ms"] = f.first_answer_ms;
 }
-BENCHMARK(BM_Keystroke)->DenseRange(0, static_cast<int>(kTyped.size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)
+    ->ArgsProduct({{100'000, 400'000}, benchmark::CreateDenseRange(0, static_cast<int>(kTyped.size()) - 1, 1)})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeAfterAVisit(benchmark::State& state) {
-  Filled& f = filled();
+  Filled& f = filled(static_cast<std::size_t>(state.range(0)));
   int64_t visit = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -57,6 +73,43 @@ void BM_KeystrokeAfterAVisit(benchmark::State& state) {
     benchmark::DoNotOptimize(history::history_suggestion_rows(f.store, "tin", bench::kHistoryNowMs));
   }
 }
-BENCHMARK(BM_KeystrokeAfterAVisit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeAfterAVisit)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
+
+void first_answer(benchmark::State& state, bool with_copy) {
+  Filled& f = filled(static_cast<std::size_t>(state.range(0)));
+  double ready_ms = 0;
+  double open_ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto opening = Clock::now();
+    Result<history::HistoryStore> store = history::open_history(f.dir.path());
+    if (!store) {
+      state.SkipWithError(store.message().c_str());
+      return;
+    }
+    open_ms += ms_since(opening);
+    while (store->suggest_index && store->suggest_index->building())
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (!with_copy) store->suggest_index.reset();
+    ready_ms += ms_since(opening);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(history::history_suggestion_rows(*store, "tin", bench::kHistoryNowMs));
+    state.PauseTiming();
+    store = Result<history::HistoryStore>(fail("closed"));
+    state.ResumeTiming();
+  }
+  state.counters["open ms"] = benchmark::Counter(open_ms, benchmark::Counter::kAvgIterations);
+  state.counters["copy ready ms"] = benchmark::Counter(ready_ms, benchmark::Counter::kAvgIterations);
+}
+
+void BM_FirstAnswer(benchmark::State& state) {
+  first_answer(state, true);
+}
+BENCHMARK(BM_FirstAnswer)->Arg(100'000)->Arg(400'000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_FirstAnswerReadingTheTable(benchmark::State& state) {
+  first_answer(state, false);
+}
+BENCHMARK(BM_FirstAnswerReadingTheTable)->Arg(100'000)->Arg(400'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The address bar's answer to every keystroke of "vne", "tin" and "htt"
-// in a profile with a long past: 100,000 visited addresses over 3,000
-// hosts, 200 bookmarks and 30 open tabs. The answer is made on the main
-// thread for each keystroke, so it should take under 5 ms.
+// in a profile with a long past: 100,000 or 400,000 visited addresses over
+// 3,000 or 12,000 hosts, 200 bookmarks and 30 open tabs. The answer is made
+// on the main thread for each keystroke, so it should take under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -34,12 +36,12 @@ struct Browser {
   win::App app{desktop, loop.proxy()};
   bool ready = false;
 
-  Browser() {
+  explicit Browser(std::size_t visits) {
     app.profiles = profiles::default_profiles();
     app.win.tabs = tabs::empty_tab_store(0);
     history::HistoryStore* store = win::open_history_store(app, "default");
     if (!store) return;
-    bench::fill_history(*store, 100'000, 3'000, 20240601);
+    bench::fill_history(*store, visits, visits * 3 / 100, 20240601);
 
     bookmarks::Bookmarks& marks = *win::profile_bookmarks(app, "default");
     for (uint64_t folder = 0; folder < 10; ++folder) {
@@ -67,13 +69,16 @@ struct Browser {
   }
 };
 
-Browser& browser() {
-  static Browser made;
-  return made;
+// One browser per history size, made when its first keystroke runs.
+Browser& browser(std::size_t visits) {
+  static std::map<std::size_t, std::unique_ptr<Browser>> made;
+  std::unique_ptr<Browser>& one = made[visits];
+  if (!one) one = std::make_unique<Browser>(visits);
+  return *one;
 }
 
-void BM_Keystroke(benchmark::State& state, const std::string& text) {
-  Browser& b = browser();
+void BM_Keystroke(benchmark::State& state, std::size_t visits, const std::string& text) {
+  Browser& b = browser(visits);
   if (!b.ready) {
     state.SkipWithError("the history did not open");
     return;
@@ -90,13 +95,16 @@ void BM_Keystroke(benchmark::State& state, const std::string& text) {
 // Each keystroke of each word is a benchmark of its own; the median of
 // five runs is what counts.
 const bool registered = [] {
-  for (const std::string_view word : {"vne", "tin", "htt"}) {
-    for (size_t typed = 1; typed <= word.size(); ++typed) {
-      const std::string text(word.substr(0, typed));
-      benchmark::RegisterBenchmark(fmt::format("BM_Keystroke/{}", text).c_str(), BM_Keystroke, text)
-          ->Unit(benchmark::kMillisecond)
-          ->Repetitions(5)
-          ->ReportAggregatesOnly(true);
+  for (const std::size_t visits : {100'000, 400'000}) {
+    for (const std::string_view word : {"vne", "tin", "htt"}) {
+      for (size_t typed = 1; typed <= word.size(); ++typed) {
+        const std::string text(word.substr(0, typed));
+        benchmark::RegisterBenchmark(fmt::format("BM_Keystroke/{}/{}", visits, text).c_str(), BM_Keystroke, visits,
+                                     text)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+      }
     }
   }
   return true;

@@ -83,10 +83,12 @@ Result<HistoryStore> open_history(const fs::path& profile_folder) {
   if (!conn) return conn.error();
 
   bool migrated = false;
-  if (std::optional<std::string> image = read_image(history_image_path(profile_folder)); image && !image->empty()) {
+  std::optional<std::string> image = read_image(history_image_path(profile_folder));
+  if (image && !image->empty()) {
     use_rollback_journal(*image);
     ORVEL_TRY(load_image(*conn, *image));
   } else {
+    image.reset();
     Result<bool> moved = migrate_legacy(*conn, legacy);
     if (!moved) return moved.error();
     migrated = *moved;
@@ -94,6 +96,12 @@ Result<HistoryStore> open_history(const fs::path& profile_folder) {
   ORVEL_TRY(conn->execute_batch(kHistorySchema));
 
   HistoryStore store{history_image_path(profile_folder), std::move(*conn), migrated};
+  // The address bar's copy of a long history is read from the image while
+  // the browser starts, off the main thread.
+  if (image) {
+    store.suggest_index = std::make_unique<SuggestIndex>();
+    (void)store.suggest_index->build_from(store.conn, std::move(*image));
+  }
   // The plain file goes only once its rows are safe in the image; a
   // failed write keeps it, and the next start finds the image or tries
   // again.

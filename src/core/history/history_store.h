@@ -4,12 +4,16 @@
 // while the browser runs, saved as one sealed image, history.orvel, in the
 // profile's folder. The image is written lazily: changes set `dirty`, and a
 // flush (every 20 seconds at most, and at quit) writes the whole image.
-// Main thread only.
+// The periodic flush copies the database a slice at a time and leaves the
+// sealing and writing to a thread of its own; the store itself is used by
+// the main thread only.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
+#include "core/history/image_copy.h"
 #include "core/history/sqlite_connection.h"
 #include "core/history/suggest_index.h"
 #include "core/result.h"
@@ -38,6 +42,9 @@ struct HistoryStore {
   // The address bar's copy of the table, made on its first use; SQLite's
   // update hook of `conn` points into it.
   std::unique_ptr<SuggestIndex> suggest_index{};
+  // The periodic flush under way: its copy of the database, then its
+  // write. Declared after `conn`, which its copying reads.
+  std::unique_ptr<ImageCopy> flushing{};
 };
 
 // The file names in a profile's folder.
@@ -52,8 +59,18 @@ std::filesystem::path legacy_history_path(const std::filesystem::path& profile_f
 // next flush does not destroy it. The error is SQLite's text.
 Result<HistoryStore> open_history(const std::filesystem::path& profile_folder);
 
-// Writes the image when the store is dirty. True when the store is clean
-// afterwards; a failure is logged and leaves it dirty for the next try.
+// Writes the image when the store is dirty, at once and on the calling
+// thread: a periodic flush still copying is abandoned, one writing is
+// waited for first. True when the store is clean afterwards; a failure is
+// logged and leaves it dirty for the next try.
 bool flush_history(HistoryStore& store);
+
+// The periodic flush, in slices of about `budget` of the calling thread.
+// With `begin`, a dirty store with no flush under way starts copying its
+// database; each call copies more, and once the copy is whole the store is
+// clean (changes made meanwhile are in the copy) and a worker writes the
+// image. A finished write's failure is logged and makes the store dirty
+// again, for the next round. True while a flush is under way.
+bool step_history_flush(HistoryStore& store, bool begin, std::chrono::microseconds budget);
 
 }  // namespace orvel::history

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "core/text/utf8.h"
@@ -42,7 +43,78 @@ void SuggestIndex::on_update(void* self, int, const char* db, const char* table,
     index.overflowed_ = true;
 }
 
+// The table read from an image on a thread of its own, into an index of
+// its own whose rows the first answer takes over.
+struct SuggestIndex::Build {
+  std::string image;
+  SuggestIndex read;
+  bool ok = false;
+  std::atomic<bool> done{false};
+  long long changes_at_start = 0;
+  std::jthread thread;  // last: joined before the rest goes
+
+  void run() {
+    {
+      Result<Connection> conn = Connection::open(":memory:");
+      // The image's own bytes, read in place: they stay put and unchanged
+      // until the connection closes.
+      ok = conn &&
+           sqlite3_deserialize(conn->handle(), "main", reinterpret_cast<unsigned char*>(image.data()),
+                               static_cast<sqlite3_int64>(image.size()), static_cast<sqlite3_int64>(image.size()),
+                               SQLITE_DESERIALIZE_READONLY) == SQLITE_OK;
+      ok = ok && read.read_rows(*conn);
+    }
+    // The bytes are not kept for the run.
+    std::string().swap(image);
+    done.store(true, std::memory_order_release);
+  }
+};
+
+SuggestIndex::SuggestIndex() = default;
+SuggestIndex::~SuggestIndex() = default;
+
+bool SuggestIndex::build_from(Connection& conn, std::string image) {
+  if (build_) return false;
+  clear();
+  built_ = false;
+  sqlite3_update_hook(conn.handle(), &SuggestIndex::on_update, this);
+  hooked_ = 0;
+  overflowed_ = false;
+  changed_.clear();
+  auto build = std::make_unique<Build>();
+  build->image = std::move(image);
+  build->changes_at_start = sqlite3_total_changes64(conn.handle());
+  try {
+    build->thread = std::jthread([made = build.get()] { made->run(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  build_ = std::move(build);
+  return true;
+}
+
+bool SuggestIndex::building() const {
+  return build_ && !build_->done.load(std::memory_order_acquire);
+}
+
+bool SuggestIndex::take_build() {
+  std::unique_ptr<Build> build = std::move(build_);
+  build->thread.join();
+  if (!build->ok) return false;
+  arena_ = std::move(build->read.arena_);
+  byte_counts_ = build->read.byte_counts_;
+  entries_ = std::move(build->read.entries_);
+  slots_ = std::move(build->read.slots_);
+  irregular_ = build->read.irregular_;
+  dead_ = build->read.dead_;
+  // The rows changed since the image are read again by the sync.
+  built_ = true;
+  changes_seen_ = build->changes_at_start;
+  return true;
+}
+
 bool SuggestIndex::sync(Connection& conn) {
+  if (build_ && !take_build()) built_ = false;
   const long long total = sqlite3_total_changes64(conn.handle());
   bool ok = true;
   if (built_ && !overflowed_ && total - changes_seen_ == hooked_) {
@@ -64,6 +136,10 @@ bool SuggestIndex::sync(Connection& conn) {
 bool SuggestIndex::rebuild(Connection& conn) {
   clear();
   sqlite3_update_hook(conn.handle(), &SuggestIndex::on_update, this);
+  return read_rows(conn);
+}
+
+bool SuggestIndex::read_rows(Connection& conn) {
   Result<Statement> all =
       Statement::prepare(conn.handle(), "SELECT rowid, url, title, visit_count, last_visit FROM urls");
   if (!all) return false;

@@ -13,12 +13,19 @@
 // copy reads those rows again. When the hook's count disagrees with the
 // connection's count of changes (a change the hook does not see), the copy
 // is read again whole.
+//
+// A store opened from its image starts the copy on a thread of its own
+// from those bytes; changes made meanwhile are noted as ever, and the first
+// answer takes the finished copy over (waiting for it if need be) and reads
+// only the rows that changed since.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -47,10 +54,19 @@ std::size_t like_pattern_size(std::string_view text, std::size_t wrapping);
 
 class SuggestIndex {
  public:
-  SuggestIndex() = default;
+  SuggestIndex();
   // The update hook points here.
   SuggestIndex(const SuggestIndex&) = delete;
   SuggestIndex& operator=(const SuggestIndex&) = delete;
+  ~SuggestIndex();
+
+  // Starts reading the table on a thread of its own from `image`, the
+  // bytes `conn`'s database was just loaded from, unchanged since; from
+  // now on the changes made through `conn` are noted. False when no thread
+  // could be made: the first answer reads the table itself.
+  bool build_from(Connection& conn, std::string image);
+  // Whether a copy started by `build_from` is still being read.
+  bool building() const;
 
   // The rowids of the statement's rows in its order, or nothing when the
   // copy cannot stand in for it: a text or a row that LIKE reads otherwise
@@ -88,10 +104,16 @@ class SuggestIndex {
     bool dead = false;
   };
 
+  struct Build;
+
   static void on_update(void* self, int op, const char* db, const char* table, long long rowid);
 
   bool sync(Connection& conn);
   bool rebuild(Connection& conn);
+  // Every row of `conn`'s table into the cleared copy.
+  bool read_rows(Connection& conn);
+  // The copy read by `build_from`, once it is done; false when it failed.
+  bool take_build();
   bool refresh(Connection& conn, int64_t rowid);
 
   // The row in the statement's current result, with url, title,
@@ -119,6 +141,9 @@ class SuggestIndex {
   long long hooked_ = 0;        // changes the hook reported since
   bool overflowed_ = false;     // more rows changed than the list keeps
   std::vector<int64_t> changed_;
+  // The copy being read on its own thread; declared last, so its thread is
+  // joined before anything else goes.
+  std::unique_ptr<Build> build_;
 };
 
 }  // namespace orvel::history

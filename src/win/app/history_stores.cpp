@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "core/log/log.h"
 #include "core/paths/paths.h"
 
@@ -9,6 +11,9 @@ namespace orvel::win {
 namespace {
 
 constexpr std::string_view kTarget = "orvel_browser::win::app";
+// The main thread's share of a flush per tick and store: a 400,000-visit
+// history is copied in about twenty slices.
+constexpr std::chrono::microseconds kFlushSlice{3000};
 
 }  // namespace
 
@@ -21,6 +26,10 @@ history::HistoryStore* open_history_store(App& app, std::string_view profile) {
     return nullptr;
   }
   return &app.history_stores.emplace(std::string(profile), std::move(*opened)).first->second;
+}
+
+void step_history_flushes(App& app, bool begin) {
+  for (auto& [profile, store] : app.history_stores) (void)history::step_history_flush(store, begin, kFlushSlice);
 }
 
 void flush_all_history(App& app) {

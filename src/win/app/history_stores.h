@@ -17,8 +17,13 @@ namespace orvel::win {
 // overwrite that profile's image.
 history::HistoryStore* open_history_store(App& app, std::string_view profile);
 
-// Writes every store with changes, as the tick's rounds and quitting do;
-// failures are logged by the stores and retried at the next round.
+// Writes every store with changes at once, as quitting does; failures are
+// logged by the stores and retried at the next round.
 void flush_all_history(App& app);
+
+// The tick's flush: with `begin` a round starts on every store with
+// changes; each call takes the next slice of the rounds under way, a few
+// milliseconds of the main thread per store, the writing done on workers.
+void step_history_flushes(App& app, bool begin);
 
 }  // namespace orvel::win

@@ -116,7 +116,11 @@ void BrowserLoop::Upkeep::finish_overview_open(App& app) {
 }
 
 void BrowserLoop::Upkeep::flush_history(App& app) {
-  flush_all_history(app);
+  step_history_flushes(app, true);
+}
+
+void BrowserLoop::Upkeep::continue_history_flush(App& app) {
+  step_history_flushes(app, false);
 }
 
 void BrowserLoop::Upkeep::move_side_views_to_window(App& app) {

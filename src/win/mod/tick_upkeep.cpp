@@ -43,7 +43,10 @@ void refresh_watchdog_record(App& app, TickUpkeep& upkeep, Instant now) {
 }
 
 void flush_history(App& app, TickUpkeep& upkeep, Instant now) {
-  if (now - app.tick.last_history_flush <= kFlushEvery) return;
+  if (now - app.tick.last_history_flush <= kFlushEvery) {
+    upkeep.continue_history_flush(app);
+    return;
+  }
   app.tick.last_history_flush = now;
   upkeep.flush_history(app);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/history/store_fixture.h"
 #include "core/vault/sealed.h"
@@ -55,6 +56,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using testing::open_store;
 using testing::urls_of;
 
@@ -257,6 +259,103 @@ TEST_F(HistoryStoreFiles, AnImageThatDoesNotOpenIsSetAsideOnlyWhenTheRunHasAKey)
     ASSERT_TRUE(record_visit(store, "https://b.vn/", "B", 2000).ok());
     EXPECT_EQ(flush_history(store), c.flushed);
     EXPECT_EQ(read_bytes(image) == sealed, !c.flushed);
+  }
+}
+
+// The tick's flush: a history of many pages, copied a slice at a time (a
+// budget of nothing is one step of pages per call), then written by the
+// worker.
+class PeriodicFlush : public HistoryStoreFiles {
+ protected:
+  HistoryStore store = open_store(folder);
+
+  PeriodicFlush() {
+    std::vector<HistoryRow> rows;
+    for (int i = 0; i < 4000; ++i)
+      rows.push_back({fmt::format("https://trang-{}.vn/bai/{}", i % 97, i), fmt::format("Bài số {}", i), 1, 1000 + i});
+    EXPECT_TRUE(import_history_rows(store, rows).ok());
+  }
+
+  // One call of the tick; true while the flush is under way.
+  bool slice(bool begin) { return step_history_flush(store, begin, std::chrono::microseconds(0)); }
+  // The calls up to the end of the round, waiting for the worker.
+  void finish_round() {
+    while (slice(false)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::vector<std::string> image_urls() {
+    HistoryStore reopened = open_store(folder);
+    return urls_of(all_rows(reopened));
+  }
+};
+
+TEST_F(PeriodicFlush, ChangesMadeWhileCopyingAreInTheImageAndLaterOnesWaitForTheNextRound) {
+  ASSERT_TRUE(slice(true));
+  ASSERT_NE(store.flushing, nullptr);
+  EXPECT_TRUE(store.flushing->copying());
+  ASSERT_TRUE(record_visit(store, "https://trong-luc-chep.vn/", "Trong lúc chép", 9000).ok());
+  int slices = 1;
+  while (store.flushing && store.flushing->copying()) {
+    ASSERT_TRUE(slice(false));
+    ++slices;
+  }
+  EXPECT_GT(slices, 2);
+  // Copied whole: the store is clean while the worker writes.
+  EXPECT_FALSE(store.dirty);
+  ASSERT_TRUE(record_visit(store, "https://sau-khi-chep.vn/", "Sau khi chép", 9001).ok());
+  finish_round();
+  EXPECT_EQ(store.flushing, nullptr);
+  EXPECT_TRUE(store.dirty);
+  std::vector<std::string> urls = image_urls();
+  EXPECT_EQ(urls.size(), 4001u);
+  EXPECT_THAT(urls, Contains("https://trong-luc-chep.vn/"));
+  EXPECT_THAT(urls, Not(Contains("https://sau-khi-chep.vn/")));
+
+  // Between rounds nothing starts.
+  EXPECT_FALSE(slice(false));
+  EXPECT_TRUE(store.dirty);
+  ASSERT_TRUE(slice(true));
+  finish_round();
+  EXPECT_FALSE(store.dirty);
+  EXPECT_THAT(image_urls(), Contains("https://sau-khi-chep.vn/"));
+  EXPECT_FALSE(slice(true));
+}
+
+TEST_F(PeriodicFlush, AFailedWriteIsLoggedAndLeavesTheStoreDirtyForTheNextRound) {
+  ASSERT_TRUE(flush_history(store));
+  const std::string before = read_bytes(image);
+  ASSERT_TRUE(record_visit(store, "https://moi.vn/", "Mới", 9000).ok());
+  block_image_writes();
+  ASSERT_TRUE(slice(true));
+  while (store.flushing->copying()) ASSERT_TRUE(slice(false));
+  while (!store.flushing->written()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  unblock_image_writes();
+  finish_round();
+  EXPECT_TRUE(store.dirty);
+  EXPECT_TRUE(read_bytes(image) == before) << "the image changed";
+  EXPECT_THAT(logs.messages(log::Level::Warn), Contains(HasSubstr("không lưu được lịch sử: ")));
+
+  ASSERT_TRUE(slice(true));
+  finish_round();
+  EXPECT_FALSE(store.dirty);
+  EXPECT_THAT(image_urls(), Contains("https://moi.vn/"));
+}
+
+// Quitting, or a command that writes at once, does not wait for the
+// round: a copy under way is dropped, a write under way is waited for, and
+// the image then holds everything.
+TEST_F(PeriodicFlush, AFlushAtOnceTakesOverARoundUnderWay) {
+  for (const bool let_copy_finish : {false, true}) {
+    SCOPED_TRACE(let_copy_finish);
+    ASSERT_TRUE(record_visit(store, fmt::format("https://chen-{}.vn/", let_copy_finish), "", 9000).ok());
+    ASSERT_TRUE(slice(true));
+    while (let_copy_finish && store.flushing->copying()) ASSERT_TRUE(slice(false));
+    ASSERT_TRUE(record_visit(store, fmt::format("https://cuoi-{}.vn/", let_copy_finish), "", 9001).ok());
+    EXPECT_TRUE(flush_history(store));
+    EXPECT_EQ(store.flushing, nullptr);
+    EXPECT_FALSE(store.dirty);
+    const std::vector<std::string> urls = image_urls();
+    EXPECT_THAT(urls, Contains(fmt::format("https://chen-{}.vn/", let_copy_finish)));
+    EXPECT_THAT(urls, Contains(fmt::format("https://cuoi-{}.vn/", let_copy_finish)));
   }
 }
 

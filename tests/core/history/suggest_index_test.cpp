@@ -170,6 +170,27 @@ TEST_F(SuggestIndexMatchesTheStatement, OverRandomRowsAndTextsAsTheTableChanges)
   }
 }
 
+// A store opened from its image reads its copy of the table on a thread of
+// its own; the changes made before the first answer are in that answer, and
+// the answers go on equal to the statement's.
+TEST_F(SuggestIndexMatchesTheStatement, AfterAReopenWithChangesMadeWhileTheCopyWasRead) {
+  std::vector<HistoryRow> rows;
+  for (int i = 0; i < 2000; ++i) rows.push_back(row());
+  ASSERT_TRUE(import_history_rows(store, rows).ok());
+  ASSERT_TRUE(flush_history(store));
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    store = testing::open_store(dir.path());
+    ASSERT_NE(store.suggest_index, nullptr);
+    for (int i = 0; i < round * 3; ++i) change_something();
+    for (int i = 0; i < 15; ++i) expect_same_rows(typed());
+    for (int i = 0; i < 5; ++i) expect_same_candidates(pieces(2));
+    for (int i = 0; i < 3; ++i) change_something();
+    for (int i = 0; i < 5; ++i) expect_same_rows(typed());
+    ASSERT_TRUE(flush_history(store));
+  }
+}
+
 // Rows the update hook saw change and then went back with a rollback are
 // read again; a delete of every row, which SQLite carries out without
 // calling the hook, makes the index read the whole table again (the new

@@ -1,8 +1,9 @@
 """The address bar remembers, as a new user would find it: after visiting
 two pages of a local site, typing "loc" completes the host in place and
 the suggestions list a visited page; after quitting and starting again the
-same typing gives the same. The history is kept sealed with the data key
-of a keyring of the test's own.
+same typing gives the same, and so it does after a crash once the
+browser's periodic save had its round. The history is kept sealed with the
+data key of a keyring of the test's own.
 
 Real X key presses (xdotool) on the real window; WebDriver reads the
 chrome page and the popup page."""
@@ -40,8 +41,8 @@ class AddressHistory(unittest.TestCase):
         os.makedirs(cls.data_dir)
         cls.env = keyring_env(cls.scratch)
 
-    def start(self):
-        browser = Browser("--automation", data_dir=self.data_dir, env=self.env).__enter__()
+    def start(self, data_dir=None):
+        browser = Browser("--automation", data_dir=data_dir or self.data_dir, env=self.env).__enter__()
         self.addCleanup(browser.__exit__, None, None, None)
         chrome, popup = chrome_and_popup(browser.driver)
         return browser, chrome, popup
@@ -112,6 +113,28 @@ class AddressHistory(unittest.TestCase):
         with self.subTest("after a restart"):
             browser, chrome, popup = self.start()
             self.check_typing(browser.driver, chrome, popup, browser_window())
+
+    def test_the_periodic_save_keeps_the_history_through_a_crash(self):
+        data_dir = os.path.join(self.scratch, "crash")
+        os.makedirs(data_dir)
+        browser, chrome, popup = self.start(data_dir)
+        driver = browser.driver
+        for path, title in (("/a", "Trang A"), ("/b", "Trang B")):
+            self.send(driver, {"cmd": "navigate", "input": f"http://localhost:{self.server.port}{path}"})
+            wait_until(lambda: title in self.titles(driver), timeout=60, what=title)
+        # The tick's round comes some twenty seconds after the start; its
+        # copy and write come in the ticks after it.
+        history = os.path.join(data_dir, "Profiles", "default", "history.orvel")
+        wait_until(lambda: os.path.exists(history), timeout=90, step=0.5, what="the periodic history save")
+        with open(history, "rb") as f:
+            self.assertTrue(f.read(7) == b"ORVENC1", "the history image is not sealed with the data key")
+        # The page still answers while and after the image is written.
+        self.assertIn("Trang B", self.titles(driver))
+        browser.crash()
+        browser.__exit__(None, None, None)
+
+        browser, chrome, popup = self.start(data_dir)
+        self.check_typing(browser.driver, chrome, popup, browser_window())
 
 
 if __name__ == "__main__":

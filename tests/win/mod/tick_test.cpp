@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log/log.h"
@@ -33,13 +34,16 @@ class FakeTickServices final : public TickServices {
   std::vector<std::string> calls;
   bool in_flight = false;
   std::function<void()> on_flush;
+  std::vector<std::string> history_calls;
 
   void close_window(App& app) override { calls.push_back(fmt::format("close_window {}", app.win.id)); }
   bool downloads_in_flight(const App&) override { return in_flight; }
 
   void flush_history(App&) override {
     if (on_flush) on_flush();
+    history_calls.push_back("flush_history");
   }
+  void continue_history_flush(App&) override { history_calls.push_back("continue_history_flush"); }
   void capture_page(App&, uint64_t tab) override { calls.push_back(fmt::format("capture_page {}", tab)); }
   void drop_dragged_window(App&, uint32_t window) override { calls.push_back(fmt::format("drop {}", window)); }
 };
@@ -483,6 +487,19 @@ TEST_F(Tick, HistoryRoundsComeOnlyAfterMoreThanTwentySeconds) {
   desktop.advance(1ms);
   run_due();
   EXPECT_EQ(rounds, 2u);
+}
+
+// A round's copy and write go on in the passes after it, a slice each.
+TEST_F(Tick, PassesBetweenHistoryRoundsContinueTheFlushUnderWay) {
+  const auto history_calls = [&] { return std::exchange(services.history_calls, {}); };
+  desktop.advance(20s + 1ns);
+  run_due();
+  EXPECT_EQ(history_calls(), std::vector<std::string>{"flush_history"});
+  for (int pass = 0; pass < 3; ++pass) {
+    desktop.advance(500ms);
+    run_due();
+    EXPECT_EQ(history_calls(), std::vector<std::string>{"continue_history_flush"});
+  }
 }
 
 TEST_F(Tick, ASlowPassIsReported) {
