@@ -1,5 +1,7 @@
 #include "platform/gtk/view_impl.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -327,9 +329,28 @@ void ViewImpl::on_title(GObject*, GParamSpec*, gpointer data) {
 void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   self->committed_url_.reset();
+  if (self->spec_.reload_when_ended) self->reload_after_end();
   guarded("process ended", [&] {
     if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
   });
+}
+
+void ViewImpl::reload_after_end() {
+  // A page that takes its process down as it loads would otherwise start
+  // process after process.
+  constexpr int kMostReloads = 3;
+  constexpr int64_t kReloadSpanUs = 60'000'000;
+  const int64_t now = g_get_monotonic_time();
+  if (now - reloads_since_us_ > kReloadSpanUs) {
+    reloads_since_us_ = now;
+    reloads_ = 0;
+  }
+  if (++reloads_ > kMostReloads) {
+    log::warn(kLogTarget, fmt::format("khung {}: tiến trình web cứ dừng lại; không tải lại nữa", spec_.name));
+    return;
+  }
+  log::warn(kLogTarget, fmt::format("khung {}: tiến trình web đã dừng; tải lại trang", spec_.name));
+  webkit_web_view_reload(view_.get());
 }
 
 // The address at commit is the one the document came from: during the
