@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Start-up time and memory of the browser opening 1 and 10 web pages, next
-to GNOME Web opening the same pages.
+"""Start-up time, memory and idle processor time of the browser opening 1
+and 10 web pages, next to GNOME Web (1 and 10 pages) and surf (1 page)
+opening the same pages.
 
 Each run starts a browser with a fresh home and data folder, on a session
 bus of its own that starts no services, on a virtual display of its own (one
@@ -9,22 +10,37 @@ command line. Every address serves the same page, whose script asks for
 /beacon/<address> once the page has loaded. The times are from launch to the
 first and to the last beacon, on one monotonic clock; the memory is the peak
 proportional set size (PSS) of the browser process and all its descendants,
-sampled until 3 s after the last beacon. Per browser and tab count: one
-warm-up run, then the runs counted, the two browsers taking turns. Prints
-each run, then the medians against the targets and beside GNOME Web's, with
-the ratio GNOME Web ÷ Orvel (above 1: Orvel is ahead).
+sampled until 3 s after the last beacon, with the processes of that peak
+listed by kind (the browser's own process, web, network and others). Per
+browser and tab count: one warm-up run, then the runs counted, the browsers
+taking turns.
 
-GNOME Web runs as `epiphany --private-instance URL…`; the script installs
-the Debian package epiphany-browser when it is missing (as root), and
-measures Orvel alone, saying why, when it cannot. The engine's sandbox is off
-for both browsers: Orvel does not use it, and it needs namespaces that
-containers often lack.
+Orvel runs twice per round: on a fresh profile, and on a warm one with the
+four default lists (EasyList, EasyPrivacy, uBlock filters and uBlock
+privacy, copied from FILTER_LISTS_DIR with their times kept and marked as
+just fetched, so nothing is downloaded). A first start on the warm profile
+compiles the lists; its peak is measured against the starts after it, which
+find the compiled rules cached.
 
-    taskset -c 0,1 bench/start-tabs/bench.py BINARY [--runs 5]
+Idle processor time: Orvel, GNOME Web and surf each open one page at the
+same time, and once all have loaded and settled, the processor time of each
+process tree over the same 60 s is read, as a percentage of one core.
+
+At the end every ratio (Orvel ÷ peer, below 1: Orvel is ahead) is printed
+beside its target.
+
+GNOME Web runs as `epiphany --private-instance URL…`, surf as `surf URL`;
+the script installs the Debian packages epiphany-browser and surf when they
+are missing (as root), and leaves out a peer it cannot install, saying why.
+The engine's sandbox is off for every browser: Orvel does not use it, and it
+needs namespaces that containers often lack.
+
+    taskset -c 0,1 bench/start-tabs/bench.py BINARY [--runs 3] [--idle-seconds 60]
 """
 
 import argparse
 import http.server
+import json
 import os
 import shutil
 import signal
@@ -43,12 +59,19 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xdisplay import Display  # noqa: E402
 
 TAB_COUNTS = (1, 10)
-# Per tab count: seconds to the last beacon, MB of peak PSS.
-TARGETS = {1: (1.0, 300), 10: (5.0, 750)}
 SAMPLE_SECONDS = 0.1
 SETTLE_SECONDS = 3
 MAX_FAILURES = 2
-PEER_PACKAGE = "epiphany-browser"
+PEER_PACKAGES = {"epiphany": "epiphany-browser", "surf": "surf"}
+# The four default lists: the catalogue's id, then the file of
+# FILTER_LISTS_DIR it is copied from.
+LISTS = (("easylist", "thirdparties/easylist/easylist.txt"),
+         ("easyprivacy", "thirdparties/easylist/easyprivacy.txt"),
+         ("ublock", "ublock/filters.min.txt"),
+         ("ublock-privacy", "ublock/privacy.min.txt"))
+DEFAULT_LISTS_DIR = "/usr/share/chromium/extensions/ublock-origin/assets"
+# What the browser logs once the engine has compiled the lists' rules.
+COMPILED_LOG = "WebKit đã biên dịch bộ luật chặn"
 # A session bus that starts no services: no keyring asking for a password on
 # the display, no accessibility bus, nothing else competing for processor
 # time during a run.
@@ -137,12 +160,19 @@ class Server:
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
         self.origin = "http://127.0.0.1:%d" % self.httpd.server_address[1]
 
-    def reset(self, count):
-        """Expects `count` pages; returns their addresses."""
-        paths = ["/page/%d" % n for n in range(1, count + 1)]
+    def reset(self, count, tag="p"):
+        """Expects `count` pages under `tag` (forgetting what was expected
+        before); returns their addresses."""
         with self.lock:
-            self.expected = set(paths)
-            self.beacons = {}
+            self.expected, self.beacons = set(), {}
+            self.all_in.clear()
+        return self.add(count, tag)
+
+    def add(self, count, tag):
+        """Expects `count` more pages, under `tag`; returns their addresses."""
+        paths = ["/page/%s%d" % (tag, n) for n in range(1, count + 1)]
+        with self.lock:
+            self.expected.update(paths)
             self.all_in.clear()
         return [self.origin + path for path in paths]
 
@@ -154,9 +184,9 @@ class Server:
                 if len(self.beacons) == len(self.expected):
                     self.all_in.set()
 
-    def times(self):
+    def times(self, tag="p"):
         with self.lock:
-            return sorted(self.beacons.values())
+            return sorted(t for path, t in self.beacons.items() if path.startswith("/page/" + tag))
 
 
 def parents():
@@ -193,25 +223,46 @@ def executable(pid):
         return ""
 
 
-def pss_kb(pids):
+def pss_of(pid):
+    """The PSS of one process in kB; 0 when it is gone."""
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def cpu_ticks(pids):
+    """User and system clock ticks the processes have used."""
     total = 0
     for pid in pids:
         try:
-            with open("/proc/%d/smaps_rollup" % pid) as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-                        break
-        except OSError:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
             continue
     return total
 
 
+def kind_of(pid, program):
+    """What a process of a browser's tree is, for the breakdown."""
+    exe = executable(pid)
+    if exe == program:
+        return "browser"
+    name = os.path.basename(exe)
+    return {"WebKitWebProcess": "web", "WebKitNetworkProcess": "network"}.get(name, name or "?")
+
+
 class Browser:
-    def __init__(self, name, argv):
+    def __init__(self, name, argv, profile=None):
         self.name = name
         self.argv = argv  # the program, then options; the addresses follow
         self.program = os.path.realpath(shutil.which(argv[0]) or argv[0])
+        self.profile = profile  # a data folder copied for each run, or None: a fresh one
         self.display = None
 
     def find(self, session_pid):
@@ -249,15 +300,17 @@ def wait_gone(pids, seconds=10):
 
 
 class Sampler:
-    """The peak PSS of a process tree. Reading smaps_rollup costs the web
-    engine's processes tens of milliseconds of processor time each, so
-    while the pages load the samples are spaced to keep the sampler to
-    about a fifth of one processor; once they have loaded, every 100 ms."""
+    """The peak PSS of a process tree, and its processes at the peak.
+    Reading smaps_rollup costs the web engine's processes tens of
+    milliseconds of processor time each, so while the pages load the
+    samples are spaced to keep the sampler to about a fifth of one
+    processor; once they have loaded, every 100 ms."""
 
     LOADING_SPACING = 5
 
-    def __init__(self):
-        self.peak_kb, self.seen = 0, set()
+    def __init__(self, program):
+        self.program = program
+        self.peak_kb, self.seen, self.at_peak = 0, set(), []
 
     def sample(self, root_pid):
         """Samples the tree; returns the seconds to wait before the next
@@ -265,76 +318,213 @@ class Sampler:
         began = time.monotonic()
         pids = tree(root_pid)
         self.seen.update(pids)
-        self.peak_kb = max(self.peak_kb, pss_kb(pids))
+        each = [(pid, pss_of(pid)) for pid in pids]
+        total = sum(kb for _, kb in each)
+        if total > self.peak_kb:
+            self.peak_kb = total
+            self.at_peak = [(kind_of(pid, self.program), kb) for pid, kb in each if kb]
         return max(SAMPLE_SECONDS, self.LOADING_SPACING * (time.monotonic() - began))
 
+    def breakdown(self):
+        """Per kind of process at the peak: the count and each one's MB."""
+        kinds = {}
+        for kind, kb in self.at_peak:
+            kinds.setdefault(kind, []).append(kb / 1024)
+        return {kind: sorted(mbs, reverse=True) for kind, mbs in kinds.items()}
 
-def one_run(browser, server, count):
-    """Seconds to the first and to the last beacon, and the peak PSS in MB."""
-    urls = server.reset(count)
-    work = tempfile.mkdtemp(prefix="orvel-bench-")
-    env = dict(os.environ, HOME=os.path.join(work, "home"), XDG_CONFIG_HOME=os.path.join(work, "config"),
-               XDG_DATA_HOME=os.path.join(work, "share"), XDG_CACHE_HOME=os.path.join(work, "cache"),
-               XDG_RUNTIME_DIR=os.path.join(work, "run"), ORVEL_DATA_DIR=os.path.join(work, "data"),
-               DISPLAY=browser.display.name, NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory",
-               WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS="1")
-    for key in ("HOME", "XDG_RUNTIME_DIR"):
-        os.makedirs(env[key], mode=0o700)
-    bus_config = os.path.join(work, "bus.conf")
-    with open(bus_config, "w") as f:
-        f.write(BUS_CONFIG)
-    limit = 30 + 5 * count
-    sampler, pid = Sampler(), None
-    start = time.monotonic()
-    session = subprocess.Popen(["dbus-run-session", "--config-file=" + bus_config, "--"] + browser.argv + urls,
-                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+def describe(breakdown):
+    order = sorted(breakdown, key=lambda k: (k != "browser", k != "web", k != "network", k))
+    return ", ".join("%s %d × [%s] MB" % (kind, len(breakdown[kind]), " ".join("%.0f" % mb for mb in breakdown[kind]))
+                     for kind in order)
+
+
+class Session:
+    """One browser started on the local pages, with a home and data folder
+    of its own removed at the end."""
+
+    def __init__(self, browser, urls):
+        self.browser = browser
+        self.work = tempfile.mkdtemp(prefix="orvel-bench-")
+        data = os.path.join(self.work, "data")
+        if browser.profile:
+            shutil.copytree(browser.profile, data, copy_function=shutil.copy2, ignore=shutil.ignore_patterns("*.sock"))
+        env = dict(os.environ, HOME=os.path.join(self.work, "home"), XDG_CONFIG_HOME=os.path.join(self.work, "config"),
+                   XDG_DATA_HOME=os.path.join(self.work, "share"), XDG_CACHE_HOME=os.path.join(self.work, "cache"),
+                   XDG_RUNTIME_DIR=os.path.join(self.work, "run"), ORVEL_DATA_DIR=data,
+                   ORVEL_FILTER_LISTS_FROM="https://127.0.0.1:9",
+                   DISPLAY=browser.display.name, NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory",
+                   WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS="1")
+        for key in ("HOME", "XDG_RUNTIME_DIR"):
+            os.makedirs(env[key], mode=0o700)
+        bus_config = os.path.join(self.work, "bus.conf")
+        with open(bus_config, "w") as f:
+            f.write(BUS_CONFIG)
+        self.data = data
+        self.sampler, self.pid = Sampler(browser.program), None
+        self.start = time.monotonic()
+        self.process = subprocess.Popen(
+            ["dbus-run-session", "--config-file=" + bus_config, "--"] + browser.argv + urls, env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def sample(self):
+        self.pid = self.pid or self.browser.find(self.process.pid)
+        return self.sampler.sample(self.pid) if self.pid else SAMPLE_SECONDS
+
+    def exited(self):
+        return self.process.poll() is not None
+
+    def pids(self):
+        return tree(self.pid) if self.pid else []
+
+    def close(self, keep=None):
+        """Ends the browser; `keep`: where its data folder goes instead of
+        being removed."""
+        stop(self.process)
+        wait_gone(self.sampler.seen)
+        if keep:
+            shutil.move(self.data, keep)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def logged(session, text):
     try:
-        deadline = start + limit
+        with open(os.path.join(session.data, "Logs", "orvel.log"), encoding="utf-8", errors="replace") as f:
+            return text in f.read()
+    except OSError:
+        return False
+
+
+def one_run(browser, server, count, keep=None, until_logged=None):
+    """Seconds to the first and to the last beacon, the peak PSS in MB and
+    the processes at the peak. `until_logged`: sampling goes on until the
+    browser's log has this text too."""
+    urls = server.reset(count)
+    limit = 60 + 5 * count
+    session = Session(browser, urls)
+    try:
+        deadline = session.start + limit
         while time.monotonic() < deadline:
-            pid = pid or browser.find(session.pid)
-            pause = sampler.sample(pid) if pid else SAMPLE_SECONDS
-            if server.all_in.wait(pause) or session.poll() is not None:
+            if server.all_in.wait(session.sample()) or session.exited():
                 break
         times = server.times()
-        if len(times) < count or not pid:
-            ended = "the browser exited" if session.poll() is not None else "%d s passed" % limit
+        if len(times) < count or not session.pid:
+            ended = "the browser exited" if session.exited() else "%d s passed" % limit
             raise RuntimeError("%d of %d pages sent their beacon before %s" % (len(times), count, ended))
         settle = time.monotonic() + SETTLE_SECONDS
         while time.monotonic() < settle:
-            sampler.sample(pid)
+            session.sample()
             time.sleep(SAMPLE_SECONDS)
+        if until_logged:
+            deadline = time.monotonic() + 300
+            while not logged(session, until_logged):
+                if time.monotonic() > deadline or session.exited():
+                    raise RuntimeError("the browser never logged %r" % until_logged)
+                time.sleep(session.sample())
+            settle = time.monotonic() + SETTLE_SECONDS
+            while time.monotonic() < settle:
+                session.sample()
+                time.sleep(SAMPLE_SECONDS)
     finally:
-        stop(session)
-        wait_gone(sampler.seen)
-        shutil.rmtree(work, ignore_errors=True)
-    return times[0] - start, times[-1] - start, sampler.peak_kb / 1024
+        session.close(keep)
+    return (times[0] - session.start, times[-1] - session.start, session.sampler.peak_kb / 1024,
+            session.sampler.breakdown())
 
 
-def install_peer():
-    """The GNOME Web browser, installed when missing; None, after saying
-    why, when it cannot be."""
-    if shutil.which("epiphany"):
-        return "epiphany"
-    if os.geteuid() != 0 or not shutil.which("apt-get"):
-        print("GNOME Web is not installed (Debian package %s; install it as root): measuring Orvel alone"
-              % PEER_PACKAGE, flush=True)
-        return None
-    print("installing %s" % PEER_PACKAGE, flush=True)
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    install = ["apt-get", "install", "-y", "-qq", "--no-install-recommends", PEER_PACKAGE]
-    if subprocess.run(install, env=env, stdout=subprocess.DEVNULL).returncode != 0:
-        subprocess.run(["apt-get", "update", "-qq"], env=env)
-        subprocess.run(install, env=env, stdout=subprocess.DEVNULL)
-    if shutil.which("epiphany"):
-        return "epiphany"
-    print("GNOME Web could not be installed (%s): measuring Orvel alone" % PEER_PACKAGE, flush=True)
-    return None
+def idle_run(browsers, server, seconds):
+    """Every browser opens one page at the same time; once all have loaded
+    and settled, the processor time of each tree over the same `seconds`,
+    in percent of one core."""
+    sessions = []
+    server.reset(0)
+    try:
+        for n, browser in enumerate(browsers):
+            sessions.append(Session(browser, server.add(1, "i%d-" % n)))
+        deadline = time.monotonic() + 90
+        while not server.all_in.wait(0.5):
+            for session in sessions:
+                session.pid = session.pid or session.browser.find(session.process.pid)
+            if time.monotonic() > deadline or any(s.exited() for s in sessions):
+                raise RuntimeError("not every browser loaded its page")
+        for session in sessions:
+            session.pid = session.pid or session.browser.find(session.process.pid)
+        time.sleep(10)  # the start-up work that follows a load
+        before = [cpu_ticks(s.pids()) for s in sessions]
+        began = time.monotonic()
+        time.sleep(seconds)
+        after = [cpu_ticks(s.pids()) for s in sessions]
+        spent = time.monotonic() - began
+        tick = os.sysconf("SC_CLK_TCK")
+        return {s.browser.name: 100.0 * (a - b) / tick / spent for s, a, b in zip(sessions, after, before)}
+    finally:
+        for session in sessions:
+            session.close()
+
+
+def install_peers():
+    """The peers' programs that are installed, installing the missing ones
+    when it can; a peer that cannot be had is left out, saying why."""
+    missing = [program for program in PEER_PACKAGES if not shutil.which(program)]
+    if missing and os.geteuid() == 0 and shutil.which("apt-get"):
+        packages = [PEER_PACKAGES[program] for program in missing]
+        print("installing %s" % " ".join(packages), flush=True)
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        install = ["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + packages
+        if subprocess.run(install, env=env, stdout=subprocess.DEVNULL).returncode != 0:
+            subprocess.run(["apt-get", "update", "-qq"], env=env)
+            subprocess.run(install, env=env, stdout=subprocess.DEVNULL)
+    found = {}
+    for program, package in PEER_PACKAGES.items():
+        if shutil.which(program):
+            found[program] = program
+        else:
+            print("%s is not installed (Debian package %s; install it as root): left out" % (program, package),
+                  flush=True)
+    return found
+
+
+def project_version(root):
+    with open(os.path.join(root, "CMakeLists.txt")) as f:
+        for line in f:
+            if line.startswith("project(") and " VERSION " in line:
+                return line.split(" VERSION ")[1].split()[0]
+    return ""
+
+
+def warm_profile(work, lists_dir, version):
+    """A data folder as a user's everyday one: the four lists, as fetched
+    just now (the files keep their own times), this version already run.
+    None, after saying why, when the lists are missing."""
+    folder = os.path.join(work, "warm")
+    os.makedirs(os.path.join(folder, "Filters"), mode=0o700)
+    for list_id, source in LISTS:
+        path = os.path.join(lists_dir, source)
+        if not os.path.exists(path):
+            print("no list %s (FILTER_LISTS_DIR=%s): the warm profile is left out" % (path, lists_dir), flush=True)
+            return None
+        shutil.copy2(path, os.path.join(folder, "Filters", list_id + ".txt"))
+    settings = {"filterLists": [list_id for list_id, _ in LISTS], "lastFilterUpdate": int(time.time() * 1000),
+                "lastRunVersion": version}
+    with open(os.path.join(folder, "settings.json"), "w") as f:
+        json.dump(settings, f)
+    return folder
+
+
+def forget_run(folder):
+    """Takes out of a kept data folder what would make the next start a
+    different one: the session, and the record of a run that did not end
+    cleanly (the bench stops the browser with a signal)."""
+    for name in ("session.json", "session.crashed.json", "run-state.json", "orvel-browser.sock"):
+        try:
+            os.remove(os.path.join(folder, name))
+        except OSError:
+            pass
 
 
 def measure(browsers, server, count, runs):
     """Per browser: its counted runs, and the errors of the runs that failed.
     The browsers take turns run by run, so a slower stretch of a shared
-    machine falls on both; a browser that fails twice is left out of the
+    machine falls on all; a browser that fails twice is left out of the
     remaining runs."""
     results = {b.name: [] for b in browsers}
     errors = {b.name: [] for b in browsers}
@@ -351,8 +541,8 @@ def measure(browsers, server, count, runs):
                 continue
             if round_ > 0:  # the warm-up fills disk caches and font caches
                 results[browser.name].append(result)
-            print("%s, %d tab(s), %s: first beacon %.3f s, last %.3f s, peak %.0f MB"
-                  % ((browser.name, count, label) + result), flush=True)
+            print("%s, %d tab(s), %s: first beacon %.3f s, last %.3f s, peak %.0f MB (%s)"
+                  % ((browser.name, count, label) + result[:3] + (describe(result[3]),)), flush=True)
     return results, errors
 
 
@@ -360,63 +550,129 @@ def medians(runs):
     return tuple(statistics.median(r[i] for r in runs) for i in range(3))
 
 
-def verdict(ok):
-    return "met" if ok else "missed"
-
-
-def report(count, results, errors, ours, peer):
-    """The medians side by side with the ratio, then the targets."""
-    seconds_target, mb_target = TARGETS[count]
+def report(count, results, errors):
+    """The medians of each browser side by side."""
     print("\n%d tab(s), medians" % count)
     figures = {}
-    for name in (ours, peer):
-        if name not in results:
-            continue
-        counted, failed = len(results[name]), len(errors[name])
-        note = "%d runs" % counted + (", %d failed (%s)" % (failed, errors[name][-1]) if failed else "")
-        print("  %s: %s" % (name, note))
-        if counted:
-            figures[name] = medians(results[name])
-    if ours not in figures:
-        return
-    own, other = figures[ours], figures.get(peer)
-    print("  %-18s %10s" % ("", ours) + (" %10s %8s" % (peer, "ratio") if other else ""))
-    for i, (label, form) in enumerate((("first beacon (s)", "%10.3f"), ("last beacon (s)", "%10.3f"),
-                                       ("peak PSS (MB)", "%10.0f"))):
-        line = "  %-18s " % label + form % own[i]
-        if other:
-            line += " " + form % other[i] + " %8.2f" % (other[i] / own[i])
-        print(line)
-    print("  last beacon <= %.1f s: %s; peak <= %d MB: %s" % (seconds_target, verdict(own[1] <= seconds_target),
-                                                               mb_target, verdict(own[2] <= mb_target)))
-    if other:
-        print("  ahead of %s: time %s, memory %s" % (peer, verdict(own[1] < other[1]), verdict(own[2] < other[2])))
+    for name, runs in results.items():
+        failed = len(errors[name])
+        note = "%d runs" % len(runs) + (", %d failed (%s)" % (failed, errors[name][-1]) if failed else "")
+        if runs:
+            figures[name] = medians(runs)
+            first, last, peak = figures[name]
+            print("  %-18s first beacon %6.3f s, last %6.3f s, peak %5.0f MB  (%s)" % (name, first, last, peak, note))
+        else:
+            print("  %-18s %s" % (name, note))
+    return figures
+
+
+class Ratios:
+    """The table's ratios, Orvel ÷ peer, each against its target."""
+
+    def __init__(self):
+        self.rows = []
+
+    def add(self, label, ours, theirs, target):
+        if ours is None or theirs is None or theirs <= 0:
+            self.rows.append((label, None, target))
+        else:
+            self.rows.append((label, ours / theirs, target))
+
+    def print(self):
+        print("\nratios (Orvel ÷ peer; target: at most)")
+        for label, ratio, target in self.rows:
+            if ratio is None:
+                print("  %-58s      —  (≤ %.2f) not measured" % (label, target))
+            else:
+                print("  %-58s %6.2f  (≤ %.2f) %s" % (label, ratio, target, "met" if ratio <= target else "missed"))
+
+
+def figure(figures, count, name, index):
+    return figures.get(count, {}).get(name, (None,) * 3)[index]
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--idle-seconds", type=int, default=60)
     args = parser.parse_args()
-    ours = Browser("Orvel", [os.path.abspath(args.binary)])
-    browsers = [ours]
-    peer_program = install_peer()
-    peer_name = "GNOME Web"
-    if peer_program:
-        browsers.append(Browser(peer_name, [peer_program, "--private-instance"]))
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    work = tempfile.mkdtemp(prefix="orvel-bench-profiles-")
+    binary = os.path.abspath(args.binary)
+    fresh = Browser("Orvel", [binary])
+    peers = install_peers()
+    gnome = Browser("GNOME Web", ["epiphany", "--private-instance"]) if "epiphany" in peers else None
+    surf = Browser("surf", ["surf"]) if "surf" in peers else None
     server = Server()
+    displays = []
+    ratios = Ratios()
     try:
-        for browser in browsers:
-            browser.display = Display()
+        def show(browser):
+            if browser and not browser.display:
+                browser.display = Display()
+                displays.append(browser.display)
+            return browser
+
+        for browser in (fresh, gnome, surf):
+            show(browser)
+        lists_dir = os.environ.get("FILTER_LISTS_DIR", DEFAULT_LISTS_DIR)
+        template = warm_profile(work, lists_dir, project_version(root))
+        warm, compile_peak = None, None
+        if template:
+            # The first start compiles the lists; the folder it leaves, with
+            # the compiled rules, is the warm profile of the runs after it.
+            first = Browser("Orvel, first compile", [binary], profile=template)
+            first.display = fresh.display
+            compiled = os.path.join(work, "compiled")
+            result = one_run(first, server, 1, keep=compiled, until_logged=COMPILED_LOG)
+            compile_peak = result[2]
+            print("Orvel, warm profile, first start (compiling the lists): last beacon %.3f s, peak %.0f MB (%s)"
+                  % (result[1], result[2], describe(result[3])), flush=True)
+            forget_run(compiled)
+            warm = Browser("Orvel, lists on", [binary], profile=compiled)
+            warm.display = fresh.display
+        figures = {}
         for count in TAB_COUNTS:
+            browsers = [b for b in (fresh, warm, gnome) if b] + ([surf] if surf and count == 1 else [])
             results, errors = measure(browsers, server, count, args.runs)
-            report(count, results, errors, ours.name, peer_name)
-            print(flush=True)
+            figures[count] = report(count, results, errors)
+        idle = {}
+        for round_ in range(1, args.runs + 1):
+            try:
+                spent = idle_run([b for b in (fresh, gnome, surf) if b], server, args.idle_seconds)
+            except RuntimeError as error:
+                print("idle, run %d: failed: %s" % (round_, error), flush=True)
+                continue
+            print("idle, 1 tab, run %d, %d s: %s" % (round_, args.idle_seconds,
+                                                    ", ".join("%s %.2f %%" % item for item in spent.items())),
+                  flush=True)
+            for name, percent in spent.items():
+                idle.setdefault(name, []).append(percent)
+        idle = {name: statistics.median(values) for name, values in idle.items()}
+
+        peak = lambda count, browser: figure(figures, count, browser.name, 2) if browser else None  # noqa: E731
+        ratios.add("1 tab, fresh profile, peak PSS ÷ GNOME Web", peak(1, fresh), peak(1, gnome), 1.3)
+        ratios.add("10 tabs, fresh profile, peak PSS ÷ GNOME Web", peak(10, fresh), peak(10, gnome), 1.0)
+        ratios.add("1 tab, warm profile with the lists, peak PSS ÷ GNOME Web", peak(1, warm), peak(1, gnome), 1.3)
+        ratios.add("10 tabs, warm profile with the lists, peak PSS ÷ GNOME Web", peak(10, warm), peak(10, gnome), 1.0)
+        per_tab = lambda browser: (peak(10, browser) - peak(1, browser)) / 9 if peak(10, browser) and peak(1, browser) else None  # noqa: E501,E731
+        ratios.add("each tab past the first, lists on ÷ GNOME Web's", per_tab(warm), per_tab(gnome), 1.1)
+        ratios.add("peak of the first compile ÷ the same start compiled", compile_peak, peak(1, warm), 1.5)
+        ratios.add("1 tab, fresh profile, launch → page loaded ÷ surf", figure(figures, 1, fresh.name, 1),
+                   figure(figures, 1, surf.name, 1) if surf else None, 1.0)
+        ratios.add("idle CPU, 1 tab, %d s, same minute ÷ GNOME Web" % args.idle_seconds, idle.get(fresh.name),
+                   idle.get(gnome.name) if gnome else None, 1.5)
+        ratios.add("idle CPU, 1 tab, %d s, same minute ÷ surf" % args.idle_seconds, idle.get(fresh.name),
+                   idle.get(surf.name) if surf else None, 1.5)
+        if idle:
+            print("\nidle CPU, medians: " + ", ".join("%s %.2f %%" % item for item in idle.items()))
+        ratios.print()
     finally:
-        for browser in browsers:
-            if browser.display:
-                browser.display.close()
+        for display in displays:
+            display.close()
         server.httpd.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

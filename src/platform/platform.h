@@ -345,6 +345,10 @@ struct ViewSpec {
   // A live view of the same store kind whose web process this one shares;
   // none gives the view the engine's usual process.
   WebView* related = nullptr;
+  // Whether the view loads its page again by itself when its web process
+  // ends: for pages that keep nothing a reload would lose. A page that keeps
+  // ending its process is left as it is after a few tries.
+  bool reload_when_ended = false;
   ViewHooks hooks{};
 };
 
@@ -504,6 +508,11 @@ class Platform {
   virtual void install_menu(std::vector<Menu> menus, MenuHandler on_item) = 0;
   // Deletes a profile's data store; fails while a view uses it.
   virtual void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) = 0;
+  // The profile store whose website data, and with it whose network
+  // process, the browser's own views (Ui) share, asked for before the first
+  // of them is built; their pages keep no data of their own. Without it
+  // they have a store of their own.
+  virtual void share_ui_store(const Uuid& /*profile*/) {}
   // Tests only: lets WebDriver drive the views of one data store (Ui, or
   // Profile with its id) that are built from now on. One store per
   // process: asking for another fails and leaves the first.

@@ -38,7 +38,9 @@ Result<int> run(std::vector<std::string> args, const PlatformFactory& make_platf
 
   win::BrowserStartWindow window;
   win::BrowserStartServices services;
-  auto app = win::create_app(loop, loop.proxy(), window, services);
+  // The arguments are read with the built-in search engine here: whether
+  // an argument makes an address does not depend on which engine it is.
+  auto app = win::create_app(loop, loop.proxy(), window, services, win::launch_opens_tab(args, ""));
   if (!app) {
     // A start that ends here failed; it is no crash, and the next start
     // must not count it as one.

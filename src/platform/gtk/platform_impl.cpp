@@ -341,13 +341,12 @@ ViewImpl* GtkPlatform::live_view(const WebView* view) const {
   return nullptr;
 }
 
-// One context per data store: in this engine the website data belongs to
-// the context. Incognito views live on the UI context as ephemeral views.
-WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id) {
+// The website data of one store folder, made once. The engine runs one
+// network process per data manager.
+WebKitWebsiteDataManager* GtkPlatform::manager_for(const std::string& key) {
   namespace fs = std::filesystem;
-  const std::string key = context_key(store, id);
-  auto it = contexts_.find(key);
-  if (it != contexts_.end()) return it->second.get();
+  auto it = managers_.find(key);
+  if (it != managers_.end()) return it->second.get();
   // Made here, private, before the engine makes them by the umask. When
   // that fails the engine still gets the folders and tries itself.
   const paths::EngineDirs dirs = paths::engine_dirs(fs::path(webview_dir_) / key);
@@ -359,8 +358,25 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   const std::string cookies = (dirs.data / "cookies.sqlite").string();
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  auto* context = webkit_web_context_new_with_website_data_manager(manager);
-  g_object_unref(manager);
+  managers_.emplace(key, Ref<WebKitWebsiteDataManager>::take(manager));
+  return manager;
+}
+
+void GtkPlatform::share_ui_store(const Uuid& profile) {
+  if (!contexts_.contains(context_key(ViewSpec::Ui, {}))) ui_store_ = profile;
+}
+
+// One context per data store: in this engine the website data belongs to
+// the context. Incognito views live on the UI context as ephemeral views.
+// The UI context may take a profile's website data (share_ui_store): its
+// views then need no network process of their own.
+WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id) {
+  const std::string key = context_key(store, id);
+  auto it = contexts_.find(key);
+  if (it != contexts_.end()) return it->second.get();
+  const bool shared = store != ViewSpec::Profile && ui_store_;
+  auto* context = webkit_web_context_new_with_website_data_manager(
+      manager_for(shared ? context_key(ViewSpec::Profile, *ui_store_) : key));
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
   // The browser speaks Vietnamese: so do the engine's own texts and media
   // controls, and sites are asked for Vietnamese first. Left alone, the
@@ -458,6 +474,9 @@ void GtkPlatform::remove_profile_store(const Uuid& id, std::function<void(std::s
   // engine's memory; the context goes with the folder.
   Ref<WebKitWebContext> context = std::move(it->second);
   contexts_.erase(it);
+  // The UI context may hold on to the same website data; a store made
+  // for the folder later starts afresh.
+  managers_.erase(key);
   remove_store(std::move(context), folder, std::move(done));
 }
 

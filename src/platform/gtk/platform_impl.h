@@ -38,6 +38,7 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
   void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  void share_ui_store(const Uuid& profile) override;
   Status allow_automation(ViewSpec::Store store, const Uuid& id) override;
   void set_automation_host(AutomationHost host) override;
   std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
@@ -70,6 +71,7 @@ class GtkPlatform final : public Platform {
   void add_window(GtkWidget* widget, WindowImpl* window);
   void remove_window(GtkWidget* widget);
   WebKitWebContext* context_for(ViewSpec::Store store, const Uuid& id);
+  WebKitWebsiteDataManager* manager_for(const std::string& key);
   // Whether views of this store are built for WebDriver to drive.
   bool automated(ViewSpec::Store store, const Uuid& id) const;
   // The view a session's window request gets from the host; none refuses it.
@@ -139,8 +141,12 @@ class GtkPlatform final : public Platform {
   guint portal_watch_ = 0;
   gulong theme_watch_ = 0;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
-  std::optional<std::string> automation_key_;              // the driven context's key, as in contexts_
-  bool pages_report_ = true;                               // every context's web processes load the page reporter
+  // The website data of each store folder; the UI context may share one
+  // with a profile's context.
+  std::map<std::string, Ref<WebKitWebsiteDataManager>> managers_;
+  std::optional<Uuid> ui_store_;               // the profile store the UI context shares
+  std::optional<std::string> automation_key_;  // the driven context's key, as in contexts_
+  bool pages_report_ = true;                   // every context's web processes load the browser's module
 #ifdef ORVEL_TEST_SEAMS
   std::optional<TestSiteProxy> test_site_proxy_;
 #endif

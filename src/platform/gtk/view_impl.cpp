@@ -1,5 +1,7 @@
 #include "platform/gtk/view_impl.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -39,6 +41,12 @@ WebKitSettings* make_settings(const ViewSpec& spec) {
                "media-playback-requires-user-gesture", FALSE, nullptr);
   if (!spec.user_agent.empty()) webkit_settings_set_user_agent(settings, spec.user_agent.c_str());
   if (spec.store != ViewSpec::Ui) enable_feature(settings, "LinkPrefetch");
+  // The browser's own pages are small documents with no video, canvas or
+  // 3D: drawn without the compositor, their shared process needs no GL
+  // context, which costs it tens of megabytes (far more where GL is
+  // software) and wakes it while nothing moves.
+  if (spec.store == ViewSpec::Ui)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 
@@ -351,6 +359,7 @@ void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, 
   auto* self = static_cast<ViewImpl*>(data);
   self->committed_url_.reset();
   self->web_process_ = 0;
+  if (self->spec_.reload_when_ended) self->reload_after_end();
   guarded("process ended", [&] {
     if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
   });
@@ -369,6 +378,24 @@ gboolean ViewImpl::on_user_message(WebKitWebView*, WebKitUserMessage* message, g
   if (!pid) return FALSE;
   static_cast<ViewImpl*>(data)->web_process_ = *pid;
   return TRUE;
+}
+
+void ViewImpl::reload_after_end() {
+  // A page that takes its process down as it loads would otherwise start
+  // process after process.
+  constexpr int kMostReloads = 3;
+  constexpr int64_t kReloadSpanUs = 60'000'000;
+  const int64_t now = g_get_monotonic_time();
+  if (now - reloads_since_us_ > kReloadSpanUs) {
+    reloads_since_us_ = now;
+    reloads_ = 0;
+  }
+  if (++reloads_ > kMostReloads) {
+    log::warn(kLogTarget, fmt::format("khung {}: tiến trình web cứ dừng lại; không tải lại nữa", spec_.name));
+    return;
+  }
+  log::warn(kLogTarget, fmt::format("khung {}: tiến trình web đã dừng; tải lại trang", spec_.name));
+  webkit_web_view_reload(view_.get());
 }
 
 // The address at commit is the one the document came from: during the

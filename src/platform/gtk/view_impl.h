@@ -74,6 +74,7 @@ class ViewImpl final : public WebView {
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static void on_responsive(GObject*, GParamSpec*, gpointer self);
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
+  void reload_after_end();
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
@@ -125,6 +126,9 @@ class ViewImpl final : public WebView {
   // judged by, as the engine does not say which document made it.
   std::optional<std::string> committed_url_;
   bool navigation_pending_ = false;
+  // The reloads after an ended web process within the current minute.
+  int64_t reloads_since_us_ = 0;
+  int reloads_ = 0;
   // The colour asked for is what shows where there is no page yet; once a
   // document commits, a page draws on white, as its author expects, unless
   // it asks for a dark colour scheme.

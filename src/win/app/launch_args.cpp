@@ -26,36 +26,72 @@ bool is_option(std::string_view arg) {
 
 }  // namespace
 
-void open_launch_args(App& app, const std::vector<std::string>& args, bool at_startup) {
+namespace {
+
+// What one launch asks for, in order.
+struct LaunchItem {
+  enum Kind { Import, Incognito, NewWindow, Address } kind;
+  std::string url{};
+};
+
+std::vector<LaunchItem> launch_items(const std::vector<std::string>& args, bool at_startup, std::string_view engine) {
+  std::vector<LaunchItem> items;
   bool input_only = false;
-  bool acted = false;
   for (const std::string& arg : args) {
     if (arg == "--") {
       input_only = true;
       continue;
     }
     if (!input_only && arg.starts_with("--")) {
-      if (arg == "--import") {
-        open_internal_page(app, "settings#import");
-        acted = true;
-      } else if (arg == "--incognito") {
-        open_tab(app, omnibox::internal_page_url("newtab"), std::nullopt, true, std::nullopt, true);
-        acted = true;
-      } else if (arg == "--new-window" && !at_startup) {
-        // The first window of a start is the new window itself.
-        app.pending_actions.push_back({PendingWindowAction::NewWindow{.incognito = false}});
-        app.win.deadline = app.platform.now();
-        acted = true;
-      }
+      if (arg == "--import")
+        items.push_back({LaunchItem::Import});
+      else if (arg == "--incognito")
+        items.push_back({LaunchItem::Incognito});
+      else if (arg == "--new-window" && !at_startup)  // the first window of a start is the new window itself
+        items.push_back({LaunchItem::NewWindow});
       continue;
     }
     if (text::is_blank(arg)) continue;
-    if (auto url = omnibox::arg_to_url(arg, app.settings.search_engine)) {
-      open_tab(app, std::move(*url), std::nullopt, false, std::nullopt, true);
-      acted = true;
+    if (auto url = omnibox::arg_to_url(arg, engine)) items.push_back({LaunchItem::Address, std::move(*url)});
+  }
+  return items;
+}
+
+// The tab shown when the launch showed none of its own: the active one, or
+// the first, built now if it waited for its view.
+void show_start_tab(App& app) {
+  std::optional<uint64_t> shown = app.win.tabs.active;
+  if (!shown && !app.win.tabs.tabs.empty()) shown = app.win.tabs.tabs.front().id;
+  if (shown && !app.win.views.contains(*shown)) activate_tab(app, *shown);
+}
+
+}  // namespace
+
+bool launch_opens_tab(const std::vector<std::string>& args, std::string_view engine) {
+  for (const LaunchItem& item : launch_items(args, true, engine))
+    if (item.kind != LaunchItem::NewWindow) return true;
+  return false;
+}
+
+void open_launch_args(App& app, const std::vector<std::string>& args, bool at_startup) {
+  const std::vector<LaunchItem> items = launch_items(args, at_startup, app.settings.search_engine);
+  for (const LaunchItem& item : items) {
+    switch (item.kind) {
+      case LaunchItem::Import: open_internal_page(app, "settings#import"); break;
+      case LaunchItem::Incognito:
+        open_tab(app, omnibox::internal_page_url("newtab"), std::nullopt, true, std::nullopt, true);
+        break;
+      case LaunchItem::NewWindow:
+        app.pending_actions.push_back({PendingWindowAction::NewWindow{.incognito = false}});
+        app.win.deadline = app.platform.now();
+        break;
+      case LaunchItem::Address: open_tab(app, item.url, std::nullopt, false, std::nullopt, true); break;
     }
   }
-  if (!acted && !at_startup) open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
+  if (items.empty() && !at_startup) open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
+  // Start-up leaves the first tab's page unbuilt when the launch was to
+  // cover it; should the launch have shown nothing after all, it is built.
+  if (at_startup) show_start_tab(app);
 }
 
 std::optional<std::vector<std::string>> small_window_urls(const App& app, const std::vector<std::string>& args) {

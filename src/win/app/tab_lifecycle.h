@@ -47,6 +47,12 @@ void sleep_tab(App& app, uint64_t tab);
 void mark_doing(App& app, std::string_view label, uint32_t ms);
 void note_tab_activity(App& app, uint64_t tab, uint32_t delay_ms);
 void open_launch_args(App& app, const std::vector<std::string>& args, bool at_startup);
+// Whether a start with these arguments opens a tab of its own (an address,
+// a private tab or the import page) in front of the first one.
+bool launch_opens_tab(const std::vector<std::string>& args, std::string_view engine);
+// A new-tab tab behind the active one whose page is built only when it is
+// first shown.
+uint64_t open_waiting_tab(App& app);
 // Links handed over by other programs that open in small windows instead.
 std::optional<std::vector<std::string>> small_window_urls(const App& app, const std::vector<std::string>& args);
 

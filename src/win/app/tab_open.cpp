@@ -121,4 +121,15 @@ uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::s
   return id;
 }
 
+uint64_t open_waiting_tab(App& app) {
+  const std::string key = settle_profile(app, std::nullopt, std::nullopt);
+  const std::string address = omnibox::internal_page_url("newtab");
+  const uint64_t id = tabs::insert_new_tab(app.win.tabs, key, false, address, std::nullopt, false, log::epoch_ms_now());
+  log::info(kTarget, fmt::format("mở tab {} ({}) kích hoạt=false mở từ=None đang xem={}", id, page_kind(address),
+                                 optional_id(app.win.tabs.active)));
+  app.win.state_dirty = true;
+  app.session_dirty = true;
+  return id;
+}
+
 }  // namespace orvel::win

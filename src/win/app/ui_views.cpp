@@ -50,6 +50,9 @@ platform::ViewSpec ui_view_spec(std::string name, AppProxy proxy, std::function<
   spec.store = platform::ViewSpec::Ui;
   spec.frame = frame;
   spec.related = related;
+  // These views share one web process; when it ends they come back at
+  // once and ask for their state again as on a first load.
+  spec.reload_when_ended = true;
   spec.hooks.message = ui_message_hook(std::move(proxy), std::move(make), own);
   // These views show nothing but the browser's own pages (see
   // allow_navigation), so their requests carry no page flag.

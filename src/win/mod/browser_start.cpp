@@ -9,12 +9,14 @@
 #include "core/downloads/downloads_file.h"
 #include "core/log/log.h"
 #include "core/paths/paths.h"
+#include "core/profiles/profiles.h"
 #include "win/app/filter_updates.h"
 #include "win/app/import_start.h"
 #include "win/app/site_icons.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/app/window_state.h"
 #include "win/content/content_rules.h"
+#include "win/content/content_view.h"
 #include "win/multiwin/window_build.h"
 #include "win/multiwin/window_geometry.h"
 
@@ -43,6 +45,9 @@ Status BrowserStartWindow::build_main_window(App& app) {
 
   // The engine's data lives here; without it the views still run.
   (void)paths::make_private_dirs(paths::data_dir() / "WebView");
+  // The browser's own pages keep no data: they take the first profile's
+  // store, whose network process then serves them too.
+  app.platform.share_ui_store(profile_store_id("orvel-" + profiles::default_profile_id(app.profiles)));
 
   for (int attempt = 0;; ++attempt) {
     auto shell =
@@ -81,6 +86,10 @@ uint64_t BrowserStartWindow::open_tab(App& app, std::optional<std::string> url, 
 
 void BrowserStartWindow::activate_tab(App& app, uint64_t tab) {
   win::activate_tab(app, tab);
+}
+
+uint64_t BrowserStartWindow::open_waiting_tab(App& app) {
+  return win::open_waiting_tab(app);
 }
 
 void BrowserStartWindow::open_internal_page(App& app, std::string_view page) {

@@ -22,6 +22,7 @@ class BrowserStartWindow final : public StartWindow {
   uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile, bool incognito,
                     std::optional<uint64_t> opener, bool activate) override;
   void activate_tab(App& app, uint64_t tab) override;
+  uint64_t open_waiting_tab(App& app) override;
   void open_internal_page(App& app, std::string_view page) override;
 
  private:

@@ -32,7 +32,8 @@ std::optional<std::string> read_log_text() {
 
 }  // namespace
 
-Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWindow& window, StartServices& services) {
+Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWindow& window, StartServices& services,
+                                        bool launch_opens_tab) {
   // Before any worker thread can read a feed.
   news::init_feed_parser();
   platform::Platform& target = loop.target();
@@ -96,7 +97,7 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   window.show_main_window(*app);
 
   services.install_start_rules(*app);
-  open_first_pages(*app, window, pinned_only);
+  open_first_pages(*app, window, pinned_only, launch_opens_tab);
 
   services.update_filters(*app, true, false);
   services.migrate_site_icons(*app);

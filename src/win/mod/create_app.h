@@ -29,6 +29,10 @@ class StartWindow {
   virtual uint64_t open_tab(App& app, std::optional<std::string> url, std::optional<std::string> profile,
                             bool incognito, std::optional<uint64_t> opener, bool activate) = 0;
   virtual void activate_tab(App& app, uint64_t tab) = 0;
+  // A new-tab tab behind the others whose page waits until it is shown.
+  virtual uint64_t open_waiting_tab(App& app) {
+    return open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, false);
+  }
   virtual void open_internal_page(App& app, std::string_view page) = 0;
 };
 
@@ -50,7 +54,10 @@ class StartServices {
 };
 
 // Builds the App on the main thread, before the loop runs. Fails only when
-// the main window or its views cannot be made.
-Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWindow& window, StartServices& services);
+// the main window or its views cannot be made. `launch_opens_tab`: the
+// launch's own tab follows at once and covers the first one, whose page is
+// then built only when it is first shown.
+Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWindow& window, StartServices& services,
+                                        bool launch_opens_tab = false);
 
 }  // namespace orvel::win

@@ -31,11 +31,17 @@ bool note_running_version(App& app) {
 
 }  // namespace
 
-void open_first_pages(App& app, StartWindow& window, bool pinned_only) {
-  if (!app.win.tabs.active || pinned_only)
-    window.open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
-  else
+void open_first_pages(App& app, StartWindow& window, bool pinned_only, bool covered) {
+  // A page built only to be covered by the launch's own tab would cost a
+  // web process and its memory for nothing.
+  if (!app.win.tabs.active || pinned_only) {
+    if (covered)
+      window.open_waiting_tab(app);
+    else
+      window.open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
+  } else if (!covered) {
     window.activate_tab(app, *app.win.tabs.active);
+  }
   if (offer_recovery_page(app.recovery)) window.open_internal_page(app, "recovery");
   if (note_running_version(app)) window.open_internal_page(app, "whatsnew");
 }

@@ -45,6 +45,51 @@ TEST_F(LaunchArgs, BecomeTabsAndWindowActions) {
   }
 }
 
+TEST_F(LaunchArgs, SayWhetherAStartOpensATabOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"nothing", {}, false},
+      {"--new-window", {"--new-window"}, false},
+      {"blanks and unknown options", {" ", "--verbose"}, false},
+      {"an internal page", {"orvel://settings"}, false},
+      {"an option after -- is input, and no address", {"--", "--incognito"}, false},
+      {"an address", {"example.org"}, true},
+      {"--incognito", {"--incognito"}, true},
+      {"--import", {"--import"}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(launch_opens_tab(c.args, ""), c.opens) << c.name;
+}
+
+TEST_F(LaunchArgs, TheFirstTabWaitsForItsPageBehindTheLaunchsOwn) {
+  app.win.tabs = tabs::empty_tab_store(0);
+  app.win.views.clear();
+  const uint64_t first = open_waiting_tab(app);
+  EXPECT_FALSE(app.win.views.contains(first));
+  open_launch_args(app, {"example.org"}, true);
+  ASSERT_EQ(app.win.tabs.tabs.size(), 2u);
+  ASSERT_TRUE(app.win.tabs.active);
+  EXPECT_NE(*app.win.tabs.active, first);
+  EXPECT_TRUE(app.win.views.contains(*app.win.tabs.active));
+  EXPECT_FALSE(app.win.views.contains(first));
+  EXPECT_FALSE(tabs::tab_by_id(app.win.tabs, first)->sleeping);
+  // Chosen, it gets its page.
+  activate_tab(app, first);
+  EXPECT_TRUE(app.win.views.contains(first));
+  EXPECT_EQ(app.win.views.at(first).view->url(), "orvel://localhost/newtab");
+
+  // A launch that showed nothing after all: the first tab is built.
+  app.win.tabs = tabs::empty_tab_store(0);
+  app.win.views.clear();
+  const uint64_t alone = open_waiting_tab(app);
+  open_launch_args(app, {"orvel://settings"}, true);
+  EXPECT_EQ(app.win.tabs.active, alone);
+  EXPECT_TRUE(app.win.views.contains(alone));
+}
+
 TEST_F(LaunchArgs, SmallWindowLinks) {
   struct Case {
     const char* name;
