@@ -41,12 +41,6 @@ WebKitSettings* make_settings(const ViewSpec& spec) {
                "media-playback-requires-user-gesture", FALSE, nullptr);
   if (!spec.user_agent.empty()) webkit_settings_set_user_agent(settings, spec.user_agent.c_str());
   if (spec.store != ViewSpec::Ui) enable_feature(settings, "LinkPrefetch");
-  // The browser's own pages are small documents with no video, canvas or
-  // 3D: drawn without the compositor, their shared process needs no GL
-  // context, which costs it tens of megabytes (far more where GL is
-  // software) and wakes it while nothing moves.
-  if (spec.store == ViewSpec::Ui)
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 

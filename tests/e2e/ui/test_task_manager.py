@@ -39,6 +39,7 @@ ENDED = re.compile(r"tiến trình trang của tab (\d+) đã dừng")
 ROWS = """
 return Array.from(document.querySelectorAll('#sec-tabs .task')).map((r) => ({
   key: r.dataset.key,
+  tab: (r.querySelector('.main[data-tab]') || {dataset: {}}).dataset.tab,
   title: r.querySelector('.main .title').textContent,
   chips: Array.from(r.querySelectorAll('.main .chip')).map((c) => c.textContent),
   markup: r.querySelectorAll('.main .title *').length,
@@ -177,13 +178,13 @@ class TaskManager(unittest.TestCase):
         driver.switch_to.window(self.tasks_window)
         self.assertEqual(driver.title, "Trình quản lý tác vụ")
 
-        big_key = f"t{self.big_tab}"
+        big = str(self.big_tab)
 
         def listed():
             rows = driver.execute_script(ROWS)
             titles = {r["title"] for r in rows}
-            keys = {r["key"] for r in rows}
-            return len(rows) == 3 and {EVIL_TITLE, "Trình quản lý tác vụ"} <= titles and big_key in keys and rows
+            tabs = {r["tab"] for r in rows}
+            return len(rows) == 3 and {EVIL_TITLE, "Trình quản lý tác vụ"} <= titles and big in tabs and rows
 
         rows = wait_until(listed, timeout=20, what="a row per tab, with the pages' titles")
         by_title = {r["title"]: r for r in rows}
@@ -199,7 +200,7 @@ class TaskManager(unittest.TestCase):
         self.assertEqual(by_title[EVIL_TITLE]["markup"], 0)
         self.assertIsNone(driver.execute_script("return window.__pwned"))
         # The crashed page has no title left: its row is named by its host.
-        crashed = next(r for r in rows if r["key"] == big_key)
+        crashed = next(r for r in rows if r["tab"] == big)
         self.assertEqual(crashed["title"], "127.0.0.1")
         self.assertIn("Đã dừng", crashed["chips"])
         self.assertIn("Ẩn danh", crashed["chips"])

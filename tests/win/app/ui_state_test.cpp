@@ -65,7 +65,7 @@ TEST_F(StateWindow, EveryObjectHasExactlyItsKeysInByteOrder) {
        sent["side"],
        {"open", "here", "width", "reserve", "apps", "unread", "dot", "button", "accent", "motion"}},
       {"media", sent["media"], {"current", "sources", "mini", "now"}},
-      {"filters", sent["filters"], {"status", "rules", "lists", "busy"}},
+      {"filters", sent["filters"], {"status", "rules", "lists", "busy", "failed"}},
       {"stats",
        sent["stats"],
        {"totalBlocked", "totalCookiesBlocked", "totalHttpsUpgrades", "day", "todayBlocked", "todayCookiesBlocked"}},
@@ -120,8 +120,11 @@ TEST_F(StateWindow, BrowserWideRecords) {
   EXPECT_EQ(sent["safeMode"], true);
   EXPECT_EQ(sent["overview"], true);
   EXPECT_EQ(sent["stats"]["todayBlocked"], 7);
-  EXPECT_EQ(sent["filters"],
-            (nlohmann::json{{"status", app.filter_status}, {"rules", 52000}, {"lists", {"easylist"}}, {"busy", true}}));
+  EXPECT_EQ(sent["filters"], (nlohmann::json{{"status", app.filter_status},
+                                             {"rules", 52000},
+                                             {"lists", {"easylist"}},
+                                             {"busy", true},
+                                             {"failed", nlohmann::json::object()}}));
   EXPECT_EQ(sent["collapsedProfiles"], nlohmann::json::array({"incognito"}));
   EXPECT_EQ(sent["spaceShown"], (nlohmann::json{{"p1", 4}}));
   ASSERT_EQ(sent["profiles"].size(), 2u);
