@@ -19,6 +19,7 @@ import time
 import unittest
 
 from download_server import KB, MB, DownloadServer, pattern
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 
 from orvel_ui import POPUP_URL, Browser, binary, offline, wait_until, windows
@@ -165,11 +166,19 @@ class Downloads(unittest.TestCase):
         wait_until(lambda: (t := self.server.transfer("/slow")) and t.sent >= MB, timeout=60, what="1 MiB sent")
         self.assertTrue(self.status("slow.bin"))
         self.driver.switch_to.window(self.popup_page)
-        cancel = self.driver.find_element(
-            By.XPATH, "//div[contains(@class,'dl-item')][.//div[@class='dl-name' and text()='slow.bin']]"
-                      "//button[normalize-space()='Huỷ']")
-        clicked = time.monotonic()
-        cancel.click()
+        # The popup redraws its rows as bytes come in: a button found just
+        # before a redraw is gone by the click, and is looked up again.
+        for attempt in range(5):
+            cancel = self.driver.find_element(
+                By.XPATH, "//div[contains(@class,'dl-item')][.//div[@class='dl-name' and text()='slow.bin']]"
+                          "//button[normalize-space()='Huỷ']")
+            clicked = time.monotonic()
+            try:
+                cancel.click()
+                break
+            except StaleElementReferenceException:
+                if attempt == 4:
+                    raise
         self.driver.switch_to.window(self.chrome)
         self.wait_status("slow.bin", lambda s: s == "Đã huỷ", timeout=15)
         transfer = self.server.transfer("/slow")
