@@ -491,8 +491,8 @@
     });
   }
 
-  // -- downloads: this run's downloads. A download here can only be
-  // cancelled: there is no pausing, so a paused record offers cancelling too.
+  // -- downloads: this run's downloads. A running download here can only
+  // be cancelled: there is no pausing.
 
   const DOWNLOADS_SHOWN = 12;
 
@@ -520,8 +520,6 @@
         }
         return parts.filter(Boolean).join(' · ');
       }
-      case 'paused':
-        return 'Đã tạm dừng · ' + sizeText(received) + (total > 0 ? ' / ' + sizeText(total) : '');
       case 'done':
         return sizeText(total || received) + ' · Xong';
       case 'cancelled':
@@ -533,7 +531,7 @@
 
   function renderDownloads(d) {
     const items = list(d.items).map(obj);
-    const inFlight = (it) => it.state === 'progress' || it.state === 'paused';
+    const inFlight = (it) => it.state === 'progress';
     let out = div('dl-head', span('pn-title', 'Tải xuống') +
       button('', { cmd: 'downloadsMenu', action: 'folder' }, { icon: 'folder', cls: 'ib', title: 'Mở thư mục Tải xuống' }) +
       (items.some((it) => !inFlight(it))

@@ -23,7 +23,7 @@
     const n = Number(v);
     return Number.isFinite(n) ? n : 0;
   };
-  const inFlight = (it) => it.state === 'progress' || it.state === 'paused';
+  const inFlight = (it) => it.state === 'progress';
 
   let items = [];
   let filter = 'all';
@@ -89,8 +89,6 @@
         }
         return parts.join(' · ');
       }
-      case 'paused':
-        return 'Đã tạm dừng · ' + sizeText(received) + (total > 0 ? ' / ' + sizeText(total) : '');
       case 'done':
         if (it.missing) return MISSING;
         return sizeText(total > 0 ? total : received) + ' · ' + O.fmtTime(num(it.ended) || num(it.started));
@@ -104,7 +102,7 @@
   function summaryText() {
     const running = items.filter(inFlight);
     if (running.length) {
-      const speed = running.reduce((sum, it) => sum + (it.state === 'progress' ? num(it.speed) : 0), 0);
+      const speed = running.reduce((sum, it) => sum + num(it.speed), 0);
       return 'Đang tải ' + O.num(running.length) + ' tệp' + (speed > 0 ? ' · ' + sizeText(speed) + '/giây' : '');
     }
     if (!items.length) return '';
@@ -134,8 +132,8 @@
     }
   }
 
-  // Nothing on this platform can be paused, so a running or paused
-  // download offers only cancelling.
+  // Nothing on this platform can be paused, so a running download offers
+  // only cancelling.
   function actionsOf(it, present) {
     const id = it.id;
     const url = str(it.url);

@@ -27,7 +27,7 @@ const json::Record<Download>& json_record(json::Tag<Download>) {
 }
 
 bool download_in_flight(std::string_view state) {
-  return state == kProgress || state == kPaused;
+  return state == kProgress;
 }
 
 std::string_view failure_text(uint32_t reason) {

@@ -10,16 +10,13 @@
 namespace orvel::downloads {
 
 // The states of a download as the list, its file and the pages spell them.
-// "progress" and "paused" are in flight; the other three are finished, and
-// so is any other text.
+// "progress" is in flight; the other three are finished, and so is any
+// other text. Nothing here can pause a transfer, so there is no paused
+// state: a file from an older run that holds one reads it as interrupted.
 inline constexpr std::string_view kProgress = "progress";
-inline constexpr std::string_view kPaused = "paused";
 inline constexpr std::string_view kDone = "done";
 inline constexpr std::string_view kFailed = "failed";
 inline constexpr std::string_view kCancelled = "cancelled";
-
-// The interrupt reason that means the transfer was paused, not lost.
-inline constexpr uint32_t kReasonPaused = 28;
 
 // One file the browser fetched to disk: a web view's download, a saved
 // media file or a saved image.
@@ -54,7 +51,7 @@ struct Download {
 // a finite number.
 const json::Record<Download>& json_record(json::Tag<Download>);
 
-// "progress" and "paused".
+// "progress".
 bool download_in_flight(std::string_view state);
 
 // The text a failed download shows for an interrupt reason.

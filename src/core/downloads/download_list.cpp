@@ -55,12 +55,6 @@ bool update_download_progress(DownloadList& list, uint64_t id, int64_t received,
   if (total > 0) d->total = total;
   if (received > d->received) {
     d->last_progress_at = now;
-    if (d->state == kPaused) {
-      d->state = kProgress;
-      d->sample_received = d->received = received;
-      d->sample_at = now;
-      return true;
-    }
     if (d->state == kFailed) {
       d->received = received;
       return true;
@@ -82,7 +76,7 @@ void set_download_state(DownloadList& list, uint64_t id, std::string_view state,
                         uint64_t now) {
   Download* d = find_download(list, id);
   if (d == nullptr) return;
-  d->state = state == kFailed && reason == kReasonPaused ? kPaused : state;
+  d->state = state;
   d->error = d->state == kFailed ? std::string(failure_text(reason)) : std::string();
   if (!path.empty()) {
     d->path = path;
@@ -96,9 +90,6 @@ void set_download_state(DownloadList& list, uint64_t id, std::string_view state,
   } else if (d->state == kProgress) {
     d->sample_received = d->received;
     d->sample_at = d->last_progress_at = now;
-    d->ended = 0;
-  } else if (d->state == kPaused) {
-    d->speed = 0;
     d->ended = 0;
   } else {
     d->speed = 0;

@@ -40,13 +40,11 @@ const Download* find_download(const DownloadList& list, uint64_t id);
 void add_download(DownloadList& list, NewDownload started);
 
 // Takes the byte counts of a running download, and a speed sample at most
-// every 900 ms. A larger count wakes a paused record. False when no record
-// has the id.
+// every 900 ms. False when no record has the id.
 bool update_download_progress(DownloadList& list, uint64_t id, int64_t received, int64_t total, uint64_t now);
 
-// Moves a record to `state`: "failed" with the pause reason means
-// "paused"; "failed" takes the reason's failure text. A non-empty `path`
-// renames the record's file.
+// Moves a record to `state`: "failed" takes the reason's failure text. A
+// non-empty `path` renames the record's file.
 void set_download_state(DownloadList& list, uint64_t id, std::string_view state, uint32_t reason, std::string_view path,
                         uint64_t now);
 

@@ -57,8 +57,7 @@ PollChange apply_download_poll(DownloadList& list, uint64_t id, const WebDownloa
   Download* d = find_download(list, id);
   if (d == nullptr || !download_in_flight(d->state)) return PollChange::none;
   if (poll.state == kProgress) return apply_progress(list, *d, poll, now);
-  const std::string_view expected = poll.state == kFailed && poll.reason == kReasonPaused ? kPaused : poll.state;
-  if (d->state == expected) return PollChange::none;
+  if (d->state == poll.state) return PollChange::none;
   (void)update_download_progress(list, id, poll.received, poll.total, now);
   set_download_state(list, id, poll.state, poll.reason, poll.path, now);
   return PollChange::state;

@@ -10,7 +10,7 @@
 
 namespace orvel::win {
 
-// Whether a download record of `tab` is in progress or paused.
+// Whether a download record of `tab` is in progress.
 bool tab_downloading(const App& app, uint64_t tab);
 
 // Keeps the page of a closing tab, as belonging to window `window`:

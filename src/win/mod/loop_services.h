@@ -33,7 +33,7 @@ class LoopServices {
   virtual void publish_watchdog_state(App&) {}
 
   // The quit sequence.
-  virtual size_t unfinished_downloads(const App&) { return 0; }  // paused or in progress
+  virtual size_t unfinished_downloads(const App&) { return 0; }  // in progress
   virtual void flush_history(App&) {}
   virtual void save_bookmarks(App&) {}
   virtual void save_downloads_and_usage(App&) {}  // forced, whatever their throttles say

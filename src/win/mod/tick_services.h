@@ -29,7 +29,7 @@ struct DownloadPollOutcome {
 class TickDownloads {
  public:
   virtual ~TickDownloads() = default;
-  // Whether some download of the list is paused or in progress.
+  // Whether some download of the list is in progress.
   virtual bool downloads_in_flight(const App&) { return false; }
   // Applies what the engine reports of every download in flight to the
   // list (`now_ms`: wall clock), forgetting the engine's entries the list

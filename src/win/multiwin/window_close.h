@@ -12,7 +12,7 @@ namespace orvel::win {
 class WindowCloseServices {
  public:
   virtual ~WindowCloseServices() = default;
-  // Whether the tab has a download in progress or paused.
+  // Whether the tab has a download in progress.
   virtual bool tab_downloading(const App& app, uint64_t tab);
   // Window `closed` hosted the side panel: it moves into the active window.
   virtual void side_panel_window_closed(App& app, uint32_t closed);

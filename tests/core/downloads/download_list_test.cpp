@@ -57,8 +57,9 @@ TEST(AddDownload, DropsTheOldestFinishedRecordOnlyWhenFull) {
   DownloadList mixed = list_of(400, kDone);
   mixed.back().state = kProgress;  // the oldest runs: the next oldest goes
   const Case cases[] = {
-      {"400 finished", list_of(400, kDone), 400, 2}, {"400 in flight", list_of(400, kProgress), 401, 1},
-      {"400 paused", list_of(400, kPaused), 401, 1}, {"399 finished", list_of(399, kDone), 400, 1},
+      {"400 finished", list_of(400, kDone), 400, 2},
+      {"400 in flight", list_of(400, kProgress), 401, 1},
+      {"399 finished", list_of(399, kDone), 400, 1},
       {"the oldest in flight", mixed, 400, 1},
   };
   for (Case c : cases) {
@@ -106,18 +107,11 @@ TEST(UpdateDownloadProgress, SmoothsTheSpeedOverSamplesAtLeast900MsApart) {
   }
 }
 
-TEST(UpdateDownloadProgress, GrowthWakesAPausedRecordAndIsKeptOnAFailedOne) {
+TEST(UpdateDownloadProgress, GrowthIsKeptOnAFailedRecord) {
   DownloadList list;
   add_download(list, started(1));
   add_download(list, started(2));
-  list[0].state = kPaused;
   list[1].state = kFailed;
-  ASSERT_TRUE(update_download_progress(list, 2, 50, 0, kStart + 2000));
-  EXPECT_EQ(list[0].state, kProgress);
-  EXPECT_EQ(list[0].received, 50);
-  EXPECT_EQ(list[0].sample_received, 50);
-  EXPECT_EQ(list[0].sample_at, kStart + 2000);
-  EXPECT_DOUBLE_EQ(list[0].speed, 0);
   ASSERT_TRUE(update_download_progress(list, 1, 70, 0, kStart + 2000));
   EXPECT_EQ(list[1].state, kFailed);
   EXPECT_EQ(list[1].received, 70);
@@ -135,7 +129,7 @@ TEST(SetDownloadState, AppliesEachStateWithItsTextAndTimes) {
   };
   const uint64_t now = kStart + 9000;
   const Case cases[] = {
-      {kFailed, 28, kPaused, "", 5000, 0, 0, 0},
+      {kFailed, 28, kFailed, "Không tải được", 5000, 0, now, 0},  // no pausing: a failure like any other
       {kFailed, 0, kFailed, "Không tải được", 5000, 0, now, 0},
       {kFailed, 14, kFailed, "Lỗi mạng", 5000, 0, now, 0},
       {kFailed, 21, kFailed, "Chứng chỉ máy chủ có vấn đề", 5000, 0, now, 0},
@@ -181,8 +175,8 @@ TEST(SetDownloadState, DoneTakesTheLargerCountAndAPathRenamesTheFile) {
 TEST(DownloadList, ClearSeenRemoveAndTheActiveRecords) {
   DownloadList list;
   for (uint64_t id = 1; id <= 20; ++id) add_download(list, started(id));
-  // ids 20..1 newest first; 20, 19 run, 18 is paused, the rest are done.
-  for (Download& d : list) d.state = d.id >= 19 ? kProgress : d.id == 18 ? kPaused : kDone;
+  // ids 20..1 newest first; 20, 19 and 18 run, the rest are done.
+  for (Download& d : list) d.state = d.id >= 18 ? kProgress : kDone;
 
   const auto active = active_downloads(list);
   ASSERT_EQ(active.size(), 12u);

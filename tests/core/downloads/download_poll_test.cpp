@@ -34,7 +34,7 @@ TEST(DownloadStalled, CompleteBySizeOrQuietForThreeSeconds) {
       {"all bytes of a known size", kProgress, 10, 10, 0, true},
       {"part of a known size, however quiet", kProgress, 9, 10, 500'000, false},
       {"no bytes yet", kProgress, 0, 0, 9000, false},
-      {"paused", kPaused, 10, 0, 9000, false},
+      {"finished", kDone, 10, 0, 9000, false},
   };
   for (const Case& c : cases) {
     Download d;
@@ -107,7 +107,7 @@ TEST(ApplyDownloadPoll, TheEnginesEndIsTakenOnceWithItsPathAndReason) {
   const Case cases[] = {
       {{.path = "/d/g.bin", .state = "done", .received = 50, .total = 50}, kDone, "", "/d/g.bin"},
       {{.state = "failed", .received = 20, .reason = 12}, kFailed, "Lỗi mạng", "/d/f.bin"},
-      {{.state = "failed", .received = 20, .reason = 28}, kPaused, "", "/d/f.bin"},
+      {{.state = "failed", .received = 20, .reason = 28}, kFailed, "Không tải được", "/d/f.bin"},
   };
   for (const Case& c : cases) {
     DownloadList list = one_running();

@@ -45,7 +45,7 @@ def record(id, state, file="tep.zip", received=0, total=0, speed=0.0, **more):
     started = more.pop("started", today_at(9, 0))
     return {"id": id, "url": f"https://www.files.example/{id}/{file}", "path": f"/home/u/Downloads/{file}",
             "file": file, "received": received, "total": total, "state": state, "error": "", "started": started,
-            "ended": 0 if state in ("progress", "paused") else started, "speed": speed, "missing": False,
+            "ended": 0 if state == "progress" else started, "speed": speed, "missing": False,
             "recent": True, **more}
 
 
@@ -123,8 +123,6 @@ return Array.from(document.querySelectorAll('#list .row')).map((r) => {
             (record(5, "progress", received=3 * MB, speed=512 * KB), "3,0 MB · 512 KB/giây", False, "moving",
              RUNNING),
             (record(6, "progress", received=2 * KB, total=2 * KB), "2 KB · đang hoàn tất…", False, "100%", RUNNING),
-            (record(7, "paused", received=512, total=KB), "Đã tạm dừng · 512 B / 1 KB", False, "50%", RUNNING),
-            (record(8, "paused", received=512), "Đã tạm dừng · 512 B", False, "moving", RUNNING),
             (record(9, "done", "bao-cao.pdf", received=3 * MB, total=3 * MB, ended=ended), "3,0 MB · 09:05", True,
              None, PRESENT),
             (record(10, "done", received=700, ended=ended), "700 B · 09:05", True, None, PRESENT),
@@ -145,7 +143,7 @@ return Array.from(document.querySelectorAll('#list .row')).map((r) => {
                 self.assertEqual(row["buttons"], [list(b) for b in buttons])
                 self.assertEqual(row["host"], "files.example")
                 self.assertEqual(row["name"], rec["file"])
-        self.assertEqual(rows[8]["badge"], "PDF")
+        self.assertEqual(rows[6]["badge"], "PDF")
         self.assertEqual(self.find("#list .row .name.open").get_attribute("title"), "Mở /home/u/Downloads/bao-cao.pdf")
 
     def test_sizes_times_left_badges_and_hosts(self):
@@ -194,7 +192,7 @@ return Array.from(document.querySelectorAll('#list .row')).map((r) => {
         items = [
             record(1, "progress", "a.bin", received=MB, total=4 * MB, speed=MB),
             record(2, "progress", "b.bin", received=MB, speed=512 * KB),
-            record(3, "paused", "c.bin", received=MB, speed=MB),
+            record(3, "progress", "c.bin", received=MB),
             record(4, "done", "d.bin", total=2 * MB, received=2 * MB),
             record(5, "done", "e.bin", received=MB, started=yesterday_noon_ms()),
             record(6, "failed", "f.bin", error="Ổ đĩa đã đầy", started=yesterday_noon_ms()),
@@ -236,7 +234,7 @@ return Array.from(document.querySelectorAll('#list .row')).map((r) => {
                 self.receive(downloads(shown))
                 self.assertEqual(self.summary(), text)
                 self.assertEqual(self.find("#clear").is_enabled(), clearable)
-                running = sum(1 for it in shown if it["state"] in ("progress", "paused"))
+                running = sum(1 for it in shown if it["state"] == "progress")
                 self.assertEqual(self.find("#active-count").is_displayed(), running > 0)
         self.assertEqual(self.list_text(), ["Chưa có tệp nào được tải",
                                             "Tệp bạn tải bằng Orvel sẽ nằm ở đây, kể cả sau khi đóng trình duyệt."])
@@ -289,7 +287,7 @@ return Array.from(document.querySelectorAll('#list .row')).map((r) => {
             record(41, "progress", received=10, total=100),
             record(42, "done", "xong.zip", total=100, received=100),
             record(43, "failed", error="Lỗi mạng"),
-            record(9007199254740991, "paused", received=1),
+            record(9007199254740991, "progress", received=1),
         ]
         self.open_page(downloads(items))
         # (row, button, command sent)

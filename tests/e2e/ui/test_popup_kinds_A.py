@@ -467,8 +467,7 @@ class PopupKinds(BareViewCase):
             ({"state": "progress", "file": "e.mp3", "received": 5000, "speed": 1000}, "MP3", "5 KB · 1.000 B/giây"),
             ({"state": "progress", "file": "f.7z", "received": 2 * MB, "total": 2 * MB, "speed": 10}, "7Z",
              "2 MB · đang hoàn tất…"),
-            ({"state": "paused", "file": "g.pdf", "received": 1024 * 1023}, "PDF", "Đã tạm dừng · 1.023 KB"),
-            ({"state": "paused", "file": "g.pdf", "received": MB, "total": 4 * MB}, "PDF", "Đã tạm dừng · 1 MB / 4 MB"),
+            ({"state": "done", "file": "g.pdf", "received": 1024 * 1023}, "PDF", "1.023 KB · Xong"),
             ({"state": "done", "file": "h.PNG", "received": 1234567, "total": 1234567}, "PNG", "1,2 MB · Xong"),
             ({"state": "done", "file": "h.png"}, "PNG", "0 B · Xong"),
             ({"state": "cancelled", "file": "i.exe"}, "EXE", "Đã huỷ"),
@@ -490,7 +489,6 @@ class PopupKinds(BareViewCase):
         cases = [
             ("progress", {"total": 400}, [run("Huỷ", "cancel")], "25%", False),
             ("progress", {}, [run("Huỷ", "cancel")], "moving", False),
-            ("paused", {"total": 400}, [run("Huỷ", "cancel")], None, False),
             ("done", {"total": 400}, [run("", "open", False), run("Hiện trong thư mục", "show", False)], None, True),
             ("failed", {}, [run("Thử lại", "retry", False), run("Xoá khỏi danh sách", "remove")], None, True),
             ("cancelled", {}, [run("Thử lại", "retry", False), run("Xoá khỏi danh sách", "remove")], None, True),

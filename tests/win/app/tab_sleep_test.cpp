@@ -58,11 +58,9 @@ TEST_F(SleepTab, TheVisibleSplitPaneStaysAwake) {
 TEST_F(SleepTab, ATabWhoseDownloadRunsStaysAwakeUntilItEnds) {
   open_tab(app, "https://a.example/", std::nullopt, false, std::nullopt, true);
   const uint64_t b = open_tab(app, "https://b.example/", std::nullopt, false, std::nullopt, false);
-  for (const char* state : {"progress", "paused"}) {
-    app.downloads = {{.id = 1, .state = state, .tab = b}};
-    sleep_tab(app, b);
-    EXPECT_TRUE(app.win.views.contains(b)) << state;
-  }
+  app.downloads = {{.id = 1, .state = "progress", .tab = b}};
+  sleep_tab(app, b);
+  EXPECT_TRUE(app.win.views.contains(b));
   // Another tab's download, or this tab's finished one, keeps nothing awake.
   app.downloads = {{.id = 1, .state = "progress", .tab = b + 1}, {.id = 2, .state = "done", .tab = b}};
   sleep_tab(app, b);
