@@ -22,7 +22,9 @@
   let omniFocus = false;
   let omniTyped = false;
   let focusTab = null;
-  let focusAhead = false;
+  // The tab the browser last gave the field the keyboard for, until a
+  // state shows that tab active.
+  let focusFor = null;
   let shownActive = null;
   let winKind = 'normal';
   let popup = null;
@@ -2741,10 +2743,13 @@
     switch (msg.type) {
       case 'state':
         st = msg;
-        // The browser gives the field the keyboard for a new tab before
-        // the state that shows the tab: what was typed meanwhile is for it.
-        if (focusAhead && omniTyped) focusTab = st.active;
-        focusAhead = false;
+        // The browser gives the field the keyboard for a tab (a new one, or
+        // the one a key just switched to) before the state that shows the
+        // tab: what was typed meanwhile is for it.
+        if (focusFor !== null && focusFor === st.active) {
+          if (omniTyped) focusTab = focusFor;
+          focusFor = null;
+        }
         if (focusTab !== null && focusTab !== st.active && omniTyped) {
           forgetTyping();
           closeSuggest();
@@ -2778,7 +2783,8 @@
       case 'focusOmnibox':
         $('omniInput').focus();
         $('omniInput').select();
-        focusAhead = true;
+        focusFor = typeof msg.tab === 'number' ? msg.tab : null;
+        if (focusFor !== null && st && st.active === focusFor) focusTab = focusFor;
         break;
       case 'contentFocused':
         $('omniInput').blur();

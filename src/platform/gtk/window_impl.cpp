@@ -147,7 +147,8 @@ void WindowImpl::emit(WindowEvent::Kind kind, bool flag) {
 
 gboolean WindowImpl::on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
   auto* self = static_cast<WindowImpl*>(data);
-  return self->platform_.keys().press(*e, self->id_) ? TRUE : FALSE;
+  if (self->platform_.keys().press(*e, self->id_)) return TRUE;
+  return self->echoes_.redirect(e, gtk_window_get_focus(GTK_WINDOW(self->window_))) ? TRUE : FALSE;
 }
 
 gboolean WindowImpl::on_configure(GtkWidget*, GdkEventConfigure* e, gpointer data) {

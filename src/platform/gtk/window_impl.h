@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/gtk/key_echoes.h"
 #include "platform/gtk/window_buttons.h"
 #include "platform/platform.h"
 
@@ -82,6 +83,7 @@ class WindowImpl final : public Window {
   RectPx last_{};                  // position and size last reported, to tell moves from resizes
   int layer_w_ = 0, layer_h_ = 0;  // the views' layer's size when last allocated
   guint resize_idle_ = 0;          // the resize reported once the layer has its size
+  KeyEchoes echoes_;               // key presses an engine view may hand back
 };
 
 }  // namespace orvel::platform::gtk

@@ -10,7 +10,10 @@ namespace orvel::win {
 void focus_shell_view(App& app) {
   if (!app.win.shell_view) return;
   app.win.shell_view->focus();
-  post_to_shell(app, {{"type", "focusOmnibox"}});
+  // The tab it is for: the state that shows it may come after keys typed.
+  json::Value message{{"type", "focusOmnibox"}};
+  if (app.win.tabs.active) message["tab"] = *app.win.tabs.active;
+  post_to_shell(app, std::move(message));
 }
 
 void focus_content(App& app) {

@@ -39,6 +39,7 @@ import shutil
 import signal
 import socket
 import struct
+import sys
 import subprocess
 import tempfile
 import threading
@@ -185,6 +186,14 @@ class Browser:
         except FileNotFoundError:
             return ""
 
+    def _show_log_tail(self):
+        # CTest shows a test's output only when it fails: the browser's last
+        # words are then beside the failure (ORVEL_UI_LOG_TAIL, in lines).
+        lines = int(os.environ.get("ORVEL_UI_LOG_TAIL", "0"))
+        if lines and self._data_dir:
+            tail = self.log().splitlines()[-lines:]
+            sys.stderr.write("".join(f"  | {line}\n" for line in ["the browser's log, its end:"] + tail))
+
     def crash(self):
         """Kills the browser outright, as a crash would: nothing is saved
         on the way out. The session is over."""
@@ -224,6 +233,7 @@ class Browser:
                 self._service.kill()
                 self._service.wait()
             self._service = None
+        self._show_log_tail()
         if self._data_dir and self._owns_data_dir:
             shutil.rmtree(self._data_dir, ignore_errors=True)
             self._data_dir = None

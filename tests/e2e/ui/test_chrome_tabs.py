@@ -110,8 +110,12 @@ class ChromeTabs(unittest.TestCase):
     def test_an_entered_address_loads_in_the_active_tab(self):
         self.enter_address(f"{self.host}/a")
         self.wait_active_title("Trang A")
-        self.assertEqual(self.text("#omniDisplay"), self.host)
-        self.assertEqual(self.text("#siteBtn .txt"), "Không an toàn")
+        # The page's security report may come after its title.
+        shown = lambda: [self.text("#omniDisplay"), self.text("#siteBtn .txt")]
+        try:
+            wait_until(lambda: shown() == [self.host, "Không an toàn"], what="the address and the site button")
+        except AssertionError:
+            self.assertEqual(shown(), [self.host, "Không an toàn"])
 
     def test_the_mouse_opens_switches_and_closes_tabs(self):
         self.only_one_tab()

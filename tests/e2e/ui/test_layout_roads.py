@@ -109,7 +109,9 @@ class LayoutRoads(unittest.TestCase):
                 "const l = document.getElementById('tabsH').getBoundingClientRect();"
                 "const at = (x) => { const h = document.elementFromPoint(x, f.top + f.height / 2);"
                 "  return h && (h.id || h.className); };"
-                "return [f.left, f.right, l.left, l.right, at(f.left + 8), at(f.right - 8)];")
+                "return [f.left, f.right, l.left, l.right, at(f.left + 8), at(f.right - 8),"
+                "  document.getElementById('omniInput').value, document.hasFocus(),"
+                "  document.activeElement && (document.activeElement.id || document.activeElement.tagName)];")
             self.fail(f"{what}: {e}; the layout {self.layout()}, the tabs {self.tabs()}, the field {where}\n{self.faults()}")
         xdotool("key", "Escape")
         xdotool("key", "Escape")

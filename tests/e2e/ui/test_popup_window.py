@@ -40,6 +40,9 @@ def transient_for(window):
 
 
 class PopupWindow(ChromeWindowCase):
+    # When the popup window was last seen hiding.
+    hidden_at = 0.0
+
     @classmethod
     def setUpClass(cls):
         # Tall enough for the main menu below its button: in a lower window
@@ -110,6 +113,9 @@ class PopupWindow(ChromeWindowCase):
 
     def open_menu(self):
         """Opens the main menu; its rows once the page drew them."""
+        # A press within 350 ms of the menu's close report is taken for the
+        # press that closed it, and opens nothing: a user is never that quick.
+        time.sleep(max(0.0, PopupWindow.hidden_at + 0.4 - time.monotonic()))
         self.click_menu_button()
         self.popup_window()
         return wait_until(self.popup_rows, what="the menu's rows")
@@ -122,6 +128,7 @@ class PopupWindow(ChromeWindowCase):
 
     def wait_hidden(self):
         wait_until(lambda: not self.popup_shown(), what="the popup window to hide")
+        PopupWindow.hidden_at = time.monotonic()
 
     def wait_log(self, line, since, timeout=5.0):
         wait_until(lambda: self.browser.log().count(line) > since, timeout, step=0.02, what=f"the log line {line!r}")

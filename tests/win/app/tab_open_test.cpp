@@ -32,8 +32,10 @@ TEST_F(OpenTab, LogsWhatItOpensFromWhereOverWhat) {
 }
 
 TEST_F(OpenTab, KeyboardGoesToTheAddressBarOnlyOnTheNewTabPage) {
-  open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
+  const uint64_t fresh = open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);
   EXPECT_EQ(shell_messages("focusOmnibox"), 1u);
+  // It names the tab, whose state may reach the page after the keys typed.
+  EXPECT_EQ(shell_messages(fmt::format(R"("tab":{})", fresh)), 1u);
   const uint64_t page = open_tab(app, "https://example.org/", std::nullopt, false, std::nullopt, true);
   EXPECT_EQ(shell_messages("focusOmnibox"), 1u);
   EXPECT_TRUE(view_of(page)->focused());
