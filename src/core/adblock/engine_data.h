@@ -56,10 +56,10 @@ inline uint32_t filter_bit(uint32_t key, uint8_t shift) {
 }
 
 // An open-addressing table of buckets inside Data::buckets (its slots and
-// the closing one), with a filter
-// of a few bits per key inside Data::key_filters: nearly every token of an
-// address is in no bucket, and the filter turns those away without
-// touching the table, which is too large to stay in the cache.
+// the closing one), with a filter of a few bits per key inside
+// Data::key_filters: nearly every token of an address is in no bucket, and
+// the filter turns those away without touching the table, which is too
+// large to stay in the cache.
 struct Table {
   uint32_t begin = 0;
   uint32_t size = 0;    // a power of two, or 0
