@@ -107,18 +107,40 @@ bool has_positive_domain(const NetworkFilter& f) {
   return false;
 }
 
-// Lays out a table over sorted (key, begin, end) runs.
-Table make_table(std::vector<Bucket>& buckets, const std::vector<Bucket>& runs) {
+// Puts the items of `items`, sorted by key, into the slot order of a new
+// table over their keys, keeping their order within a key, and appends the
+// table's buckets: the items will be laid out from index `base` of the
+// array the table indexes, one run per key.
+template <class T, class KeyOf>
+Table slot_table(std::vector<Bucket>& buckets, std::vector<T>& items, KeyOf key_of, uint32_t base) {
   Table t;
   t.begin = static_cast<uint32_t>(buckets.size());
-  t.size = table_size_for(runs.size());
-  buckets.resize(buckets.size() + t.size, Bucket{0, 0, 0});
-  for (const Bucket& r : runs) {
-    uint32_t mask = t.size - 1;
-    uint32_t i = r.key & mask;
-    while (buckets[t.begin + i].key != 0) i = (i + 1) & mask;
-    buckets[t.begin + i] = r;
+  size_t keys = 0;
+  for (size_t i = 0; i < items.size(); ++i) keys += i == 0 || key_of(items[i]) != key_of(items[i - 1]);
+  t.size = table_size_for(keys);
+  if (t.size == 0) return t;
+  uint32_t mask = t.size - 1;
+  std::vector<uint32_t> slot_keys(t.size, 0);
+  std::vector<uint32_t> slot_of(items.size());
+  std::vector<uint32_t> count(t.size + 1, 0);
+  for (size_t i = 0; i < items.size(); ++i) {
+    uint32_t key = key_of(items[i]);
+    if (i == 0 || key != key_of(items[i - 1])) {
+      uint32_t at = key & mask;
+      while (slot_keys[at] != 0) at = (at + 1) & mask;
+      slot_keys[at] = key;
+      slot_of[i] = at;
+    } else {
+      slot_of[i] = slot_of[i - 1];
+    }
+    ++count[slot_of[i] + 1];
   }
+  for (uint32_t i = 0; i < t.size; ++i) count[i + 1] += count[i];
+  buckets.resize(buckets.size() + t.size + 1);
+  for (uint32_t i = 0; i <= t.size; ++i) buckets[t.begin + i] = Bucket{i < t.size ? slot_keys[i] : 0, base + count[i]};
+  std::vector<T> ordered(items.size());
+  for (size_t i = 0; i < items.size(); ++i) ordered[count[slot_of[i]]++] = std::move(items[i]);
+  items = std::move(ordered);
   return t;
 }
 
@@ -128,14 +150,10 @@ Table lay_out_runs(std::vector<Bucket>& buckets, std::vector<std::pair<uint32_t,
                    std::vector<uint32_t>& out) {
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-  std::vector<Bucket> runs;
-  for (const auto& [key, value] : pairs) {
-    auto at = static_cast<uint32_t>(out.size());
-    out.push_back(value);
-    if (runs.empty() || runs.back().key != key) runs.push_back(Bucket{key, at, at});
-    runs.back().end = at + 1;
-  }
-  return make_table(buckets, runs);
+  Table t = slot_table(
+      buckets, pairs, [](const auto& p) { return p.first; }, static_cast<uint32_t>(out.size()));
+  for (const auto& pair : pairs) out.push_back(pair.second);
+  return t;
 }
 
 HostSet make_host_set(const std::vector<uint64_t>& keys) {
@@ -258,15 +276,29 @@ void build_network(const FilterSet& set, Engine::Data& d) {
       if (a.rank() != b.rank()) return a.rank() < b.rank();
       return a.key < b.key;
     });
-    std::vector<Bucket> host_runs, token_runs;
-    std::vector<std::pair<uint32_t, uint32_t>> by_page;  // (page host key, record)
+    // The host-keyed and token-keyed rules go in the slot order of their tables.
+    auto rank_end = [&](int rank) {
+      return std::partition_point(list.begin(), list.end(), [&](const Candidate& c) { return c.rank() <= rank; });
+    };
+    std::vector<Candidate> host_keyed(list.begin(), rank_end(0));
+    std::vector<Candidate> token_keyed(rank_end(0), rank_end(1));
+    std::vector<Candidate> rest(rank_end(1), list.end());
     RuleIndex& index = d.index[kind];
+    auto key_of = [](const Candidate& c) { return c.key; };
+    auto base = static_cast<uint32_t>(d.records.size());
+    index.hosts = slot_table(d.buckets, host_keyed, key_of, base);
+    index.tokens = slot_table(d.buckets, token_keyed, key_of, base + static_cast<uint32_t>(host_keyed.size()));
+    list = std::move(host_keyed);
+    list.insert(list.end(), token_keyed.begin(), token_keyed.end());
+    list.insert(list.end(), rest.begin(), rest.end());
+
+    std::vector<std::pair<uint32_t, uint32_t>> by_page;  // (page host key, record)
     for (size_t j = 0; j < list.size(); ++j) {
       const Candidate& c = list[j];
       const NetworkFilter& f = filters[c.filter];
       auto at = static_cast<uint32_t>(d.records.size());
       NetRecord r{};
-      r.flags = f.flags;
+      r.flags = static_cast<uint16_t>(f.flags);
       r.types = f.types;
       r.methods = f.methods;
       r.redirect = f.redirect ? 1 : 0;
@@ -281,11 +313,8 @@ void build_network(const FilterSet& set, Engine::Data& d) {
       r.regex_slot = (f.flags & kRegex) ? d.regex_count++ : UINT32_MAX;
       d.records.push_back(r);
       ++d.network_rules;
-      if (c.host || c.key) {
-        auto& runs = c.host ? host_runs : token_runs;
-        if (runs.empty() || runs.back().key != c.key) runs.push_back(Bucket{c.key, at, at});
-        runs.back().end = at + 1;
-      } else if (c.page) {
+      if (c.host || c.key) continue;
+      if (c.page) {
         for (size_t k = 0; k < r.domain_count; ++k) {
           uint64_t cond = d.conditions[r.domain_off + k];
           if (!(cond & 1)) by_page.emplace_back(host_bucket_key(cond), at);
@@ -295,20 +324,18 @@ void build_network(const FilterSet& set, Engine::Data& d) {
         index.any_end = at + 1;
       }
     }
-    index.hosts = make_table(d.buckets, host_runs);
-    index.tokens = make_table(d.buckets, token_runs);
     index.pages = lay_out_runs(d.buckets, by_page, d.page_rules);
   }
 }
 
 void build_cosmetic(const FilterSet& set, Engine::Data& d) {
   std::unordered_map<std::string, uint32_t> ids;
+  d.selector_offs.assign(1, 0);
   auto intern = [&](const std::string& sel) {
-    auto [it, added] = ids.emplace(sel, static_cast<uint32_t>(d.selector_refs.size()));
+    auto [it, added] = ids.emplace(sel, static_cast<uint32_t>(d.selector_count()));
     if (added) {
-      d.selector_refs.push_back(
-          SelectorRef{static_cast<uint32_t>(d.selectors.size()), static_cast<uint32_t>(sel.size())});
       d.selectors += sel;
+      d.selector_offs.push_back(static_cast<uint32_t>(d.selectors.size()));
     }
     return it->second;
   };

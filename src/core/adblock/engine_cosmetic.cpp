@@ -51,8 +51,8 @@ PageCosmetics Engine::page_cosmetics(std::string_view page_url) const {
   std::vector<uint32_t> candidates;
   const HostHashes& hosts = page.source_hashes();
   for (uint8_t i = 0; i < hosts.count; ++i) {
-    if (const Bucket* b = d.find(d.specific_table, host_bucket_key(hosts.hash[i])))
-      candidates.insert(candidates.end(), d.specific_ids.begin() + b->begin, d.specific_ids.begin() + b->end);
+    Run run = d.find(d.specific_table, host_bucket_key(hosts.hash[i]));
+    candidates.insert(candidates.end(), d.specific_ids.begin() + run.begin, d.specific_ids.begin() + run.end);
   }
   if (!out.generichide) candidates.insert(candidates.end(), d.negated_only.begin(), d.negated_only.end());
   std::sort(candidates.begin(), candidates.end());
@@ -85,9 +85,8 @@ std::vector<std::string> Engine::class_id_selectors(const std::vector<std::strin
   std::vector<std::string> out;
   auto collect = [&](char kind, const std::vector<std::string>& names) {
     for (const auto& name : names) {
-      const Bucket* b = d.find(d.class_table, class_key(kind, name));
-      if (!b) continue;
-      for (uint32_t k = b->begin; k < b->end; ++k) {
+      Run run = d.find(d.class_table, class_key(kind, name));
+      for (uint32_t k = run.begin; k < run.end; ++k) {
         std::string_view sel = d.selector(d.class_ids[k]);
         // Keys are hashes: the selector must really be this kind's name
         // (a loaded cache may hold any selector, even an empty one).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/adblock/engine.h"
+#include "core/adblock/filter.h"
 #include "core/adblock/hash.h"
 #include "core/adblock/regex_tokens.h"
 
@@ -16,24 +17,37 @@ namespace orvel::adblock {
 // One network rule in the engine. Rules of one bucket lie next to each
 // other, so a bucket is a range of this array.
 struct NetRecord {
-  uint32_t flags;
-  uint16_t types;
-  uint8_t methods;
-  uint8_t redirect;
+  // The characters (char_bit) the pattern needs in the lower-cased address
+  // of any request it matches, so that most rules fail without a search;
+  // beside the fields checked before it, in the same cache line.
+  uint64_t chars;
   uint32_t pattern_off;
+  uint32_t domain_off;
+  uint32_t regex_slot;
+  uint16_t flags;  // NetworkFlag bits, all below bit 16
+  uint16_t types;
   uint16_t pattern_len;
   uint16_t domain_count;  // conditions on the page, then `target_count` on the request's host
-  uint32_t domain_off;
   uint16_t target_count;
-  uint16_t reserved;
-  uint32_t regex_slot;
+  uint8_t methods;
+  uint8_t redirect;
 };
-static_assert(sizeof(NetRecord) == 28);
+static_assert(sizeof(NetRecord) == 32);
+static_assert(kStrictParty < (1u << 16), "every rule flag fits a record's flags");
 
+// One slot of a table. The runs of a table lie in the indexed array in the
+// order of their slots, so a slot's run ends where the next slot's begins:
+// a table of n slots has n + 1 of these, the last closing the last run, and
+// an empty slot (key 0) has an empty run.
 struct Bucket {
   uint32_t key;  // odd for a used slot; 0 for an empty one
   uint32_t begin;
-  uint32_t end;
+};
+
+// A range of the array a table indexes.
+struct Run {
+  uint32_t begin = 0;
+  uint32_t end = 0;
 };
 
 // Where a key falls in a key filter of 2^(32 - shift) bits.
@@ -41,10 +55,11 @@ inline uint32_t filter_bit(uint32_t key, uint8_t shift) {
   return (key * 0x9e3779b1u) >> shift;
 }
 
-// An open-addressing table of buckets inside Data::buckets, with a filter
-// of a few bits per key inside Data::key_filters: nearly every token of an
-// address is in no bucket, and the filter turns those away without
-// touching the table, which is too large to stay in the cache.
+// An open-addressing table of buckets inside Data::buckets (its slots and
+// the closing one), with a filter of a few bits per key inside
+// Data::key_filters: nearly every token of an address is in no bucket, and
+// the filter turns those away without touching the table, which is too
+// large to stay in the cache.
 struct Table {
   uint32_t begin = 0;
   uint32_t size = 0;    // a power of two, or 0
@@ -65,11 +80,6 @@ struct RuleIndex {
 };
 
 enum IndexKind { kIndexImportant, kIndexBlock, kIndexAllow, kIndexSwitch, kIndexCount };
-
-struct SelectorRef {
-  uint32_t off;
-  uint32_t len;
-};
 
 struct CosmeticRecord {
   uint32_t selector;
@@ -116,7 +126,10 @@ struct Engine::Data {
 
   // Element hiding.
   std::string selectors;
-  std::vector<SelectorRef> selector_refs;
+  // Where each selector begins in `selectors`, and after the last one where
+  // it ends: selector i runs to where selector i + 1 begins. Empty when
+  // there is no selector.
+  std::vector<uint32_t> selector_offs;
   std::vector<uint32_t> generic;  // unkeyed generic selectors
   Table class_table;              // ".name" / "#name" keys → ranges of class_ids
   std::vector<uint32_t> class_ids;
@@ -128,10 +141,8 @@ struct Engine::Data {
 
   // Derived from the arrays above by make_filters() when building, and
   // serialised with them so that loading stays a copy: the tables' key
-  // filters, and the characters each rule's pattern needs in an address
-  // (char_bit), so that most rules fail without a search.
+  // filters (and the records' characters).
   std::vector<uint64_t> key_filters;
-  std::vector<uint64_t> record_chars;
   // By regex slot: a run every match holds; made again when loading (few
   // rules are regexes).
   std::vector<RegexNeedle> regex_needles;
@@ -149,20 +160,22 @@ struct Engine::Data {
   std::string_view pattern(const NetRecord& r) const {
     return std::string_view(patterns).substr(r.pattern_off, r.pattern_len);
   }
+  size_t selector_count() const { return selector_offs.empty() ? 0 : selector_offs.size() - 1; }
   std::string_view selector(uint32_t id) const {
-    return std::string_view(selectors).substr(selector_refs[id].off, selector_refs[id].len);
+    return std::string_view(selectors).substr(selector_offs[id], selector_offs[id + 1] - selector_offs[id]);
   }
-  const Bucket* find(const Table& t, uint32_t key) const {
-    if (t.size == 0) return nullptr;
+  // The run under `key`; empty when no slot holds it.
+  Run find(const Table& t, uint32_t key) const {
+    if (t.size == 0) return {};
     if (t.filter_shift < 32) {
       uint32_t bit = filter_bit(key, t.filter_shift);
-      if (!((key_filters[t.filter + (bit >> 6)] >> (bit & 63)) & 1)) return nullptr;
+      if (!((key_filters[t.filter + (bit >> 6)] >> (bit & 63)) & 1)) return {};
     }
     uint32_t mask = t.size - 1;
     for (uint32_t i = key & mask;; i = (i + 1) & mask) {
-      const Bucket& b = buckets[t.begin + i];
-      if (b.key == key) return &b;
-      if (b.key == 0) return nullptr;
+      const Bucket* b = &buckets[t.begin + i];
+      if (b->key == key) return {b[0].begin, b[1].begin};
+      if (b->key == 0) return {};
     }
   }
 };
@@ -193,9 +206,8 @@ bool for_each_candidate(const Engine::Data& d, const RuleIndex& index, const Req
   // Calls fn for the rules of the bucket under `key`, through `ids` when
   // the bucket's ranges index that array rather than the records.
   auto visit = [&](const Table& table, uint32_t key, int label, const std::vector<uint32_t>* ids) {
-    const Bucket* b = d.find(table, key);
-    if (!b) return false;
-    for (uint32_t k = b->begin; k < b->end; ++k)
+    Run run = d.find(table, key);
+    for (uint32_t k = run.begin; k < run.end; ++k)
       if (fn(ids ? (*ids)[k] : k, label)) return true;
     return false;
   };

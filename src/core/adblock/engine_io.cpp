@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kMagic[8] = {'O', 'R', 'V', 'L', 'A', 'D', 'B', '\0'};
 // Raised whenever the layout of any array changes.
-constexpr uint32_t kFormatVersion = 4;
+constexpr uint32_t kFormatVersion = 5;
 constexpr uint32_t kByteOrder = 0x01020304;
 constexpr size_t kHeaderSize = 8 + 4 + 4 + 8 + 8;
 
@@ -101,22 +101,22 @@ bool host_filter_ok(const HostSet& s) {
   return s.filter.empty() || (s.filter_shift != 32 && s.filter.size() == filter_words(s.filter_shift));
 }
 
-// A table is sound when it lies inside the bucket array, has a power-of-two
-// size with at least one empty slot (so a look-up ends) and every range
-// lies inside the array it indexes.
+// A table is sound when it lies inside the bucket array (its slots and the
+// closing bucket), has a power-of-two size with at least one empty slot (so
+// a look-up ends), and its runs follow each other inside the array it
+// indexes. The checks run over every bucket without branching on them: a
+// cache holds some hundred thousand, and a branch on each would cost more
+// than reading them.
 bool table_ok(const std::vector<Bucket>& buckets, const Table& t, size_t target_size) {
   if (t.size == 0) return true;
-  if ((t.size & (t.size - 1)) != 0 || t.begin > buckets.size() || t.size > buckets.size() - t.begin) return false;
-  bool has_empty = false;
+  if ((t.size & (t.size - 1)) != 0 || t.begin > buckets.size() || t.size >= buckets.size() - t.begin) return false;
+  const Bucket* b = buckets.data() + t.begin;
+  bool has_empty = false, backwards = false;
   for (uint32_t i = 0; i < t.size; ++i) {
-    const Bucket& b = buckets[t.begin + i];
-    if (b.key == 0) {
-      has_empty = true;
-      continue;
-    }
-    if (b.begin > b.end || b.end > target_size) return false;
+    has_empty |= b[i].key == 0;
+    backwards |= b[i].begin > b[i + 1].begin;
   }
-  return has_empty;
+  return has_empty && !backwards && b[t.size].begin <= target_size;
 }
 
 bool host_set_ok(const HostSet& s) {
@@ -129,22 +129,36 @@ bool host_set_ok(const HostSet& s) {
 }
 
 bool ids_ok(const std::vector<uint32_t>& ids, size_t limit) {
-  for (uint32_t id : ids)
-    if (id >= limit) return false;
-  return true;
+  bool out = false;
+  for (uint32_t id : ids) out |= id >= limit;
+  return !out;
 }
 
 bool range_ok(uint64_t off, uint64_t len, size_t size) {
   return off <= size && len <= size - off;
 }
 
-bool data_ok(const Engine::Data& d) {
-  if (d.regex_count > d.records.size()) return false;
+bool records_ok(const Engine::Data& d) {
+  bool bad = d.regex_count > d.records.size();
   for (const NetRecord& r : d.records) {
-    if (!range_ok(r.pattern_off, r.pattern_len, d.patterns.size())) return false;
-    if (!range_ok(r.domain_off, uint64_t{r.domain_count} + r.target_count, d.conditions.size())) return false;
-    if ((r.flags & kRegex) ? r.regex_slot >= d.regex_count : r.regex_slot != UINT32_MAX) return false;
+    bad |= !range_ok(r.pattern_off, r.pattern_len, d.patterns.size());
+    bad |= !range_ok(r.domain_off, uint64_t{r.domain_count} + r.target_count, d.conditions.size());
+    bad |= (r.flags & kRegex) ? r.regex_slot >= d.regex_count : r.regex_slot != UINT32_MAX;
   }
+  return !bad;
+}
+
+// Selector offsets ascend and end inside the selector text.
+bool selector_offs_ok(const Engine::Data& d) {
+  const std::vector<uint32_t>& offs = d.selector_offs;
+  if (offs.empty()) return true;
+  bool backwards = false;
+  for (size_t i = 1; i < offs.size(); ++i) backwards |= offs[i - 1] > offs[i];
+  return !backwards && offs.back() <= d.selectors.size();
+}
+
+bool data_ok(const Engine::Data& d) {
+  if (!records_ok(d)) return false;
   if (!ids_ok(d.page_rules, d.records.size())) return false;
   for (const RuleIndex& index : d.index) {
     if (!table_ok(d.buckets, index.hosts, d.records.size()) || !table_ok(d.buckets, index.tokens, d.records.size()) ||
@@ -154,19 +168,20 @@ bool data_ok(const Engine::Data& d) {
   }
   if (!host_set_ok(d.plain_block) || !host_set_ok(d.plain_allow)) return false;
   if (!host_filter_ok(d.plain_block) || !host_filter_ok(d.plain_allow)) return false;
-  if (d.record_chars.size() != d.records.size()) return false;
   for (const RuleIndex& index : d.index)
     if (!filter_ok(d.key_filters, index.hosts) || !filter_ok(d.key_filters, index.tokens) ||
         !filter_ok(d.key_filters, index.pages))
       return false;
   if (!filter_ok(d.key_filters, d.class_table) || !filter_ok(d.key_filters, d.specific_table)) return false;
-  for (const SelectorRef& s : d.selector_refs)
-    if (!range_ok(s.off, s.len, d.selectors.size())) return false;
-  if (!ids_ok(d.generic, d.selector_refs.size()) || !ids_ok(d.class_ids, d.selector_refs.size())) return false;
+  if (!selector_offs_ok(d)) return false;
+  size_t selectors = d.selector_count();
+  if (!ids_ok(d.generic, selectors) || !ids_ok(d.class_ids, selectors)) return false;
+  bool bad = false;
   for (const CosmeticRecord& c : d.specific) {
-    if (c.selector >= d.selector_refs.size()) return false;
-    if (!range_ok(c.domain_off, c.domain_count, d.conditions.size())) return false;
+    bad |= c.selector >= selectors;
+    bad |= !range_ok(c.domain_off, c.domain_count, d.conditions.size());
   }
+  if (bad) return false;
   if (!ids_ok(d.specific_ids, d.specific.size()) || !ids_ok(d.negated_only, d.specific.size())) return false;
   return table_ok(d.buckets, d.class_table, d.class_ids.size()) &&
          table_ok(d.buckets, d.specific_table, d.specific_ids.size());
@@ -190,13 +205,12 @@ void write_payload(Writer& w, const Engine::Data& d) {
   w.array(d.plain_allow.filter);
   w.scalar(d.plain_allow.filter_shift);
   w.array(d.key_filters);
-  w.array(d.record_chars);
   w.array(d.conditions);
   w.text(d.patterns);
   w.scalar(d.regex_count);
   w.scalar(d.network_rules);
   w.text(d.selectors);
-  w.array(d.selector_refs);
+  w.array(d.selector_offs);
   w.array(d.generic);
   write_table(w, d.class_table);
   w.array(d.class_ids);
@@ -216,11 +230,11 @@ bool read_payload(Reader& r, Engine::Data& d) {
   }
   return r.array(d.plain_block.slots) && r.array(d.plain_allow.slots) && r.array(d.plain_block.filter) &&
          r.scalar(d.plain_block.filter_shift) && r.array(d.plain_allow.filter) &&
-         r.scalar(d.plain_allow.filter_shift) && r.array(d.key_filters) && r.array(d.record_chars) &&
-         r.array(d.conditions) && r.text(d.patterns) && r.scalar(d.regex_count) && r.scalar(d.network_rules) &&
-         r.text(d.selectors) && r.array(d.selector_refs) && r.array(d.generic) && read_table(r, d.class_table) &&
-         r.array(d.class_ids) && r.array(d.specific) && read_table(r, d.specific_table) && r.array(d.specific_ids) &&
-         r.array(d.negated_only) && r.scalar(d.cosmetic_rules) && r.done();
+         r.scalar(d.plain_allow.filter_shift) && r.array(d.key_filters) && r.array(d.conditions) &&
+         r.text(d.patterns) && r.scalar(d.regex_count) && r.scalar(d.network_rules) && r.text(d.selectors) &&
+         r.array(d.selector_offs) && r.array(d.generic) && read_table(r, d.class_table) && r.array(d.class_ids) &&
+         r.array(d.specific) && read_table(r, d.specific_table) && r.array(d.specific_ids) && r.array(d.negated_only) &&
+         r.scalar(d.cosmetic_rules) && r.done();
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ bool record_matches(const Engine::Data& d, const NetRecord& r, const Request& q,
   if (!(r.types & q.type()) || !(r.methods & q.method())) return false;
   bool third = (r.flags & kStrictParty) ? q.strict_third_party() : q.third_party();
   if (!(r.flags & (third ? kThirdParty : kFirstParty))) return false;
-  if (d.record_chars[static_cast<size_t>(&r - d.records.data())] & ~q.url_chars()) return false;
+  if (r.chars & ~q.url_chars()) return false;
   const uint64_t* conds = d.conditions.data() + r.domain_off;
   if (r.domain_count && !conditions_hold(conds, r.domain_count, q.source_hashes())) return false;
   if (r.target_count && !conditions_hold(conds + r.domain_count, r.target_count, q.host_hashes())) return false;
@@ -164,10 +164,8 @@ size_t Engine::memory_bytes() const {
   return d.records.capacity() * sizeof(NetRecord) + d.buckets.capacity() * sizeof(Bucket) +
          d.page_rules.capacity() * 4 +
          (d.plain_block.slots.capacity() + d.plain_allow.slots.capacity() + d.conditions.capacity()) * 8 +
-         (d.key_filters.capacity() + d.record_chars.capacity() + d.plain_block.filter.capacity() +
-          d.plain_allow.filter.capacity()) *
-             8 +
-         d.patterns.capacity() + d.selectors.capacity() + d.selector_refs.capacity() * sizeof(SelectorRef) +
+         (d.key_filters.capacity() + d.plain_block.filter.capacity() + d.plain_allow.filter.capacity()) * 8 +
+         d.patterns.capacity() + d.selectors.capacity() + d.selector_offs.capacity() * 4 +
          (d.generic.capacity() + d.class_ids.capacity() + d.specific_ids.capacity() + d.negated_only.capacity()) * 4 +
          d.specific.capacity() * sizeof(CosmeticRecord) + d.regex_needles.capacity() * sizeof(RegexNeedle) +
          d.regex_count * sizeof(void*) + sizeof(Data);

@@ -65,16 +65,15 @@ void Engine::Data::make_filters() {
 
   // A pattern's characters, lower-cased, are in the lower-cased address of
   // any request it matches; "*" and "^" stand for others.
-  record_chars.assign(records.size(), 0);
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (records[i].flags & kRegex) {
-      record_chars[i] = regex_chars(pattern(records[i]), records[i].flags & kMatchCase);
+  for (NetRecord& r : records) {
+    if (r.flags & kRegex) {
+      r.chars = regex_chars(pattern(r), r.flags & kMatchCase);
       continue;
     }
     uint64_t chars = 0;
-    for (char c : pattern(records[i]))
+    for (char c : pattern(r))
       if (c != '*' && c != '^') chars |= char_bit(ascii_lower(static_cast<unsigned char>(c)));
-    record_chars[i] = chars;
+    r.chars = chars;
   }
 }
 

@@ -233,6 +233,14 @@ TEST_F(LoadOrBuildEngine, StaleOrBrokenCacheIsRebuilt) {
       {"engine.dat corrupted", [&] { testing::write_bytes(dir_ / "engine.dat", good.substr(0, good.size() / 2)); },
        true},
       {"engine.dat foreign", [&] { testing::write_bytes(dir_ / "engine.dat", "not an engine at all"); }, true},
+      // The same rules, stored by a release whose engine laid its arrays out
+      // otherwise: under a matching key, only the format tells it apart.
+      {"engine.dat of an earlier format",
+       [&] {
+         fs::copy_file(fs::path(ORVEL_SOURCE_DIR) / "tests/fixtures/filters/engine-format-4.dat", dir_ / "engine.dat",
+                       fs::copy_options::overwrite_existing);
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
