@@ -879,6 +879,7 @@
     let idleQueued = false;
     const send = () => {
       sendTimer = 0;
+      catchUp();
       if (!classes.length && !ids.length) return;
       const c = classes.slice(0, 2000);
       const i = ids.slice(0, 2000);
@@ -887,11 +888,24 @@
       post({t: 'classIds', classes: c, ids: i});
       if (classes.length || ids.length) sendTimer = setTimeout(send, 250);
     };
+    // Class attributes already split: a page repeats the same few on
+    // thousands of elements, which then cost one look-up each.
+    const seenLists = new Set();
+    // The class attribute as a string (an SVG element's `className` is an
+    // object). Read this way rather than through `classList`, whose token
+    // list the engine would build for every element of the page.
+    const classText = (el) => {
+      const text = el.className;
+      return typeof text === 'string' ? text : el.getAttribute('class') || '';
+    };
     const note = (el) => {
       if (done) return;
-      if (el.classList) {
-        for (const name of el.classList) {
-          if (seenClasses.has(name)) continue;
+      const list = classText(el);
+      if (list && !seenLists.has(list)) {
+        if (seenLists.size >= 20000) seenLists.clear();
+        seenLists.add(list);
+        for (const name of list.split(/[\t\n\f\r ]+/)) {
+          if (!name || seenClasses.has(name)) continue;
           seenClasses.add(name);
           classes.push(name);
           if (seenClasses.size > 30000) {
@@ -909,6 +923,33 @@
       }
       if ((classes.length || ids.length) && !sendTimer) sendTimer = setTimeout(send, 250);
     };
+    // The document's elements as they were when generic hiding started,
+    // noted a few milliseconds at a time: in one pass a page of tens of
+    // thousands of elements would wait on this for as many milliseconds.
+    // Whatever is left is noted before anything is sent, so that the first
+    // batch holds the whole document all the same.
+    let snapshot = null;
+    let cursor = 0;
+    let sliceTimer = 0;
+    const noteFor = (ms) => {
+      const until = now() + ms;
+      while (snapshot && cursor < snapshot.length && !done) {
+        note(snapshot[cursor++]);
+        if (cursor % 64 === 0 && now() >= until) return;
+      }
+      snapshot = null;
+    };
+    const slice = () => {
+      sliceTimer = 0;
+      noteFor(3);
+      if (snapshot) sliceTimer = setTimeout(slice, 0);
+    };
+    const catchUp = () => {
+      if (!snapshot) return;
+      clearTimeout(sliceTimer);
+      sliceTimer = 0;
+      noteFor(Infinity);
+    };
     const visit = (el) => {
       if (el.nodeType !== 1 || !el.isConnected) return;
       note(el);
@@ -923,6 +964,7 @@
         : setTimeout(() => fn({didTimeout: true, timeRemaining: () => 0}), 400);
     const drain = (deadline) => {
       idleQueued = false;
+      catchUp();
       while (pending.length && !done && (deadline.didTimeout || deadline.timeRemaining() > 2)) {
         visit(pending.shift());
       }
@@ -938,10 +980,9 @@
       if (started) return;
       started = true;
       whenParsed(() => {
-        for (const el of document.querySelectorAll('[class],[id]')) {
-          if (done) break;
-          note(el);
-        }
+        snapshot = document.querySelectorAll('[class],[id]');
+        cursor = 0;
+        slice();
         if (done) return;
         observer = new MutationObserver((records) => {
           for (const r of records) {
@@ -1171,7 +1212,21 @@
       if (!timer) timer = setTimeout(check, 250);
     };
     whenParsed(() => {
-      check();
+      // The painted colour needs the page laid out. Read now, it would have
+      // this script lay out the whole page, a long wait on a long page,
+      // before the engine does so itself. Read once the engine has drawn
+      // the first frame (a hidden tab draws none: once it has loaded), the
+      // layout is done and the reading costs next to nothing.
+      let named = '';
+      try {
+        named = declared();
+      } catch (e) {}
+      if (named) {
+        check();
+      } else {
+        requestAnimationFrame(() => setTimeout(check, 0));
+        if (document.visibilityState === 'hidden') listen(window, 'load', () => setTimeout(check, 0), {once: true});
+      }
       if (document.head) {
         new MutationObserver(soon).observe(document.head, {
           childList: true,

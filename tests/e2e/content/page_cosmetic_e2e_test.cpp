@@ -105,6 +105,31 @@ TEST_F(PageCosmeticE2E, GenericHidingSendsClassNamesAndIdsInBatches) {
   EXPECT_GE(batches[1].at - batches[0].at, 200ms);
 }
 
+TEST_F(PageCosmeticE2E, OnABusyLongPageTheFirstBatchStillHoldsTheWholeDocument) {
+  // 20,000 elements of 1,500 class names, the last one's own class and id
+  // at the very end; the page's own script keeps its thread busy in long
+  // turns from the start.
+  orvel::testing::LoopbackServer server(
+      page("",
+           "const f = document.createDocumentFragment();"
+           "for (let i = 0; i < 20000; ++i) { const d = document.createElement('i'); d.className = 'k-' + (i % 1500);"
+           "f.append(d); }"
+           "const last = document.createElement('b'); last.className = 'cuoi-cung'; last.id = 'cuoi'; f.append(last);"
+           "document.body.append(f);"
+           "setInterval(() => { const end = performance.now() + 40; while (performance.now() < end) {} }, 0);"));
+  ContentView& view = open(server.url("/"));
+  ASSERT_TRUE(run_steps({
+      helper_started(),
+      act([&] { evaluate_script(view, R"(window.__orvelCosmetic({hide: [], generichide: false, script: ""}))"); }),
+      [&] { return !from_helper("classIds").empty(); },
+  })) << "step "
+      << failed_step << ": " << last_answer;
+  const auto first = nlohmann::json::parse(from_helper("classIds").front().text);
+  EXPECT_EQ(first["classes"].size(), 1501u);
+  EXPECT_EQ(first["classes"].back(), "cuoi-cung");
+  EXPECT_EQ(first["ids"], nlohmann::json({"cuoi"}));
+}
+
 TEST_F(PageCosmeticE2E, TheSiteStyleIsOneSheetPlacedLastAndTheEmptyTextTakesItOut) {
   orvel::testing::LoopbackServer server(
       page("<p>trang</p>",

@@ -148,6 +148,21 @@ TEST_F(PageHelperE2E, ThePageSeesNoneOfTheHelpersStateAndCannotStandInForIt) {
       << failed_step << ": " << last_answer;
 }
 
+TEST_F(PageHelperE2E, APageWithoutADeclaredColourSendsItsPaintedOneOnce) {
+  orvel::testing::LoopbackServer server(
+      page("<style>body{margin:0;background:#203040;color:#fff}</style>", "<div style='height:2000px'>trang</div>"));
+  open(server.url("/"));
+  ASSERT_TRUE(run_steps({
+      [&] { return !from_helper("theme").empty(); },
+      // Past the checks that follow the load.
+      pause(2500ms),
+  })) << "step "
+      << failed_step << ": " << last_answer;
+  const std::vector<Posted> themes = from_helper("theme");
+  ASSERT_EQ(themes.size(), 1u);
+  EXPECT_EQ(themes.front().text, R"({"t":"theme","color":"#203040"})");
+}
+
 TEST_F(PageHelperE2E, TheArticleTestSendsItsAnswerOnlyWhenItChanges) {
   // Five paragraphs of 300 characters under one parent: 1,500 in all, an
   // article below the site's root, too little on the root itself.

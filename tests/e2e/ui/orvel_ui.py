@@ -310,9 +310,10 @@ def page(title, body="", script=""):
 
 
 class PageServer:
-    """Serves `pages` ({path: bytes of HTML, (bytes, media type), or
-    (bytes, media type, {header: value})}) on `host` (127.0.0.1 unless
-    said). What pages POST to /report is kept, decoded as JSON when it is,
+    """Serves `pages` ({path: bytes of HTML, (bytes, media type),
+    (bytes, media type, {header: value}), or (bytes, media type,
+    {header: value}, seconds to wait before the answer)}) on `host`
+    (127.0.0.1 unless said). What pages POST to /report is kept, decoded as JSON when it is,
     in `reports`; `hits` counts the GET requests of each path, whose
     latest request headers are in `request_headers`."""
 
@@ -342,6 +343,8 @@ class PageServer:
                 if isinstance(body, tuple):
                     body, kind, *more = body
                     headers = more[0] if more else {}
+                    if len(more) > 1:
+                        time.sleep(more[1])
                 self.send_response(200)
                 self.send_header("Content-Type", kind)
                 self.send_header("Content-Length", str(len(body)))
