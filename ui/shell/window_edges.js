@@ -117,6 +117,7 @@
     $('splitGap').addEventListener('dblclick', () => send({ cmd: 'split', action: 'even' }));
   }
 
+  // A press on empty strip space is followed over the whole document.
   function bindAreas() {
     document.addEventListener('pointerdown', onAreaPress);
     document.addEventListener('pointermove', onAreaMove);
