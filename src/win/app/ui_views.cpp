@@ -13,8 +13,11 @@ const std::string& ui_start_script() {
       "(function(){var sent=0;"
       "window.__orvelReport=function(m){if(sent>=8)return;sent++;"
       "try{window.ipc.postMessage(JSON.stringify({cmd:'uiError',message:String(m).slice(0,900)}));}catch(e){}};"
+      // The file as named below ui/ ("shell/tab_strip.js"): the chrome page's
+      // scripts sit in a folder of their own.
       "window.addEventListener('error',function(e){"
-      "var file=String(e.filename||'').split('/').pop();"
+      "var file=String(e.filename||''),at=file.indexOf('/ui/');"
+      "file=at>=0?file.slice(at+4):file.split('/').pop();"
       "window.__orvelReport((e.message||'error')+' @ '+file+':'+(e.lineno||0)+':'+(e.colno||0));});"
       "window.addEventListener('unhandledrejection',function(e){var r=e.reason;"
       "window.__orvelReport('promise: '+(r&&r.stack?r.stack:r&&r.message?r.message:r));});"

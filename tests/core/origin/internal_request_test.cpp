@@ -22,6 +22,7 @@ TEST(InternalRequest, PageNamesAndFilesMapToEmbeddedFiles) {
            {"/recovery", "pages/recovery.html"},
            {"/ui/pages/pages.js", "pages/pages.js"},
            {"/ui/brand/logo.svg", "brand/logo.svg"},
+           {"/ui/shell/main.js", "shell/main.js"},
            {"/settings/x", std::nullopt},
            {"/Settings", std::nullopt},
            {"/ui/", std::nullopt},
@@ -36,7 +37,7 @@ TEST(InternalRequest, PageNamesAndFilesMapToEmbeddedFiles) {
 
 TEST(InternalRequest, ContentTypesByExtension) {
   for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
-           {"shell.js", "text/javascript; charset=utf-8"},
+           {"shell/main.js", "text/javascript; charset=utf-8"},
            {"a/b.css", "text/css; charset=utf-8"},
            {"pages/newtab.html", "text/html; charset=utf-8"},
            {"x.json", "application/json"},

@@ -97,18 +97,27 @@ class ChromePageE2E : public orvel::testing::GtkPlatformTest {
     return text.ok() ? *text : "<not text: " + *got + ">";
   }
 
+  // The chrome page loaded, with the stubs in place; null when it never
+  // finished loading.
+  platform::WebView* chrome_page() {
+    platform::WebView& v = view(ui_view_spec(
+        "shell", sink.proxy(), [](std::string text) { return AppEvent::ShellIpc{.text = std::move(text)}; }, nullptr,
+        std::nullopt, {}));
+    bool loaded = false;
+    for (int tries = 0; tries < 100 && !loaded; ++tries)
+      loaded =
+          text_of(v, "document.readyState === 'complete' ? typeof window.__orvelReceive : 'loading'") == "function";
+    if (!loaded || text_of(v, kStubs) != "stubbed") return nullptr;
+    return &v;
+  }
+
   orvel::testing::EventSink sink;
 };
 
 TEST_F(ChromePageE2E, DrawsOutsideTextAsTextAndSendsItsCommands) {
-  platform::WebView& v = view(ui_view_spec("shell", sink.proxy(),
-                                           [](std::string text) { return AppEvent::ShellIpc{.text = std::move(text)}; },
-                                           nullptr, std::nullopt, {}));
-  bool loaded = false;
-  for (int tries = 0; tries < 100 && !loaded; ++tries)
-    loaded = text_of(v, "document.readyState === 'complete' ? typeof window.__orvelReceive : 'loading'") == "function";
-  ASSERT_TRUE(loaded);
-  ASSERT_EQ(text_of(v, kStubs), "stubbed");
+  platform::WebView* page = chrome_page();
+  ASSERT_NE(page, nullptr);
+  platform::WebView& v = *page;
 
   // Titles, addresses and security from one state with hostile titles.
   ASSERT_EQ(text_of(v, R"JS(
@@ -177,6 +186,24 @@ TEST_F(ChromePageE2E, DrawsOutsideTextAsTextAndSendsItsCommands) {
               c.sent)
         << c.what;
   }
+}
+
+// A handler of the chrome page that fails is reported with the script it
+// failed in, named below ui/: the page's scripts share one folder.
+TEST_F(ChromePageE2E, ReportsAFailingHandlerWithItsScript) {
+  platform::WebView* page = chrome_page();
+  ASSERT_NE(page, nullptr);
+  // A downloads list that is no list fails while the toolbar draws its
+  // button, outside any caller that would catch it.
+  ASSERT_EQ(text_of(*page,
+                    "__sent.length = 0;"
+                    "setTimeout(() => __orvelReceive(Object.assign(__state({}, [], null), {downloads: 5})));"
+                    "'later'"),
+            "later");
+  std::string reports;
+  for (int tries = 0; tries < 100 && (reports.empty() || reports == "[]"); ++tries)
+    reports = text_of(*page, "JSON.stringify(__sent.filter((m) => m.cmd === 'uiError').map((m) => m.message))");
+  EXPECT_NE(reports.find(" @ shell/toolbar.js:"), std::string::npos) << reports;
 }
 
 }  // namespace

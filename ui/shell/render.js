@@ -1,0 +1,56 @@
+// Draws the whole chrome from the last state.
+(function () {
+  'use strict';
+
+  const { $, activeTab, applyLayout, body, items, markNarrow, moveStripParts, placeOmni, renderAmbient, renderBookmarks,
+    renderChips, renderDownloads, renderOmni, renderShield, renderTabs, sendInsets, setIcon, setTitle, show,
+    tabElement } = shell;
+
+  let shownActive = null;
+
+  let narrowTimer = 0;
+
+  function render() {
+    if (!shell.st) return;
+    const { layout, onePage } = applyLayout();
+    renderChips();
+    renderAmbient();
+    const unified = layout === 'unified';
+    if (!unified) placeOmni(false);
+    moveStripParts(unified);
+    if (onePage) {
+      $('tabsH').replaceChildren();
+      $('tabsV').replaceChildren();
+      items.clear();
+    } else renderTabs(layout === 'vertical', unified);
+    if (unified) placeOmni(true);
+    if (layout === 'horizontal' || unified) {
+      markNarrow();
+      clearTimeout(narrowTimer);
+      narrowTimer = setTimeout(markNarrow, 360);
+    }
+    // A new active tab or layout brings the active tab into view.
+    const shownKey = layout + ':' + shell.st.active;
+    if (shownKey !== shownActive) {
+      shownActive = shownKey;
+      const e = tabElement(shell.st.active);
+      if (e) e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+    const tab = activeTab();
+    $('backBtn').disabled = !(tab && tab.canBack);
+    $('fwdBtn').disabled = !(tab && tab.canForward);
+    const loading = !!(tab && tab.loading && !tab.sleeping);
+    const reload = $('reloadBtn');
+    setIcon(reload, loading ? 'stop' : 'reload');
+    setTitle(reload, loading ? 'Dừng tải trang' : 'Tải lại (F5)');
+    reload.dataset.cmd = loading ? 'stop' : 'reload';
+    show($('loadLine'), loading);
+    renderShield();
+    renderDownloads();
+    renderBookmarks(body.classList.contains('bm-shown'));
+    renderOmni();
+    sendInsets();
+  }
+
+  Object.assign(shell, { render });
+})();
