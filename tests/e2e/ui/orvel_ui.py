@@ -698,7 +698,19 @@ def start_window_manager(case):
     class; skips the class where it is not installed."""
     if not shutil.which("openbox"):
         raise unittest.SkipTest("no window manager installed")
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          env=dict(os.environ, HOME=os.environ.get("TMPDIR", "/tmp")))
+    # A home of its own: sessions side by side would share its caches.
+    home = tempfile.mkdtemp(prefix="orvel-wm-")
+    case.addClassCleanup(shutil.rmtree, home, True)
+    said = open(os.path.join(home, "openbox.out"), "w+b")
+    case.addClassCleanup(said.close)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=said, stderr=subprocess.STDOUT,
+                          env=dict(os.environ, HOME=home))
     case.addClassCleanup(lambda: (wm.terminate(), wm.wait(timeout=10)))
-    wait_until(lambda: root_property("_NET_SUPPORTING_WM_CHECK"), timeout=20, what="the window manager")
+    try:
+        wait_until(lambda: wm.poll() is not None or root_property("_NET_SUPPORTING_WM_CHECK"), timeout=60,
+                   what="the window manager")
+    except AssertionError:
+        raise AssertionError("the window manager did not start in 60 s") from None
+    if wm.poll() is not None:
+        said.seek(0)
+        raise AssertionError(f"the window manager ended with {wm.returncode}: {said.read().decode(errors='replace')}")

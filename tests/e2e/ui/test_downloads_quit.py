@@ -75,7 +75,10 @@ class QuitWhileDownloading(unittest.TestCase):
     def test_no_keeps_the_transfer_and_yes_quits(self):
         browser = subprocess.Popen([binary()], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: browser.poll() is None and browser.kill())
-        window = browser_window(timeout=60)
+        try:
+            window = browser_window(timeout=60)
+        except AssertionError as e:
+            self.fail(f"{e}; the browser's exit status {browser.poll()}, its log:\n{self.log()[-3000:]}")
         wait_until(lambda: os.path.exists(os.path.join(self.data_dir, "run-state.json")), timeout=30,
                    what="the run state")
 

@@ -51,6 +51,14 @@ class ExtensionUnpack(ChromeWindowCase):
         time.sleep(1)
         started = time.monotonic()
         xdotool("key", "--clearmodifiers", "Return")
+        # On a loaded machine the completion may still take that first Enter.
+        for _ in range(5):
+            try:
+                wait_until(lambda: not windows(CHOOSER), timeout=5, what="the file chooser to close")
+                break
+            except AssertionError:
+                focus(chooser)
+                xdotool("key", "--clearmodifiers", "Return")
 
         # Each round trip goes through the browser's main loop: one that
         # unpacked there would wait for the whole unpack.
