@@ -140,6 +140,7 @@ struct WindowRecord {
   bool float_chrome = false;
   bool fullscreen = false;
   bool shell_ready = false;
+  bool omnibox_focus_pending = false;  // asked for before the chrome page could hear it
   bool state_dirty = false;
   bool overview_open = false;
 };

@@ -10,6 +10,12 @@ namespace orvel::win {
 void focus_shell_view(App& app) {
   if (!app.win.shell_view) return;
   app.win.shell_view->focus();
+  // A page still loading its scripts would drop the message: it goes once
+  // the page says it is ready (the launch's first new tab, Ctrl+L at once).
+  if (!app.win.shell_ready) {
+    app.win.omnibox_focus_pending = true;
+    return;
+  }
   // The tab it is for: the state that shows it may come after keys typed.
   json::Value message{{"type", "focusOmnibox"}};
   if (app.win.tabs.active) message["tab"] = *app.win.tabs.active;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/log/log.h"
 #include "core/shortcuts/shortcut_action.h"
+#include "win/app/keyboard_focus.h"
 #include "win/app/layout.h"
 
 namespace orvel::win {
@@ -48,6 +50,7 @@ double chrome_ui_scale(double window_pt, std::optional<double> vw) {
 void handle_command(CommandEnv& env, const ipc::cmd::Ready&) {
   env.app.win.shell_ready = true;
   env.app.win.state_dirty = true;
+  if (std::exchange(env.app.win.omnibox_focus_pending, false)) focus_shell_view(env.app);
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::ContentInsets& cmd) {

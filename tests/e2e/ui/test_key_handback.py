@@ -1,7 +1,9 @@
-"""Keys the page leaves unused on the real browser: the engine hands such a
-press back to the window after its page answered, and when a browser key
-moved the keyboard to another view in the meantime, the press must not
-leave the first view deaf to the next key typed into it.
+"""Keys on the real browser that arrive while a page is busy: the first
+window's address field has the keyboard though its page was still loading
+when the browser asked for it; and a press a page leaves unused, which the
+engine hands back to the window after the page answered, must not leave
+its view deaf to the next key typed into it when a browser key moved the
+keyboard to another view in the meantime.
 
 A page whose handler is slow to answer a bare Control press plays the
 busy page (or the loaded machine); the browser's own keys go through
@@ -50,6 +52,17 @@ class KeyHandback(unittest.TestCase):
 
     def tab_count(self):
         return self.driver.execute_script("return document.querySelectorAll('#tabsH .tab').length")
+
+    def test_a_first_the_new_window_s_address_field_has_the_keyboard(self):
+        # The first tab of a start is a new-tab page, whose field takes the
+        # keyboard though the chrome page was still loading when asked.
+        focused = "return document.hasFocus() && document.activeElement === document.getElementById('omniInput')"
+        wait_until(lambda: self.driver.execute_script(focused), timeout=30, what="the address field's keyboard")
+        type_text(self.window, "abc")
+        wait_until(lambda: self.driver.execute_script("return document.getElementById('omniInput').value") == "abc",
+                   timeout=30, what="the typed text in the field")
+        key(self.window, "Escape")
+        key(self.window, "Escape")
 
     def test_a_late_answer_leaves_the_page_the_next_key(self):
         self.driver.execute_script(

@@ -6,6 +6,7 @@
 
 #include "command_fixture.h"
 #include "core/shortcuts/shortcut_action.h"
+#include "win/app/keyboard_focus.h"
 
 namespace orvel::win::testing {
 namespace {
@@ -56,6 +57,17 @@ TEST_F(ShellCommands, ReadyAsksForAFullSnapshot) {
   run(ipc::cmd::Ready{});
   EXPECT_TRUE(app.win.shell_ready);
   EXPECT_TRUE(app.win.state_dirty);
+}
+
+TEST_F(ShellCommands, TheAddressFieldAskedForBeforeReadyGetsTheKeyboardOnceReady) {
+  app.win.shell_ready = false;
+  focus_shell_view(app);
+  EXPECT_EQ(shell_messages("focusOmnibox"), 0u);
+  run(ipc::cmd::Ready{});
+  EXPECT_EQ(shell_messages("focusOmnibox"), 1u);
+  // Once: a later ready (the page reloaded) asks nothing of it.
+  run(ipc::cmd::Ready{});
+  EXPECT_EQ(shell_messages("focusOmnibox"), 1u);
 }
 
 TEST_F(ShellCommands, ContentInsetsScaleFollowsTheChromePageViewport) {
