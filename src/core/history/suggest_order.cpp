@@ -3,10 +3,36 @@
 
 #include <algorithm>
 #include <bit>
+#include <tuple>
+#include <utility>
 
 #include "core/history/suggest_index.h"
 
 namespace orvel::history {
+namespace {
+
+// Eight bytes of a text from `at` as a number that orders as the bytes do,
+// NULs after its end.
+uint64_t ordered_bytes(std::string_view text, std::size_t at) {
+  uint64_t out = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    out = out << 8 | (at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u);
+  return out;
+}
+
+// Sorts `list` by keys made once for each element: a long list is sorted
+// without reading its scattered entries at every comparison.
+template <class Make>
+void sort_by_keys(std::vector<uint32_t>& list, Make make) {
+  using Key = decltype(make(uint32_t{}));
+  std::vector<std::pair<Key, uint32_t>> keyed;
+  keyed.reserve(list.size());
+  for (const uint32_t i : list) keyed.emplace_back(make(i), i);
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
+}
+
+}  // namespace
 
 void SuggestIndex::make_order() {
   const auto before = [&](uint32_t a, uint32_t b) {
@@ -21,7 +47,12 @@ void SuggestIndex::make_order() {
   std::vector<uint32_t> fresh;
   for (std::size_t i = ordered_upto_; i < entries_.size(); ++i)
     if (!gone(static_cast<uint32_t>(i))) fresh.push_back(static_cast<uint32_t>(i));
-  std::sort(fresh.begin(), fresh.end(), before);
+  // Visits and then the last visit falling (~ reverses an order without
+  // overflowing), then rowid: the order of `before`.
+  sort_by_keys(fresh, [&](uint32_t i) {
+    const Entry& e = entries_[i];
+    return std::tuple(~e.visit_count, ~e.last_visit, e.rowid);
+  });
   std::vector<uint32_t> merged;
   merged.reserve(ordered_.size() + fresh.size());
   std::merge(ordered_.begin(), ordered_.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), before);
@@ -42,7 +73,19 @@ void SuggestIndex::make_order() {
     if (entries_[i].more_separators) more_separators_.push_back(i);
     if (entries_[i].www_inside) i |= kWwwInside;
   }
-  std::sort(fresh.begin(), fresh.end(), by_address);
+  // By the first sixteen bytes at once, then rows alike in those by the
+  // whole address.
+  sort_by_keys(fresh, [&](uint32_t i) {
+    const std::string_view text = from_separator(i);
+    return std::pair(ordered_bytes(text, 0), ordered_bytes(text, 8));
+  });
+  for (auto alike = fresh.begin(); alike != fresh.end();) {
+    const std::string_view lead = from_separator(*alike).substr(0, 16);
+    const auto end =
+        std::find_if(alike + 1, fresh.end(), [&](uint32_t i) { return from_separator(i).substr(0, 16) != lead; });
+    std::sort(alike, end, by_address);
+    alike = end;
+  }
   merged.clear();
   merged.reserve(by_address_.size() + fresh.size());
   std::merge(by_address_.begin(), by_address_.end(), fresh.begin(), fresh.end(), std::back_inserter(merged),
