@@ -10,6 +10,7 @@
 // opens; "copy ready ms" is when that is done, the first keystroke is
 // typed after it, as a user types well after the window shows. The first
 // keystroke before that would wait for the rest of the copy.
+// "index MiB" is what the store's copy of the table and its indexes hold.
 // BM_FirstAnswerReadingTheTable is the same without that copy (a store not
 // opened from an image): the first answer reads the whole table itself.
 #include <benchmark/benchmark.h>
@@ -43,6 +44,9 @@ struct Filled {
   explicit Filled(std::size_t rows) {
     bench::fill_history(store, rows, rows * 3 / 100, 20240601);
     (void)history::flush_history(store);
+    // The copy of the table is made once, as a started browser has it
+    // made on its own thread; the keystrokes measured come after.
+    (void)history::history_suggestion_rows(store, "t", bench::kHistoryNowMs);
   }
 };
 
@@ -79,6 +83,7 @@ void first_answer(benchmark::State& state, bool with_copy) {
   Filled& f = filled(static_cast<std::size_t>(state.range(0)));
   double ready_ms = 0;
   double open_ms = 0;
+  double index_mb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const auto opening = Clock::now();
@@ -95,11 +100,13 @@ void first_answer(benchmark::State& state, bool with_copy) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(history::history_suggestion_rows(*store, "tin", bench::kHistoryNowMs));
     state.PauseTiming();
+    index_mb += static_cast<double>(store->suggest_index->size_in_bytes()) / (1024.0 * 1024.0);
     store = Result<history::HistoryStore>(fail("closed"));
     state.ResumeTiming();
   }
   state.counters["open ms"] = benchmark::Counter(open_ms, benchmark::Counter::kAvgIterations);
   state.counters["copy ready ms"] = benchmark::Counter(ready_ms, benchmark::Counter::kAvgIterations);
+  state.counters["index MiB"] = benchmark::Counter(index_mb, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FirstAnswer(benchmark::State& state) {

@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::string_view kSeparator = "://";
 
+// Times within this of zero are counted by a score exactly enough that it
+// only falls with age; the browser's own are far within.
+constexpr int64_t kFarestTime = int64_t{1} << 52;
+
 // A text column as LIKE reads it: up to its first NUL.
 std::string_view like_text(sqlite3_stmt* row, int column) {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
@@ -59,12 +63,18 @@ void SuggestIndex::put(sqlite3_stmt* row, int first, int64_t rowid) {
     const std::string_view scheme = url(entry).substr(0, scheme_end);
     entry.web = scheme_end < address.size() && (scheme == "http" || scheme == "https");
     entry.lead = Lead::of(url(entry).substr(scheme_end));
+    entry.odd = entry.visit_count < 1 || entry.last_visit < -kFarestTime || entry.last_visit > kFarestTime;
+    entry.www_inside =
+        url(entry).find("www.") != std::string_view::npos || this->title(entry).find("www.") != std::string_view::npos;
+    grams_.add(entries_.size(), url(entry));
+    grams_.add(entries_.size(), this->title(entry));
   } else {
     arena_.append(2, '\0');
   }
 
   erase(rowid);
   irregular_ += entry.irregular;
+  odd_ += entry.odd;
   slots_[rowid] = entries_.size();
   entries_.push_back(entry);
 }
@@ -75,6 +85,7 @@ void SuggestIndex::erase(int64_t rowid) {
   Entry& old = entries_[slot->second];
   old.dead = true;
   irregular_ -= old.irregular;
+  odd_ -= old.odd;
   ++dead_;
   slots_.erase(slot);
 }
@@ -84,17 +95,41 @@ void SuggestIndex::compact() {
   arena.reserve(arena_.size());
   std::vector<Entry> entries;
   entries.reserve(slots_.size());
-  for (Entry e : entries_) {
+  // Where each live entry goes: entries keep their order, so the order of
+  // the rows stays sorted.
+  std::vector<uint32_t> moved(entries_.size(), 0);
+  std::size_t ordered_upto = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry e = entries_[i];
     if (e.dead) continue;
     const std::size_t offset = arena.size();
     arena.append(arena_, e.offset, e.url_size + 1 + e.title_size + 1);
     e.offset = offset;
+    moved[i] = static_cast<uint32_t>(entries.size());
     slots_[e.rowid] = entries.size();
     entries.push_back(e);
+    if (i < ordered_upto_) ordered_upto = entries.size();
   }
+  const auto move_all = [&](std::vector<uint32_t>& list) {
+    std::erase_if(list, [&](uint32_t i) { return entries_[i].dead; });
+    for (uint32_t& i : list) i = moved[i];
+  };
+  move_all(ordered_);
+  move_all(more_separators_);
+  std::erase_if(by_address_, [&](uint32_t i) { return entries_[i & ~kWwwInside].dead; });
+  for (uint32_t& i : by_address_) i = moved[i & ~kWwwInside] | (i & kWwwInside);
   arena_ = std::move(arena);
   entries_ = std::move(entries);
+  ordered_upto_ = ordered_upto;
   dead_ = 0;
+  // The blocks hold other rows now.
+  grams_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].irregular) continue;
+    grams_.add(i, url(entries_[i]));
+    grams_.add(i, title(entries_[i]));
+  }
+  make_order();
 }
 
 void SuggestIndex::clear() {
@@ -104,6 +139,13 @@ void SuggestIndex::clear() {
   slots_.clear();
   irregular_ = 0;
   dead_ = 0;
+  grams_.clear();
+  ordered_.clear();
+  runs_.clear();
+  by_address_.clear();
+  more_separators_.clear();
+  ordered_upto_ = 0;
+  odd_ = 0;
 }
 
 }  // namespace orvel::history

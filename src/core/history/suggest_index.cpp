@@ -46,6 +46,8 @@ void SuggestIndex::on_update(void* self, int, const char* db, const char* table,
 // The table read from an image on a thread of its own, into an index of
 // its own whose rows the first answer takes over.
 struct SuggestIndex::Build {
+  explicit Build(SuggestTuning tuning) : read(tuning) {}
+
   std::string image;
   SuggestIndex read;
   bool ok = false;
@@ -70,7 +72,7 @@ struct SuggestIndex::Build {
   }
 };
 
-SuggestIndex::SuggestIndex() = default;
+SuggestIndex::SuggestIndex(SuggestTuning tuning) : tuning_(tuning), grams_(tuning.rows_per_block) {}
 SuggestIndex::~SuggestIndex() = default;
 
 bool SuggestIndex::build_from(Connection& conn, std::string image) {
@@ -81,7 +83,7 @@ bool SuggestIndex::build_from(Connection& conn, std::string image) {
   hooked_ = 0;
   overflowed_ = false;
   changed_.clear();
-  auto build = std::make_unique<Build>();
+  auto build = std::make_unique<Build>(tuning_);
   build->image = std::move(image);
   build->changes_at_start = sqlite3_total_changes64(conn.handle());
   try {
@@ -107,6 +109,13 @@ bool SuggestIndex::take_build() {
   slots_ = std::move(build->read.slots_);
   irregular_ = build->read.irregular_;
   dead_ = build->read.dead_;
+  grams_ = std::move(build->read.grams_);
+  ordered_ = std::move(build->read.ordered_);
+  runs_ = std::move(build->read.runs_);
+  ordered_upto_ = build->read.ordered_upto_;
+  by_address_ = std::move(build->read.by_address_);
+  more_separators_ = std::move(build->read.more_separators_);
+  odd_ = build->read.odd_;
   // The rows changed since the image are read again by the sync.
   built_ = true;
   changes_seen_ = build->changes_at_start;
@@ -121,7 +130,8 @@ bool SuggestIndex::sync(Connection& conn) {
     std::sort(changed_.begin(), changed_.end());
     changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
     for (const int64_t rowid : changed_) ok = ok && refresh(conn, rowid);
-    if (dead_ > std::max<std::size_t>(1024, slots_.size() / 4)) compact();
+    if (dead_ > std::max(tuning_.most_dead, slots_.size() / 4)) compact();
+    if (entries_.size() - ordered_upto_ > tuning_.most_unordered) make_order();
   } else {
     ok = rebuild(conn);
   }
@@ -146,9 +156,21 @@ bool SuggestIndex::read_rows(Connection& conn) {
   for (;;) {
     Result<bool> ready = all->step();
     if (!ready) return false;
-    if (!*ready) return true;
+    if (!*ready) {
+      make_order();
+      return true;
+    }
     put(all->get(), 1, sqlite3_column_int64(all->get(), 0));
   }
+}
+
+std::size_t SuggestIndex::size_in_bytes() const {
+  return arena_.capacity() + entries_.capacity() * sizeof(Entry) +
+         slots_.size() * (sizeof(std::pair<int64_t, std::size_t>) + 2 * sizeof(void*)) +
+         slots_.bucket_count() * sizeof(void*) + grams_.size_in_bytes() +
+         (ordered_.capacity() + runs_.capacity() + by_address_.capacity() + more_separators_.capacity()) *
+             sizeof(uint32_t) +
+         changed_.capacity() * sizeof(int64_t);
 }
 
 bool SuggestIndex::refresh(Connection& conn, int64_t rowid) {

@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/history/gram_blocks.h"
 #include "core/history/lead.h"
 #include "core/history/sqlite_connection.h"
 #include "core/history/substring_search.h"
@@ -52,9 +53,29 @@ bool reads_as_bytes(std::string_view text);
 // statement.
 std::size_t like_pattern_size(std::string_view text, std::size_t wrapping);
 
+// How the index divides its work. A text that few blocks of rows may hold
+// is searched for in those blocks; a common one is looked for in the rows
+// best first, until no row left could make the list, or until
+// `most_walked` rows were looked at in vain and the blocks are searched
+// after all. Tests choose small figures to reach every way on few rows.
+struct SuggestTuning {
+  std::size_t rows_per_block = 256;
+  std::size_t most_searched_blocks = 64;
+  std::size_t most_walked = 4096;
+  // Rows whose address begins with the text after "://", before the rows
+  // of the leading group are looked for best first rather than all read.
+  std::size_t most_leading = 2048;
+  // Rows changed since the rows were put in order, before they are put in
+  // order again: each answer looks at all of them.
+  std::size_t most_unordered = 1024;
+  // Dead entries, before the copy is made again without them (and at
+  // least a quarter of the live ones).
+  std::size_t most_dead = 1024;
+};
+
 class SuggestIndex {
  public:
-  SuggestIndex();
+  explicit SuggestIndex(SuggestTuning tuning = {});
   // The update hook points here.
   SuggestIndex(const SuggestIndex&) = delete;
   SuggestIndex& operator=(const SuggestIndex&) = delete;
@@ -81,6 +102,9 @@ class SuggestIndex {
   // cannot stand in for the statement, as for `rank`.
   std::optional<std::vector<int64_t>> prefix_candidates(Connection& conn, std::string_view rest, std::size_t limit);
 
+  // Bytes held by the copy and its indexes.
+  std::size_t size_in_bytes() const;
+
  private:
   // One row. Its texts lie in the arena: the address, a NUL, the title and
   // a NUL, ASCII letters lowered, each cut at its first NUL as LIKE reads
@@ -102,9 +126,13 @@ class SuggestIndex {
     bool web = false;              // the address begins "http://" or "https://"
     bool irregular = false;        // LIKE would read it otherwise than bytes
     bool dead = false;
+    bool odd = false;         // see `odd_`
+    bool www_inside = false;  // the address or the title holds "www."
   };
 
   struct Build;
+  struct Ranking;
+  friend struct Ranking;
 
   static void on_update(void* self, int op, const char* db, const char* table, long long rowid);
 
@@ -122,8 +150,24 @@ class SuggestIndex {
   void erase(int64_t rowid);
   void compact();
   void clear();
+  // Puts the live rows in order: the ordered ones still live, merged with
+  // the rows changed since.
+  void make_order();
+  std::size_t blocks_set(const std::vector<uint64_t>& blocks) const;
+  // The entries of `by_address_` whose address from its first "://" on
+  // begins with `prefix`.
+  std::pair<std::size_t, std::size_t> beginning_with(std::string_view prefix) const;
+  // An element of `by_address_`: an entry, and whether its texts hold
+  // "www." (only those can hold a text that begins so).
+  static constexpr uint32_t kWwwInside = uint32_t{1} << 31;
+  const Entry& addressed(std::size_t at) const { return entries_[by_address_[at] & ~kWwwInside]; }
+  std::string_view from_separator(uint32_t element) const {
+    const Entry& e = entries_[element & ~kWwwInside];
+    return url(e).substr(e.scheme_end);
+  }
 
   std::string_view url(const Entry& e) const { return {arena_.data() + e.offset, e.url_size}; }
+  std::string_view title(const Entry& e) const { return {arena_.data() + e.offset + e.url_size + 1, e.title_size}; }
   // Where the next entry begins.
   static std::size_t end_of(const Entry& e) { return e.offset + e.url_size + 1 + e.title_size + 1; }
 
@@ -135,6 +179,25 @@ class SuggestIndex {
   std::unordered_map<int64_t, std::size_t> slots_;  // rowid → index of its live entry
   std::size_t irregular_ = 0;                       // live entries
   std::size_t dead_ = 0;
+
+  SuggestTuning tuning_;
+  // The grams of the rows' texts, blocks of entries at a time.
+  GramBlocks grams_;
+  // Live entries best first by visits, then the latest visit, then rowid,
+  // as they were when put in order; entries from `ordered_upto_` on came
+  // later and are not in it. `runs_` holds where each run of one visit
+  // count begins, and the end: within a run the age-weighted score only
+  // falls.
+  std::vector<uint32_t> ordered_;
+  std::vector<uint32_t> runs_;
+  std::size_t ordered_upto_ = 0;
+  // The same entries with a "://", by their address from the first one on,
+  // and those with another "://" later; both as of `ordered_upto_`.
+  std::vector<uint32_t> by_address_;
+  std::vector<uint32_t> more_separators_;
+  // Live entries whose score does not fall with age in a run: visits below
+  // one, or a last visit too far from now to count exactly.
+  std::size_t odd_ = 0;
 
   bool built_ = false;
   long long changes_seen_ = 0;  // the connection's change count at the last sync

@@ -44,16 +44,53 @@ std::optional<std::vector<int64_t>> SuggestIndex::prefix_candidates(Connection& 
   const LeadTest plain_test(plain);
   const LeadTest www_test(with_www);
   std::vector<Key> top;  // the best so far, in order
-  for (const Entry& e : entries_) {
-    if (e.dead || !e.web) continue;
-    const Key key{e.visit_count, e.last_visit, e.rowid};
-    if (top.size() >= limit && !before(key, top.back())) continue;
+  const auto begins = [&](const Entry& e) {
+    if (e.dead || !e.web) return false;
     // The lead decides most rows without reading the address.
-    if (!plain_test.begins(e.lead) && !www_test.begins(e.lead)) continue;
+    if (!plain_test.begins(e.lead) && !www_test.begins(e.lead)) return false;
     const std::string_view from = url(e).substr(e.scheme_end);
-    if (!plain_test.begins(e.lead, from) && !www_test.begins(e.lead, from)) continue;
+    return plain_test.begins(e.lead, from) || www_test.begins(e.lead, from);
+  };
+  const auto consider = [&](const Entry& e) {
+    const Key key{e.visit_count, e.last_visit, e.rowid};
+    if (top.size() >= limit && !before(key, top.back())) return;
+    if (!begins(e)) return;
     top.insert(std::upper_bound(top.begin(), top.end(), key, before), key);
     if (top.size() > limit) top.pop_back();
+  };
+
+  const auto [first, last] = beginning_with(plain);
+  const auto [www_first, www_last] = beginning_with(with_www);
+  const std::size_t unordered = entries_.size() - ordered_upto_;
+  // A common prefix: the ordered rows are in the statement's order, so the
+  // first ones that begin with it are the answer, with the rows not yet in
+  // order among them.
+  bool walked = false;
+  if ((last - first) + (www_last - www_first) + unordered > tuning_.most_leading) {
+    for (std::size_t i = ordered_upto_; i < entries_.size(); ++i) consider(entries_[i]);
+    std::size_t looked = unordered;
+    std::size_t found = 0;
+    walked = true;
+    for (const uint32_t i : ordered_) {
+      if (found >= limit) break;
+      if (++looked > tuning_.most_walked) {
+        walked = false;
+        break;
+      }
+      if (!begins(entries_[i])) continue;
+      ++found;
+      consider(entries_[i]);
+    }
+  }
+  // A rare one, or one the walk did not find soon: every row that begins
+  // with it.
+  if (!walked) {
+    top.clear();
+    for (std::size_t i = first; i < last; ++i) consider(addressed(i));
+    // The one prefix may begin with the other.
+    for (std::size_t i = www_first; i < www_last; ++i)
+      if (!plain_test.begins(addressed(i).lead, from_separator(by_address_[i]))) consider(addressed(i));
+    for (std::size_t i = ordered_upto_; i < entries_.size(); ++i) consider(entries_[i]);
   }
   std::vector<int64_t> rowids;
   rowids.reserve(top.size());

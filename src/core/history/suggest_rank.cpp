@@ -43,6 +43,204 @@ std::optional<double> score_of(int64_t visit_count, int64_t last_visit, int64_t 
 
 }  // namespace
 
+// One answer: its texts, the best rows so far and the ways to find more.
+struct SuggestIndex::Ranking {
+  const SuggestIndex& index;
+  const SuggestQuery& query;
+  const std::string needle;
+  const std::string leading;
+  const std::string leading_www;
+  const LeadTest plain;
+  const LeadTest with_www;
+  std::vector<Key> top;  // the best so far, in order
+
+  Ranking(const SuggestIndex& of, const SuggestQuery& asked)
+      : index(of),
+        query(asked),
+        needle(text::ascii_lower(asked.text)),
+        leading(fmt::format("://{}", text::ascii_lower(asked.after_www))),
+        leading_www(fmt::format("://www.{}", needle)),
+        plain(leading),
+        with_www(leading_www) {}
+
+  bool begins(const Entry& e, const LeadTest& test) const {
+    return test.begins(e.lead, index.url(e).substr(e.scheme_end));
+  }
+  bool in_group(const Entry& e) const {
+    if (begins(e, plain) || begins(e, with_www)) return true;
+    return e.more_separators && (index.url(e).find(leading, e.scheme_end + 1) != std::string_view::npos ||
+                                 index.url(e).find(leading_www, e.scheme_end + 1) != std::string_view::npos);
+  }
+  bool holds(const Entry& e) const {
+    return index.url(e).find(needle) != std::string_view::npos || index.title(e).find(needle) != std::string_view::npos;
+  }
+  std::optional<double> score(const Entry& e) const { return score_of(e.visit_count, e.last_visit, query.now_ms); }
+
+  void offer(const Key& key) {
+    if (top.size() >= query.limit && !before(key, top.back())) return;
+    top.insert(std::upper_bound(top.begin(), top.end(), key, before), key);
+    if (top.size() > query.limit) top.pop_back();
+  }
+
+  // The statement's scan over the entries of `blocks`, all of them where a
+  // row may hold the text. Rows are visited in arena order and their
+  // scores checked first, so a row that could not make the list costs no
+  // search. The search runs over the arena and remembers its match: every
+  // row before the match is known to lack the text (a match cannot run
+  // past its row's closing NUL), so a rare text is found in one pass and a
+  // common one is searched for only in the rows that could still make the
+  // list.
+  std::vector<Key> search(const std::vector<uint64_t>& blocks) {
+    top.clear();
+    const std::size_t rows = index.grams_.rows_per_block();
+    const std::size_t count = index.entries_.size();
+    for (std::size_t w = 0; w < blocks.size(); ++w) {
+      for (uint64_t bits = blocks[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t block = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+        const std::size_t first = block * rows;
+        const std::size_t end = std::min(count, first + rows);
+        if (first < end) search_in(first, end);
+      }
+    }
+    return std::move(top);
+  }
+
+  // The search over the entries [first, end), which lie together in the
+  // arena; it does not read past them.
+  void search_in(std::size_t first, std::size_t end) {
+    const std::string_view arena(index.arena_.data(), end_of(index.entries_[end - 1]));
+    const SubstringSearch search(arena, needle, index.byte_counts_);
+    std::size_t searched_from = arena.size();
+    std::size_t match = 0;  // the first at or after searched_from
+    for (std::size_t i = first; i < end; ++i) {
+      const Entry& e = index.entries_[i];
+      const std::size_t row_end = end_of(e);
+      const bool known = searched_from <= e.offset && match >= e.offset;
+      if (e.dead || (known && match >= row_end)) continue;
+      Key key{true, score(e), e.rowid};
+      const bool full = top.size() >= query.limit;
+      // Even in the leading group it would not make the list.
+      if (full && !before(key, top.back())) continue;
+      key.group = in_group(e);
+      if (full && !before(key, top.back())) continue;
+      if (!known) {
+        searched_from = e.offset;
+        match = search.find(e.offset);
+        if (match >= row_end) continue;
+      }
+      offer(key);
+    }
+  }
+
+  // The best `query.limit` rows that pass `wanted`, all with `group`, into
+  // `top`: the rows not yet in order one by one, then the ordered ones best
+  // score first, run by run of one visit count, until no row left could
+  // make the list. False when more than `most_walked` rows were looked at.
+  template <class Wanted>
+  bool walk(bool group, Wanted wanted) {
+    top.clear();
+    std::size_t walked = 0;
+    const auto look = [&](uint32_t i) {
+      const Entry& e = index.entries_[i];
+      ++walked;
+      if (!e.dead && wanted(e)) offer({group, score(e), e.rowid});
+    };
+    for (std::size_t i = index.ordered_upto_; i < index.entries_.size(); ++i) look(static_cast<uint32_t>(i));
+
+    // Visits a day or more ahead make the score's divisor zero or below,
+    // where it no longer falls with age: those rows, first in their runs,
+    // are each looked at.
+    const int64_t ahead = query.now_ms + 86'400'000 - 2'000;
+    struct Cursor {
+      double score;
+      uint32_t at;
+      uint32_t end;
+    };
+    const auto head_score = [&](uint32_t at) { return *score(index.entries_[index.ordered_[at]]); };
+    std::vector<Cursor> heads;
+    for (std::size_t r = 0; r + 1 < index.runs_.size(); ++r) {
+      const auto first = index.ordered_.begin() + index.runs_[r];
+      const auto last = index.ordered_.begin() + index.runs_[r + 1];
+      const auto tame =
+          std::partition_point(first, last, [&](uint32_t i) { return index.entries_[i].last_visit >= ahead; });
+      for (auto at = first; at != tame; ++at) look(*at);
+      const auto at = static_cast<uint32_t>(tame - index.ordered_.begin());
+      if (tame != last) heads.push_back({head_score(at), at, index.runs_[r + 1]});
+    }
+    const auto lower = [](const Cursor& a, const Cursor& b) { return a.score < b.score; };
+    std::make_heap(heads.begin(), heads.end(), lower);
+    while (!heads.empty()) {
+      const Cursor& best = heads.front();
+      if (top.size() >= query.limit && top.back().score && best.score < *top.back().score) break;
+      if (walked > index.tuning_.most_walked) return false;
+      std::pop_heap(heads.begin(), heads.end(), lower);
+      Cursor& next = heads.back();
+      look(index.ordered_[next.at]);
+      if (++next.at < next.end) {
+        next.score = head_score(next.at);
+        std::push_heap(heads.begin(), heads.end(), lower);
+      } else {
+        heads.pop_back();
+      }
+    }
+    return true;
+  }
+
+  // The rows of the leading group into `top`: all read where few rows
+  // begin with the text after "://" (or "://www."), else looked for best
+  // first, and all read after all when that looked at too many.
+  void leading_group() {
+    const auto [first, last] = index.beginning_with(leading);
+    const auto [www_first, www_last] = index.beginning_with(leading_www);
+    const std::size_t unordered = index.entries_.size() - index.ordered_upto_;
+    const std::size_t rows = (last - first) + (www_last - www_first) + index.more_separators_.size() + unordered;
+    const auto wanted = [&](const Entry& e) { return in_group(e) && holds(e); };
+    // Whose address has the text after its first "://" holds it, unless
+    // the text had a "www." the group leaves out: then few of those rows
+    // hold the whole text, and looking for them best first seldom ends
+    // soon.
+    const bool held = needle.size() + 3 == leading.size();
+    const std::size_t most = index.tuning_.most_leading * (held ? 1 : 8);
+    if (rows > most && walk(true, wanted)) return;
+    top.clear();
+    const auto look = [&](const Entry& e, bool has) {
+      if (!e.dead && (has || holds(e))) offer({true, score(e), e.rowid});
+    };
+    for (std::size_t i = first; i < last; ++i)
+      if (held || (index.by_address_[i] & kWwwInside) != 0) look(index.addressed(i), held);
+    for (std::size_t i = www_first; i < www_last; ++i) {
+      const Entry& e = index.addressed(i);
+      // Read already when the one prefix begins with the other.
+      if (!begins(e, plain)) look(e, true);
+    }
+    for (const uint32_t i : index.more_separators_) {
+      const Entry& e = index.entries_[i];
+      if (!begins(e, plain) && !begins(e, with_www) && wanted(e)) look(e, true);
+    }
+    for (std::size_t i = index.ordered_upto_; i < index.entries_.size(); ++i)
+      if (wanted(index.entries_[i])) look(index.entries_[i], true);
+  }
+
+  std::vector<Key> answer() {
+    const std::vector<uint64_t> blocks = index.grams_.blocks_with(needle);
+    const std::size_t most = index.tuning_.most_searched_blocks;
+    // Scores fall with age in a run only for counts and times near enough.
+    constexpr int64_t kFarestNow = int64_t{1} << 52;
+    const bool exact_scores = index.odd_ == 0 && query.now_ms > -kFarestNow && query.now_ms < kFarestNow;
+    if (!exact_scores || index.blocks_set(blocks) <= most) return search(blocks);
+    // A common text: the leading group first, then the other rows.
+    leading_group();
+    std::vector<Key> found = std::move(top);
+    if (found.size() >= query.limit) return found;
+    if (!walk(false, [&](const Entry& e) { return holds(e) && !in_group(e); })) return search(blocks);
+    for (const Key& key : top) {
+      if (found.size() >= query.limit) break;
+      found.push_back(key);
+    }
+    return found;
+  }
+};
+
 std::optional<std::vector<int64_t>> SuggestIndex::rank(Connection& conn, const SuggestQuery& query) {
   const auto longest = static_cast<std::size_t>(sqlite3_limit(conn.handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
   if (!reads_as_bytes(query.text) || query.text.find('\0') != std::string_view::npos ||
@@ -52,48 +250,8 @@ std::optional<std::vector<int64_t>> SuggestIndex::rank(Connection& conn, const S
   if (!sync(conn) || irregular_ > 0) return std::nullopt;
   if (query.limit == 0) return std::vector<int64_t>{};
 
-  const std::string needle = text::ascii_lower(query.text);
-  const std::string leading = fmt::format("://{}", text::ascii_lower(query.after_www));
-  const std::string leading_www = fmt::format("://www.{}", needle);
-  const LeadTest plain(leading);
-  const LeadTest with_www(leading_www);
-  auto begins = [&](const Entry& e, const LeadTest& test) { return test.begins(e.lead, url(e).substr(e.scheme_end)); };
-  auto in_group = [&](const Entry& e) {
-    if (begins(e, plain) || begins(e, with_www)) return true;
-    return e.more_separators && (url(e).find(leading, e.scheme_end + 1) != std::string_view::npos ||
-                                 url(e).find(leading_www, e.scheme_end + 1) != std::string_view::npos);
-  };
-
-  // Rows are visited in arena order and their scores checked first, so a
-  // row that could not make the list costs no search. The search runs over
-  // the arena and remembers its match: every row before the match is known
-  // to lack the text (a match cannot run past its row's closing NUL), so a
-  // rare text is found in one pass and a common one is searched for only in
-  // the rows that could still make the list.
-  std::vector<Key> top;  // the best so far, in order
-  const SubstringSearch search(arena_, needle, byte_counts_);
-  std::size_t searched_from = 0;
-  std::size_t match = search.find(0);  // the first at or after searched_from
-  for (const Entry& e : entries_) {
-    const std::size_t end = end_of(e);
-    const bool known = searched_from <= e.offset && match >= e.offset;
-    if (e.dead || (known && match >= end)) continue;
-    Key key{true, score_of(e.visit_count, e.last_visit, query.now_ms), e.rowid};
-    const bool full = top.size() >= query.limit;
-    // Even in the leading group it would not make the list.
-    if (full && !before(key, top.back())) continue;
-    key.group = in_group(e);
-    if (full && !before(key, top.back())) continue;
-    if (!known) {
-      searched_from = e.offset;
-      match = search.find(e.offset);
-      if (match >= end) continue;
-    }
-    top.insert(std::upper_bound(top.begin(), top.end(), key, before), key);
-    if (top.size() > query.limit) top.pop_back();
-  }
   std::vector<int64_t> rowids;
-  for (const Key& key : top) rowids.push_back(key.rowid);
+  for (const Key& key : Ranking(*this, query).answer()) rowids.push_back(key.rowid);
   return rowids;
 }
 
