@@ -108,6 +108,9 @@ class ViewImpl final : public WebView {
   // Whether the navigation is one the browser itself asked for; the first
   // decision that matches the ask uses it up.
   bool browser_asked(WebKitNavigationAction* action, std::string_view uri);
+  // Whether the HTTPS-only hook drops the main frame's load of `uri`.
+  bool drops_insecure(std::string_view uri) const;
+  gboolean decide_response(WebKitResponsePolicyDecision* decision);
   void attach_to(WindowImpl& window);
   void detach();
   void apply_frame();
