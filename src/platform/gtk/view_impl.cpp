@@ -561,9 +561,12 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
   });
 }
 
-bool ViewImpl::drops_insecure(std::string_view uri) const {
+bool ViewImpl::drops_insecure(std::string_view uri) {
   const ViewHooks& hooks = spec_.hooks;
-  return hooks.insecure_navigation && uri.starts_with("http:") && hooks.insecure_navigation(std::string(uri));
+  if (!hooks.insecure_navigation || !uri.starts_with("http:")) return false;
+  if (hooks.insecure_navigation(std::string(uri))) return true;
+  asked_insecure_ = std::string(uri);
+  return false;
 }
 
 // The main frame's answer over plain http to a navigation its page started
@@ -574,6 +577,8 @@ gboolean ViewImpl::decide_response(WebKitResponsePolicyDecision* decision) {
   if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
   const char* uri = response ? webkit_uri_response_get_uri(response) : nullptr;
+  // The browser's own load was asked already, before it left.
+  if (uri && std::exchange(asked_insecure_, std::nullopt) == uri) return FALSE;
   if (!uri || !drops_insecure(uri)) return FALSE;
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
   return TRUE;

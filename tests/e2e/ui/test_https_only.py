@@ -3,7 +3,7 @@ named site ends on its https address, which the site's secure server
 answers, and the upgrade is counted; a page's own move to plain http is
 upgraded too, before anything of the plain answer shows; a site without
 https leaves the tab with the chrome's "open over HTTP" pill, whose real
-click loads the plain address; frames inside a page and the test's own
+click loads the plain address (private tabs are upgraded alike); frames inside a page and the test's own
 server on 127.0.0.1 stay on http, and with the switch off nothing is
 upgraded.
 
@@ -110,6 +110,12 @@ class HttpsOnly(ChromeWindowCase):
         self.open_tab("http://nossl.test/")
         wait_until(lambda: self.plain_pages("nossl.test") == 2, timeout=20,
                    what="the second load over plain http")
+        # A private tab is upgraded the same way.
+        self.send({"cmd": "newTab", "incognito": True, "url": "http://hidden.test/"})
+        tab = wait_until(lambda: (lambda t: t if t.get("incognito") and t.get("httpsFailed") else None)(
+            self.active_tab()), timeout=30, what="the private tab's failed upgrade")
+        self.assertEqual(tab["httpsFailed"], "http://hidden.test/")
+        self.assertEqual(self.plain_pages("hidden.test"), 0)
 
     def plain_pages(self, host):
         """Requests for the page itself over plain http (not its icon)."""
