@@ -259,6 +259,15 @@ struct ViewHooks {
   // address returned is loaded in its place (as the browser's own load)
   // and the one asked for is dropped; none lets it go ahead as it is.
   std::function<std::optional<std::string>(std::string url)> rewrite_navigation{};
+  // HTTPS-only: the main frame is to load a plain-http address. True
+  // drops the load (the browser asks for the address's secure form
+  // itself); false lets it go. The engine tells the main frame's
+  // navigations from those of frames inside the page only for the
+  // browser's own loads, which are asked before their request leaves
+  // (moves through the history are never asked), and once an answer comes
+  // for the rest (a page's link, script, form or redirect), before
+  // anything of it is shown. Frames inside the page are never asked.
+  std::function<bool(std::string url)> insecure_navigation{};
   // A navigation to `url` was let go ahead and its request has not left
   // yet. The engine reports navigations of frames inside the page here too,
   // and does not tell them apart from the main frame's.
@@ -513,6 +522,10 @@ class Platform {
   // of them is built; their pages keep no data of their own. Without it
   // they have a store of their own.
   virtual void share_ui_store(const Uuid& /*profile*/) {}
+  // Whether the pages of every data store, made before or after, private
+  // ones too, refuse cookies of other sites than the page's own (set or
+  // sent by a frame or a request of another site). On at the start.
+  virtual void block_third_party_cookies(bool /*block*/) {}
   // Tests only: lets WebDriver drive the views of one data store (Ui, or
   // Profile with its id) that are built from now on. One store per
   // process: asking for another fails and leaves the first.

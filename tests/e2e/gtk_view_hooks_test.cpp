@@ -145,6 +145,48 @@ TEST_F(GtkViewHooksTest, CommittedReportsTheAddressOnlyOnceItsAnswerCame) {
   }
 }
 
+// HTTPS-only's question is put for the main frame alone: the browser's own
+// load before its request leaves (once), a page's own move once its answer
+// came, and then nothing of that answer shows. Frames are never asked.
+TEST_F(GtkViewHooksTest, OnlyTheMainFramesPlainLoadsAreAskedForHttpsOnly) {
+  const std::string html = "Content-Type: text/html\r\n";
+  testing::LoopbackServer server("<p>x</p>",
+                                 {{"/frames",
+                                   {html,
+                                    "<!doctype html><iframe src='/frame'></iframe><script>setTimeout(() => {"
+                                    " document.querySelector('iframe').src = '/frame2'; }, 50)</script>"}},
+                                  {"/moves", {html, "<!doctype html><script>location.href = '/dropped'</script>"}}});
+  std::vector<std::string> asked, commits;
+  const std::set<std::string> drop{server.url("/gone"), server.url("/dropped")};
+  ViewSpec spec{.url = server.url("/frames")};
+  spec.hooks.insecure_navigation = [&](std::string url) {
+    asked.push_back(url);
+    return drop.contains(url);
+  };
+  spec.hooks.committed = [&](std::string url, std::optional<PageCertificate>) { commits.push_back(url); };
+  WebView& v = view(std::move(spec));
+  const auto requested = [&](const char* path) {
+    const std::vector<std::string> r = server.requested();
+    return std::find(r.begin(), r.end(), path) != r.end();
+  };
+  ASSERT_TRUE(run_until([&] { return requested("/frame2") && !v.loading(); }));
+  settle();
+  EXPECT_EQ(asked, std::vector<std::string>{server.url("/frames")});
+
+  v.load(server.url("/gone"));
+  ASSERT_TRUE(run_until([&] { return asked.size() == 2; }));
+  settle();
+  EXPECT_FALSE(requested("/gone"));
+
+  v.load(server.url("/moves"));
+  ASSERT_TRUE(run_until([&] { return asked.size() == 4 && !v.loading(); }));
+  settle();
+  EXPECT_EQ(asked, (std::vector<std::string>{server.url("/frames"), server.url("/gone"), server.url("/moves"),
+                                             server.url("/dropped")}));
+  EXPECT_TRUE(requested("/dropped"));
+  EXPECT_EQ(commits, (std::vector<std::string>{server.url("/frames"), server.url("/moves")}));
+}
+
 // A cookie a page set is seen by the views of its own store only; each
 // private view has a store of its own, and nothing of it reaches the disk.
 TEST_F(GtkViewHooksTest, CookiesStayInTheStoreThatGotThem) {

@@ -39,6 +39,10 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
   void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
   void share_ui_store(const Uuid& profile) override;
+  void block_third_party_cookies(bool block) override;
+  // The cookie policy in force, on a data manager the engine made apart
+  // (a private view's).
+  void apply_cookie_policy(WebKitWebsiteDataManager* manager) const;
   Status allow_automation(ViewSpec::Store store, const Uuid& id) override;
   void set_automation_host(AutomationHost host) override;
   std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;
@@ -146,7 +150,8 @@ class GtkPlatform final : public Platform {
   std::map<std::string, Ref<WebKitWebsiteDataManager>> managers_;
   std::optional<Uuid> ui_store_;               // the profile store the UI context shares
   std::optional<std::string> automation_key_;  // the driven context's key, as in contexts_
-  bool pages_report_ = true;                   // every context's web processes load the browser's module
+  bool third_party_cookies_blocked_ = true;
+  bool pages_report_ = true;  // every context's web processes load the browser's module
 #ifdef ORVEL_TEST_SEAMS
   std::optional<TestSiteProxy> test_site_proxy_;
 #endif

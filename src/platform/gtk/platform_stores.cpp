@@ -49,6 +49,7 @@ WebKitWebsiteDataManager* GtkPlatform::manager_for(const std::string& key) {
   const std::string cookies = (dirs.data / "cookies.sqlite").string();
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  apply_cookie_policy(manager);
   managers_.emplace(key, Ref<WebKitWebsiteDataManager>::take(manager));
   return manager;
 }

@@ -158,6 +158,9 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
                              "is-controlled-by-automation", driven, nullptr));
   g_object_unref(settings);
   view_ = Ref<WebKitWebView>::take(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
+  // A private view's data manager is its own, made with the view.
+  if (spec_.store == ViewSpec::Ephemeral)
+    platform.apply_cookie_policy(webkit_web_view_get_website_data_manager(view_.get()));
 
   deliver_ = [this](std::string doc_url, std::string text, bool from_helper) {
     if (spec_.hooks.message) spec_.hooks.message(std::move(doc_url), std::move(text), from_helper);
@@ -495,6 +498,8 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
                                     gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   const ViewHooks& hooks = self->spec_.hooks;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+    return guarded("response policy", [&] { return self->decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision)); });
   const bool window_asked = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !window_asked) return FALSE;
   return guarded("navigation policy", [&]() -> gboolean {
@@ -514,7 +519,9 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     // The engine does not say which document started a navigation, only
     // the view's: the one committed in the main frame is what asks, for its
     // frames too; a redirect is the answer of a server.
-    if (hooks.allow_document_navigation && !self->browser_asked(action, uri ? uri : "")) {
+    const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+    const bool asked = self->browser_asked(action, uri ? uri : "");
+    if (hooks.allow_document_navigation && !asked) {
       const bool redirect = webkit_navigation_action_is_redirect(action);
       if (!hooks.allow_document_navigation(uri ? uri : "", redirect ? std::nullopt : self->asking_document())) {
         webkit_policy_decision_ignore(decision);
@@ -532,6 +539,12 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
+    // Only the browser's own loads are known to be the main frame's here;
+    // an entry of the history is shown as it was.
+    if (asked && kind != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD && self->drops_insecure(uri ? uri : "")) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     // Told before the request leaves, so what the view blocks can follow
     // the page it is going to.
     if (hooks.navigation_decided) hooks.navigation_decided(uri ? uri : "");
@@ -546,6 +559,34 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     }
     return FALSE;
   });
+}
+
+bool ViewImpl::drops_insecure(std::string_view uri) {
+  const ViewHooks& hooks = spec_.hooks;
+  if (!hooks.insecure_navigation || !uri.starts_with("http:")) return false;
+  if (hooks.insecure_navigation(std::string(uri))) return true;
+  asked_insecure_ = std::string(uri);
+  return false;
+}
+
+// The main frame's answer over plain http to a navigation its page started
+// (or a redirect led to): the first moment the engine names the frame.
+// Refused, nothing of it is shown; every other answer goes the engine's
+// way (shown, or downloaded).
+gboolean ViewImpl::decide_response(WebKitResponsePolicyDecision* decision) {
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const char* uri = response ? webkit_uri_response_get_uri(response) : nullptr;
+  // The browser's own load was asked already, before it left.
+  if (uri && std::exchange(asked_insecure_, std::nullopt) == uri) return FALSE;
+  // A form's post has left already; asked again over https it would go
+  // without its body, so its answer is shown as it came.
+  WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+  const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
+  if (method && std::string_view(method) != "GET" && std::string_view(method) != "HEAD") return FALSE;
+  if (!uri || !drops_insecure(uri)) return FALSE;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return TRUE;
 }
 
 void ViewImpl::release_navigations() {

@@ -108,6 +108,9 @@ class ViewImpl final : public WebView {
   // Whether the navigation is one the browser itself asked for; the first
   // decision that matches the ask uses it up.
   bool browser_asked(WebKitNavigationAction* action, std::string_view uri);
+  // Whether the HTTPS-only hook drops the main frame's load of `uri`.
+  bool drops_insecure(std::string_view uri);
+  gboolean decide_response(WebKitResponsePolicyDecision* decision);
   void attach_to(WindowImpl& window);
   void detach();
   void apply_frame();
@@ -138,6 +141,9 @@ class ViewImpl final : public WebView {
   // The address of the last load the browser asked for, and whether it
   // asked to move through the history, until the engine decides it.
   std::optional<std::string> asked_url_;
+  // The plain address of the browser's own load the HTTPS-only hook let go,
+  // until its answer comes.
+  std::optional<std::string> asked_insecure_;
   bool asked_history_ = false;
   std::string last_find_;
   std::shared_ptr<RuleList> rules_;

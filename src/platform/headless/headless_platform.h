@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,7 @@ class HeadlessPlatform final : public Platform {
   std::optional<size_t> screen_of(const Window&) override;
   void set_app_appearance(Appearance appearance) override;
   bool system_dark() override { return system_dark_; }
+  void block_third_party_cookies(bool block) override { third_party_cookies_blocked_ = block; }
 
   AlertAnswer alert(const std::string& title, const std::string& text, int style,
                     const std::vector<std::string>& buttons) override;
@@ -126,6 +128,8 @@ class HeadlessPlatform final : public Platform {
   void set_processes(std::vector<ProcessInfo> processes) { processes_ = std::move(processes); }
   // Whether the desktop composes windows: floating windows made from now on
   // are transparent. On by default.
+  // The last cookie policy the browser asked for; none before it asked.
+  std::optional<bool> third_party_cookies_blocked() const { return third_party_cookies_blocked_; }
   void set_composited(bool on) { composited_ = on; }
   bool composited() const { return composited_; }
   // What a WebDriver session asks of the host: a window, and closing one.
@@ -197,6 +201,7 @@ class HeadlessPlatform final : public Platform {
   uint32_t buttons_ = 0;
   bool system_dark_ = false;
   bool composited_ = true;
+  std::optional<bool> third_party_cookies_blocked_{};
   std::vector<Screen> screens_{{RectPx{0, 0, 1920, 1080}, 1.0}};
 
   mutable std::mutex journal_mutex_;

@@ -94,6 +94,8 @@ void follow_in_content(App& app, const Settings& before) {
   const Settings& after = app.settings;
   ContentShared& shared = app.content->shared;
   if (before.https_only != after.https_only) shared.https_only = after.https_only;
+  if (before.block_third_party_cookies != after.block_third_party_cookies)
+    app.platform.block_third_party_cookies(after.block_third_party_cookies);
   shared.ask_download = after.ask_download;
   shared.download_dir = after.download_dir;
   shared.popup_allow = after.popup_allow;

@@ -62,6 +62,8 @@ void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Inst
     post(entry, std::move(completed));
     if (entry.cert_problem)
       post(entry, AppEvent::CertError{.url = url, .tab = id, .code = *std::exchange(entry.cert_problem, std::nullopt)});
+    if (entry.https_blocked)
+      post(entry, AppEvent::HttpsBlocked{.url = *std::exchange(entry.https_blocked, std::nullopt), .tab = id});
     const std::string loaded = current_view_url(view);
     if (!failed && (loaded.starts_with("http://") || loaded.starts_with("https://")))
       pick_favicon(entry, registry.icons, loaded);

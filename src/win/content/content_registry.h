@@ -21,6 +21,13 @@ namespace orvel::win {
 
 class IconFetches;
 
+// A plain-http load the view was sent to in its secure form, until a
+// document commits or the secure load fails.
+struct HttpsUpgradeInFlight {
+  std::string secure;
+  std::string plain;
+};
+
 struct PolledView {
   AppProxy proxy;
   platform::WebView* view = nullptr;
@@ -47,6 +54,12 @@ struct PolledView {
   // otherwise hand the old site's list back while the new page loads.
   std::optional<std::string> decided_url{};
   platform::Instant decided_at{};
+  // HTTPS-only: the upgrade under way and how many came in a row without
+  // a document, and the plain address whose secure load failed, posted
+  // once the load has ended (after the events of its start).
+  std::optional<HttpsUpgradeInFlight> upgrade{};
+  uint32_t upgrades_in_row = 0;
+  std::optional<std::string> https_blocked{};
 };
 
 struct ContentRegistry {

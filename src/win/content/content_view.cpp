@@ -13,6 +13,7 @@
 #include "win/content/blocked_count.h"
 #include "win/content/content_hooks.h"
 #include "win/content/content_registry.h"
+#include "win/content/https_only.h"
 #include "win/content/view_rules.h"
 #include "win/downloads/download_hooks.h"
 
@@ -84,6 +85,7 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   spec.dev_extras = request.dev_tools;
   spec.hooks = content_view_hooks(proxy, state, entry, request.origin);
   count_blocked_requests(spec.hooks, state, registry);
+  add_https_only_hooks(spec.hooks, entry, registry);
   add_download_hooks(spec.hooks,
                      {.proxy = proxy, .platform = &platform, .registry = registry, .view_id = request.view_id});
   // The poll would give a new page its list only after its first requests

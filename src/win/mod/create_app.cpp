@@ -68,6 +68,7 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   shared.ask_download = app->settings.ask_download;
   shared.download_dir = app->settings.download_dir;
   shared.popup_allow = app->settings.popup_allow;
+  target.block_third_party_cookies(app->settings.block_third_party_cookies);
 
   app->win.id = 0;
   app->win.kind = WindowKind{};

@@ -70,6 +70,17 @@ class _Options(Options):
         return {"browserName": BROWSER_NAME}
 
 
+class _Fixed(_Options):
+    """Options whose capabilities are given whole."""
+
+    def __init__(self, capabilities):
+        super().__init__()
+        self._fixed = capabilities
+
+    def to_capabilities(self):
+        return self._fixed
+
+
 def binary():
     path = os.environ.get("ORVEL_BINARY")
     if not path:
@@ -82,6 +93,19 @@ def offline(env):
     no test reaches the internet."""
     env.setdefault("ORVEL_FILTER_LISTS_FROM", "https://127.0.0.1:9")
     return env
+
+
+def wait_stored(data_dir, key, value, timeout=30):
+    """Waits until the data directory's `settings.json` holds `value` for `key`."""
+    path = os.path.join(data_dir, "settings.json")
+
+    def holds():
+        try:
+            with open(path, encoding="utf-8") as f:
+                return json.load(f).get(key) == value
+        except (OSError, ValueError):
+            return False
+    wait_until(holds, timeout=timeout, what=f"settings.json to hold {key} = {value!r}")
 
 
 def free_port():
@@ -109,9 +133,12 @@ class Browser:
     start on it sees what the first left); without, on a new one removed at
     the end."""
 
-    def __init__(self, *args, env=None, data_dir=None):
+    def __init__(self, *args, env=None, data_dir=None, certificates=None):
         self.args = list(args) or ["--automation"]
         self.env = env or {}
+        # [{"host", "certificateFile"}]: certificates the driven store
+        # accepts as the own ones of those hosts.
+        self.certificates = certificates or []
         self.driver = None
         self._data_dir = data_dir
         self._owns_data_dir = data_dir is None
@@ -135,7 +162,10 @@ class Browser:
             options.binary_location = binary()
             for arg in self.args:
                 options.add_argument(arg)
-            self.driver = webdriver.Remote(command_executor=url, options=options)
+            capabilities = options.to_capabilities()
+            if self.certificates:
+                capabilities[Options.KEY]["certificates"] = self.certificates
+            self.driver = webdriver.Remote(command_executor=url, options=_Fixed(capabilities))
         except BaseException:
             self._stop()
             raise
@@ -620,7 +650,7 @@ class ChromeWindowCase(unittest.TestCase):
     come from a page server of the test's own."""
 
     @classmethod
-    def start_session(cls, pages, data_dir=None, height=900, args=(), env_for=None):
+    def start_session(cls, pages, data_dir=None, height=900, args=(), env_for=None, certificates=None):
         """Starts the server and the browser for the class, both ended with
         it, and sizes the browser's window to 1280 × `height`. `args` go to
         the browser after the automation switch; `env_for(server)` gives
@@ -628,7 +658,7 @@ class ChromeWindowCase(unittest.TestCase):
         cls.server = PageServer(pages).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
         env = env_for(cls.server) if env_for else None
-        cls.browser = Browser("--automation", *args, env=env, data_dir=data_dir).__enter__()
+        cls.browser = Browser("--automation", *args, env=env, data_dir=data_dir, certificates=certificates).__enter__()
         cls.addClassCleanup(cls.browser.__exit__, None, None, None)
         driver = cls.driver = cls.browser.driver
         cls.chrome = driver.current_window_handle

@@ -19,7 +19,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from download_server import DownloadServer
-from orvel_ui import Browser, browser_window, key, type_text, wait_until
+from orvel_ui import Browser, browser_window, key, type_text, wait_stored, wait_until
 
 SECTIONS = ["general", "tabs", "newtab", "adblock", "privacy", "downloads", "media", "reader", "profiles", "sidebar",
             "limits", "import"]
@@ -46,15 +46,7 @@ class SettingsLive(unittest.TestCase):
 
     def stored(self, key, value, timeout=30):
         """Waits until `settings.json` holds `value` for `key`."""
-        path = os.path.join(self.data_dir, "settings.json")
-
-        def holds():
-            try:
-                with open(path, encoding="utf-8") as f:
-                    return json.load(f).get(key) == value
-            except (OSError, ValueError):
-                return False
-        wait_until(holds, timeout=timeout, what=f"settings.json to hold {key} = {value!r}")
+        wait_stored(self.data_dir, key, value, timeout)
 
     def shown(self):
         return self.driver.execute_script(SHOWN) if self.driver.current_url.startswith(SETTINGS_PAGE) else None

@@ -75,6 +75,19 @@ TEST_F(SetSetting, TheDownloadSettingsReachTheViewsAtOnce) {
   EXPECT_EQ(app.content->shared.download_dir, "");
 }
 
+TEST_F(SetSetting, TheHttpsAndCookieSwitchesReachThePagesAtOnce) {
+  set("httpsOnly", json::Value(false));
+  EXPECT_FALSE(app.content->shared.https_only);
+  EXPECT_EQ(desktop.third_party_cookies_blocked(), std::nullopt);  // the fixture's start asked nothing
+  set("blockThirdPartyCookies", json::Value(false));
+  EXPECT_EQ(desktop.third_party_cookies_blocked(), false);
+  set("blockThirdPartyCookies", json::Value(true));
+  EXPECT_EQ(desktop.third_party_cookies_blocked(), true);
+  set("httpsOnly", json::Value(true));
+  EXPECT_TRUE(app.content->shared.https_only);
+  EXPECT_TRUE(app.settings.block_third_party_cookies);
+}
+
 TEST_F(SetSetting, SwitchingSplitViewOffEndsAShownSplit) {
   const uint64_t a = open("https://a.example/");
   const uint64_t b = open("https://b.example/");
