@@ -70,8 +70,9 @@ LISTS = (("easylist", "thirdparties/easylist/easylist.txt"),
          ("ublock", "ublock/filters.min.txt"),
          ("ublock-privacy", "ublock/privacy.min.txt"))
 DEFAULT_LISTS_DIR = "/usr/share/chromium/extensions/ublock-origin/assets"
-# What the browser logs once the engine has compiled the lists' rules.
-COMPILED_LOG = "WebKit đã biên dịch bộ luật chặn"
+# What the browser logs once the engine has compiled the lists' rules; the
+# built-in rules' line ("… chặn tích hợp (N ms)") comes first and is not it.
+COMPILED_LOG = "WebKit đã biên dịch bộ luật chặn ("
 # A session bus that starts no services: no keyring asking for a password on
 # the display, no accessibility bus, nothing else competing for processor
 # time during a run.

@@ -75,7 +75,14 @@ bool launch_opens_tab(const std::vector<std::string>& args, std::string_view eng
 
 void open_launch_args(App& app, const std::vector<std::string>& args, bool at_startup) {
   const std::vector<LaunchItem> items = launch_items(args, at_startup, app.settings.search_engine);
-  for (const LaunchItem& item : items) {
+  // Only the last tab the launch opens is shown; the addresses before it
+  // load behind it. Shown for a moment each, every page would be drawn at
+  // full size and its web process would keep what drawing it took.
+  size_t last_tab = items.size();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].kind != LaunchItem::NewWindow) last_tab = i;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const LaunchItem& item = items[i];
     switch (item.kind) {
       case LaunchItem::Import: open_internal_page(app, "settings#import"); break;
       case LaunchItem::Incognito:
@@ -85,7 +92,7 @@ void open_launch_args(App& app, const std::vector<std::string>& args, bool at_st
         app.pending_actions.push_back({PendingWindowAction::NewWindow{.incognito = false}});
         app.win.deadline = app.platform.now();
         break;
-      case LaunchItem::Address: open_tab(app, item.url, std::nullopt, false, std::nullopt, true); break;
+      case LaunchItem::Address: open_tab(app, item.url, std::nullopt, false, std::nullopt, i == last_tab); break;
     }
   }
   if (items.empty() && !at_startup) open_tab(app, std::nullopt, std::nullopt, false, std::nullopt, true);

@@ -90,6 +90,32 @@ TEST_F(LaunchArgs, TheFirstTabWaitsForItsPageBehindTheLaunchsOwn) {
   EXPECT_TRUE(app.win.views.contains(alone));
 }
 
+TEST_F(LaunchArgs, OnlyTheLastTabOfALaunchIsShownTheOthersLoadBehindIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    size_t shown;  // the index of the launch's tab shown, among the tabs opened
+  };
+  const Case cases[] = {
+      {"three addresses", {"a.example", "b.example", "c.example"}, 2},
+      {"an address before a private tab", {"a.example", "--incognito"}, 1},
+      {"a new window after the addresses", {"a.example", "b.example", "--new-window"}, 1},
+  };
+  for (const Case& c : cases) {
+    app.win.tabs = tabs::empty_tab_store(0);
+    app.win.views.clear();
+    app.pending_actions.clear();
+    open_launch_args(app, c.args, false);
+    const std::vector<tabs::Tab>& opened = app.win.tabs.tabs;
+    ASSERT_GT(opened.size(), c.shown) << c.name;
+    EXPECT_EQ(app.win.tabs.active, opened[c.shown].id) << c.name;
+    for (size_t i = 0; i < opened.size(); ++i) {
+      ASSERT_TRUE(app.win.views.contains(opened[i].id)) << c.name << ": every page loads, " << i;
+      EXPECT_EQ(app.win.views.at(opened[i].id).shown, i == c.shown) << c.name << ": tab " << i;
+    }
+  }
+}
+
 TEST_F(LaunchArgs, SmallWindowLinks) {
   struct Case {
     const char* name;
