@@ -267,7 +267,8 @@ struct ViewHooks {
   // (moves through the history are never asked), and once an answer comes
   // for the rest (a page's link, script, form or redirect), before
   // anything of it is shown. Frames inside the page are never asked.
-  std::function<bool(std::string url)> insecure_navigation{};
+  // `own`: the browser's own load, asked before it left.
+  std::function<bool(std::string url, bool own)> insecure_navigation{};
   // A navigation to `url` was let go ahead and its request has not left
   // yet. The engine reports navigations of frames inside the page here too,
   // and does not tell them apart from the main frame's.

@@ -159,7 +159,7 @@ TEST_F(GtkViewHooksTest, OnlyTheMainFramesPlainLoadsAreAskedForHttpsOnly) {
   std::vector<std::string> asked, commits;
   const std::set<std::string> drop{server.url("/gone"), server.url("/dropped")};
   ViewSpec spec{.url = server.url("/frames")};
-  spec.hooks.insecure_navigation = [&](std::string url) {
+  spec.hooks.insecure_navigation = [&](std::string url, bool) {
     asked.push_back(url);
     return drop.contains(url);
   };

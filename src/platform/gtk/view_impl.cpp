@@ -541,7 +541,7 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     }
     // Only the browser's own loads are known to be the main frame's here;
     // an entry of the history is shown as it was.
-    if (asked && kind != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD && self->drops_insecure(uri ? uri : "")) {
+    if (asked && kind != WEBKIT_NAVIGATION_TYPE_BACK_FORWARD && self->drops_insecure(uri ? uri : "", true)) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -561,10 +561,10 @@ gboolean ViewImpl::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
   });
 }
 
-bool ViewImpl::drops_insecure(std::string_view uri) {
+bool ViewImpl::drops_insecure(std::string_view uri, bool own) {
   const ViewHooks& hooks = spec_.hooks;
   if (!hooks.insecure_navigation || !uri.starts_with("http:")) return false;
-  if (hooks.insecure_navigation(std::string(uri))) return true;
+  if (hooks.insecure_navigation(std::string(uri), own)) return true;
   asked_insecure_ = std::string(uri);
   return false;
 }
@@ -584,7 +584,7 @@ gboolean ViewImpl::decide_response(WebKitResponsePolicyDecision* decision) {
   WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
   const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
   if (method && std::string_view(method) != "GET" && std::string_view(method) != "HEAD") return FALSE;
-  if (!uri || !drops_insecure(uri)) return FALSE;
+  if (!uri || !drops_insecure(uri, false)) return FALSE;
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
   return TRUE;
 }

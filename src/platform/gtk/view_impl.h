@@ -109,7 +109,7 @@ class ViewImpl final : public WebView {
   // decision that matches the ask uses it up.
   bool browser_asked(WebKitNavigationAction* action, std::string_view uri);
   // Whether the HTTPS-only hook drops the main frame's load of `uri`.
-  bool drops_insecure(std::string_view uri);
+  bool drops_insecure(std::string_view uri, bool own);
   gboolean decide_response(WebKitResponsePolicyDecision* decision);
   void attach_to(WindowImpl& window);
   void detach();

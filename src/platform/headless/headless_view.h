@@ -93,10 +93,10 @@ class HeadlessView final : public WebView {
   // A navigation of the page to `url` is decided, as the engine's policy
   // check does before the request leaves; false when the browser refused it.
   bool decide_navigation(const std::string& url);
-  // The main frame is to load a plain-http address: whether the browser
-  // dropped the load (HTTPS-only).
-  bool load_insecure(const std::string& url) {
-    return spec_.hooks.insecure_navigation && spec_.hooks.insecure_navigation(url);
+  // The main frame is to load a plain-http address, the browser's own
+  // load or the page's: whether the browser dropped it (HTTPS-only).
+  bool load_insecure(const std::string& url, bool own = false) {
+    return spec_.hooks.insecure_navigation && spec_.hooks.insecure_navigation(url, own);
   }
   // Decided navigations the view's hook keeps waiting, until released.
   size_t held_navigations() const { return held_navigations_; }

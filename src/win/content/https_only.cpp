@@ -33,16 +33,20 @@ void add_https_only_hooks(platform::ViewHooks& hooks, const std::shared_ptr<Poll
                           const std::shared_ptr<ContentRegistry>& registry) {
   std::weak_ptr<PolledView> weak_entry = entry;
   std::weak_ptr<ContentRegistry> weak_registry = registry;
-  hooks.insecure_navigation = [weak_entry, weak_registry](std::string url) {
+  hooks.insecure_navigation = [weak_entry, weak_registry](std::string url, bool own) {
     auto polled = weak_entry.lock();
     auto live = weak_registry.lock();
     if (!polled || !live || !live->shared.https_only) return false;
     std::optional<std::string> secure = net::https_upgrade_url(url, live->shared.http_fallback_hosts);
     if (!secure) return false;
-    // The secure address led back to plain http: the site has no https
-    // of its own.
-    if (polled->upgrade &&
-        (url_host(url) == url_host(polled->upgrade->plain) || polled->upgrades_in_row >= kMostUpgradesInRow)) {
+    // A load the user asked for starts afresh, whatever became of the
+    // last upgrade (stopped, or turned into a download, it never ended).
+    if (own) {
+      polled->upgrades_in_row = 0;
+    } else if (polled->upgrade &&
+               (url_host(url) == url_host(polled->upgrade->plain) || polled->upgrades_in_row >= kMostUpgradesInRow)) {
+      // The secure address led back to plain http: the site has no https
+      // of its own.
       fail_upgrade(*polled);
       return true;
     }

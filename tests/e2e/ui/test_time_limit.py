@@ -60,7 +60,10 @@ class TimeLimit(ChromeWindowCase):
         cls.addClassCleanup(shutil.rmtree, data_dir, True)
         today = datetime.date.today().isoformat()
         with open(os.path.join(data_dir, "settings.json"), "w") as f:
-            json.dump({"timeLimits": [{"host": "gioihan.example", "minutes": 5}], "timeLimitsOn": True}, f)
+            # The site is served over plain http only: HTTPS-only would ask
+            # the proxy for its secure form.
+            json.dump({"timeLimits": [{"host": "gioihan.example", "minutes": 5}], "timeLimitsOn": True,
+                       "httpsOnly": False}, f)
         with open(os.path.join(data_dir, "usage.json"), "w") as f:
             json.dump({"days": {today: {"gioihan.example": 240}}, "today": today}, f)
 

@@ -70,6 +70,16 @@ TEST_F(HttpsOnlyTest, AFailedSecureLoadOffersThePlainAddressAfterItsEnd) {
   }
 }
 
+TEST_F(HttpsOnlyTest, AnAddressAskedForAgainIsUpgradedAgainWhateverBecameOfTheLastUpgrade) {
+  // Typed, then stopped before the secure load ended: typed again, it is
+  // upgraded again, not taken for a site sending it back to http.
+  ASSERT_TRUE(engine().load_insecure("http://b.example/", true));
+  EXPECT_TRUE(engine().load_insecure("http://b.example/", true));
+  EXPECT_EQ(events.take(),
+            (std::vector<std::string>{"HttpsUpgrade 3 https://b.example/", "HttpsUpgrade 3 https://b.example/"}));
+  for (const std::string& e : load("https://b.example/")) EXPECT_FALSE(e.starts_with("HttpsBlocked")) << e;
+}
+
 TEST_F(HttpsOnlyTest, ASiteSendingItsSecureAddressBackToHttpIsNotUpgradedAgain) {
   ASSERT_TRUE(engine().load_insecure("http://b.example/"));
   // The secure answer redirects to the plain address: dropped, not asked again.
