@@ -306,9 +306,10 @@ struct ViewHooks {
   // load merely asked for); an https one comes with its certificate.
   std::function<void(std::string url, std::optional<PageCertificate> certificate)> committed{};
   // The engine's load of the main frame moved on (it started, committed
-  // or finished, or the view's address changed): what a reading of the
-  // view gives has changed at this moment, and a load that starts and ends
-  // between two readings would otherwise go unseen.
+  // or finished, or the view's address changed), the view started or
+  // stopped playing sound, or the page showed insecure content: what a
+  // reading of the view gives has changed at this moment. Views are read
+  // on these calls, not on a clock, so every such change must call it.
   std::function<void()> load_moved{};
   // Whether the view can go back and forward, each time the engine's
   // history of the view changes.
@@ -506,6 +507,9 @@ class Platform {
   virtual void quit(int code) = 0;
   // A repeating timer on the main thread, for as long as the platform lives.
   virtual void every(std::chrono::milliseconds interval, std::function<void()> fn) = 0;
+  // One call of `fn` on the main thread after `delay`, unless the platform
+  // ends first.
+  virtual void after(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
 
   virtual Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) = 0;
   virtual Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) = 0;

@@ -182,6 +182,7 @@
   const session = navigator.mediaSession || null;
   const handlers = new Map();
   let positionState = null;
+  let reading = 0; // the regular reading's timer, once media showed (startReading)
   const SessionProto = window.MediaSession && window.MediaSession.prototype;
   if (SessionProto && typeof SessionProto.setActionHandler === 'function') {
     const nativeSetHandler = SessionProto.setActionHandler;
@@ -189,6 +190,7 @@
       value: function setActionHandler(action, handler) {
         if (typeof handler === 'function') handlers.set(String(action), handler);
         else if (handler == null) handlers.delete(String(action));
+        startReading();
         return nativeSetHandler.apply(this, arguments);
       },
       writable: true,
@@ -210,9 +212,25 @@
             at: now(),
           };
         }
+        startReading();
         return result;
       },
       writable: true,
+      configurable: true,
+    });
+  }
+
+  // A session given what plays, or said to play, without any player.
+  for (const name of ['metadata', 'playbackState']) {
+    const d = SessionProto && Object.getOwnPropertyDescriptor(SessionProto, name);
+    if (!d || !d.set) continue;
+    define(SessionProto, name, {
+      get: d.get,
+      set: function (value) {
+        d.set.call(this, value);
+        startReading();
+      },
+      enumerable: d.enumerable,
       configurable: true,
     });
   }
@@ -438,6 +456,7 @@
   }
 
   function scheduleReport(delay) {
+    startReading();
     clearTimeout(pendingReport);
     pendingReport = setTimeout(() => {
       pendingReport = 0;
@@ -451,13 +470,19 @@
     scheduleReport(300);
   }
 
-  setInterval(() => {
-    ticks++;
-    try {
-      const report = buildReport();
-      if (reportKey(report) !== lastKey || (report.playing && ticks % 5 === 0)) sendReport(report);
-    } catch (e) {}
-  }, 1000);
+  // The regular reading starts with the first sign of media (a player's
+  // event, a media session call, a command from the browser): a page that
+  // never plays anything is not woken for it every second.
+  function startReading() {
+    if (reading) return;
+    reading = setInterval(() => {
+      ticks++;
+      try {
+        const report = buildReport();
+        if (reportKey(report) !== lastKey || (report.playing && ticks % 5 === 0)) sendReport(report);
+      } catch (e) {}
+    }, 1000);
+  }
 
   if (!onYouTube) return;
 

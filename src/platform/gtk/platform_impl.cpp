@@ -191,6 +191,27 @@ void GtkPlatform::every(std::chrono::milliseconds interval, std::function<void()
       held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); }));
 }
 
+void GtkPlatform::after(std::chrono::milliseconds delay, std::function<void()> fn) {
+  struct Once {
+    GtkPlatform* platform;
+    guint id;
+    std::function<void()> fn;
+  };
+  auto* once = new Once{this, 0, std::move(fn)};
+  once->id = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<Once*>(data);
+        // Out of the list first: the source is gone once this returns, and
+        // `fn` may set timers of its own.
+        std::erase(self->platform->timers_, self->id);
+        guarded("timer", [&] { self->fn(); });
+        return G_SOURCE_REMOVE;
+      },
+      once, [](gpointer data) { delete static_cast<Once*>(data); });
+  timers_.push_back(once->id);
+}
+
 void GtkPlatform::window_event(const WindowEvent& e) {
   if (!host_) {
     early_events_.push_back(e);

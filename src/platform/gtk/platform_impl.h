@@ -34,6 +34,7 @@ class GtkPlatform final : public Platform {
   void set_deadline(std::optional<Instant> at) override;
   void quit(int code) override;
   void every(std::chrono::milliseconds interval, std::function<void()> fn) override;
+  void after(std::chrono::milliseconds delay, std::function<void()> fn) override;
 
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;

@@ -179,6 +179,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect_after(widget, "load-changed", G_CALLBACK(on_load_event_after), this);
   g_signal_connect(widget, "notify::is-loading", G_CALLBACK(on_load_property), this);
   g_signal_connect(widget, "notify::uri", G_CALLBACK(on_load_property), this);
+  g_signal_connect(widget, "notify::is-playing-audio", G_CALLBACK(on_load_property), this);
   // Items added or dropped, and the current one moving back or forward.
   g_signal_connect(webkit_web_view_get_back_forward_list(view_.get()), "changed", G_CALLBACK(on_history_changed), this);
   g_signal_connect(widget, "insecure-content-detected", G_CALLBACK(on_insecure_content), this);
@@ -461,6 +462,7 @@ void ViewImpl::on_insecure_content(WebKitWebView*, WebKitInsecureContentEvent, g
   guarded("insecure content", [&] {
     if (self->spec_.hooks.insecure_content) self->spec_.hooks.insecure_content();
   });
+  self->report_load_moved();
 }
 
 // The load has failed already (the engine's policy is to fail on an

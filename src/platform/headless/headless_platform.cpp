@@ -107,6 +107,10 @@ void HeadlessPlatform::every(std::chrono::milliseconds interval, std::function<v
   timers_.push_back({interval, now_ + interval, std::move(fn)});
 }
 
+void HeadlessPlatform::after(std::chrono::milliseconds delay, std::function<void()> fn) {
+  timers_.push_back({delay, now_ + delay, std::move(fn), true});
+}
+
 void HeadlessPlatform::advance(std::chrono::nanoseconds d) {
   const Instant end = now_ + d;
   for (;;) {
@@ -116,6 +120,13 @@ void HeadlessPlatform::advance(std::chrono::nanoseconds d) {
       if (t.due <= end && (!next || t.due < next->due)) next = &t;
     if (!next) break;
     now_ = std::max(now_, next->due);
+    if (next->once) {
+      // Out of the list before it runs: it may set timers of its own.
+      std::function<void()> fn = std::move(next->fn);
+      timers_.erase(timers_.begin() + (next - timers_.data()));
+      fn();
+      continue;
+    }
     next->due += next->interval;
     next->fn();
   }

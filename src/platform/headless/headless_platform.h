@@ -48,6 +48,7 @@ class HeadlessPlatform final : public Platform {
   void set_deadline(std::optional<Instant> at) override;
   void quit(int code) override;
   void every(std::chrono::milliseconds interval, std::function<void()> fn) override;
+  void after(std::chrono::milliseconds delay, std::function<void()> fn) override;
 
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
@@ -161,6 +162,7 @@ class HeadlessPlatform final : public Platform {
     std::chrono::milliseconds interval;
     Instant due;
     std::function<void()> fn;
+    bool once = false;
   };
   struct Wake {
     std::atomic<bool> pending{false};

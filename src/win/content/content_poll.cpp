@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "core/json/value.h"
@@ -14,6 +16,11 @@
 
 namespace orvel::win {
 namespace {
+
+constexpr std::chrono::milliseconds kPollEvery{150};
+// How long the pass goes on after the engine last told of a change, for
+// what it tells of late or not at all.
+constexpr std::chrono::seconds kPollQuiet{3};
 
 void post(const PolledView& entry, AppEvent event) {
   (void)send_app_event(entry.proxy, std::move(event));
@@ -79,7 +86,33 @@ void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Inst
   }
 }
 
+// Something still moves: the pass must come again.
+bool polling_wanted(const ContentRegistry& registry, platform::Instant now) {
+  if (now < registry.poll_until || registry.shared.start_rules_pending) return true;
+  for (const auto& entry : registry.views)
+    if (entry->view && (entry->loading || entry->decided_url)) return true;
+  return false;
+}
+
+void arm_poll(platform::Platform& platform, const std::weak_ptr<ContentRegistry>& weak) {
+  platform.after(kPollEvery, [&platform, weak] {
+    auto live = weak.lock();
+    if (!live) return;
+    poll_content_views(*live, platform.now());
+    if (polling_wanted(*live, platform.now()))
+      arm_poll(platform, weak);
+    else
+      live->poll_armed = false;
+  });
+}
+
 }  // namespace
+
+void keep_polling(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry) {
+  registry->poll_until = std::max(registry->poll_until, platform.now() + kPollQuiet);
+  if (std::exchange(registry->poll_armed, true)) return;
+  arm_poll(platform, registry);
+}
 
 void poll_content_view(ContentRegistry& registry, PolledView& entry, platform::Instant now) {
   if (entry.view) poll_one(entry, registry, now);

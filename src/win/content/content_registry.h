@@ -64,7 +64,10 @@ struct PolledView {
 
 struct ContentRegistry {
   std::vector<std::shared_ptr<PolledView>> views;
-  bool poll_started = false;
+  // The regular pass runs only while something moves (see keep_polling):
+  // whether one is due, and until when it goes on with nothing loading.
+  bool poll_armed = false;
+  platform::Instant poll_until{};
   // Set when a view's blocking counters went up; the tick takes and clears
   // it together with the upgrades counted since its last pass.
   bool counters_changed = false;
@@ -87,5 +90,11 @@ void poll_content_views(ContentRegistry& registry, platform::Instant now);
 // The same for one view, when the engine says its load moved on: the
 // regular pass then finds only what no signal told.
 void poll_content_view(ContentRegistry& registry, PolledView& entry, platform::Instant now);
+
+// Has the regular pass run: now, for a while, and after that for as long as
+// a view loads, a decided navigation has not arrived or the start's hold
+// lasts. What changes in a view is reported by the engine's signals, which
+// call this again; an idle browser's loop is not woken for the pass.
+void keep_polling(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry);
 
 }  // namespace orvel::win

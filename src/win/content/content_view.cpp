@@ -94,7 +94,9 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
                                    weak_entry = std::weak_ptr<PolledView>(entry)](std::string url) {
     auto live = weak_registry.lock();
     auto polled = weak_entry.lock();
-    if (live && polled) note_decided_navigation(*polled, live->shared, std::move(url), platform.now());
+    if (!live || !polled) return;
+    note_decided_navigation(*polled, live->shared, std::move(url), platform.now());
+    keep_polling(platform, live);
   };
 
   // A site the user allowed pop-ups opens them without a click too; the
@@ -112,13 +114,15 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
       return live && live->shared.start_rules_pending;
     };
 
-  // Loads that start and end between two passes of the poll are read as
-  // the engine reports them.
+  // The view is read as the engine reports each change, loads that start
+  // and end between two passes too; the pass runs on for a while after.
   spec.hooks.load_moved = [&platform, weak_registry = std::weak_ptr<ContentRegistry>(registry),
                            weak_entry = std::weak_ptr<PolledView>(entry)] {
     auto live = weak_registry.lock();
     auto polled = weak_entry.lock();
-    if (live && polled) poll_content_view(*live, *polled, platform.now());
+    if (!live || !polled) return;
+    poll_content_view(*live, *polled, platform.now());
+    keep_polling(platform, live);
   };
 
   auto built = platform.create_view(window, std::move(spec));
@@ -126,13 +130,7 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   std::unique_ptr<platform::WebView> view = std::move(*built);
   entry->view = view.get();
   registry->views.push_back(entry);
-  if (!registry->poll_started) {
-    registry->poll_started = true;
-    std::weak_ptr<ContentRegistry> weak = registry;
-    platform.every(std::chrono::milliseconds(150), [&platform, weak] {
-      if (auto live = weak.lock()) poll_content_views(*live, platform.now());
-    });
-  }
+  keep_polling(platform, registry);
   set_app_appearance(platform, request.theme);
   ContentView made{.view = std::move(view), .state = std::move(state)};
   made.frame_id = made.view->page_id();

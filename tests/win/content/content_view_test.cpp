@@ -124,6 +124,37 @@ TEST_F(ContentTest, TheFirstViewStartsTheOnlyPollTimer) {
   EXPECT_THAT(events.take(), ElementsAre("SourceChanged 2 http://b.test/"));
 }
 
+// An idle browser is not woken to read its views: the pass stops a while
+// after the last change the engine reported, and the engine's next report
+// is read at once and starts it again; a load keeps it going.
+TEST_F(ContentTest, ThePollRunsOnlyWhileSomethingMoves) {
+  using namespace std::chrono_literals;
+  ContentView view = make({.url = "http://a.test/", .view_id = 1});
+  desktop.advance(150ms);
+  EXPECT_THAT(events.take(), ElementsAre("SourceChanged 1 http://a.test/"));
+  desktop.advance(5s);
+  // Changed without a word from the engine: nothing reads it any more.
+  page(view).set_state("http://b.test/", false, false, false);
+  desktop.advance(2s);
+  EXPECT_THAT(events.take(), IsEmpty());
+  page(view).spec().hooks.load_moved();
+  EXPECT_THAT(events.take(), ElementsAre("SourceChanged 1 http://b.test/"));
+  // Reading again: a change just after is found by the pass.
+  page(view).set_state("http://c.test/", false, false, false);
+  desktop.advance(150ms);
+  EXPECT_THAT(events.take(), ElementsAre("SourceChanged 1 http://c.test/"));
+
+  page(view).set_state("http://c.test/", true, false, false);
+  page(view).spec().hooks.load_moved();
+  EXPECT_THAT(events.take(), ElementsAre("NavStarting 1 http://c.test/"));
+  desktop.advance(10s);
+  page(view).set_state("http://d.test/", false, false, false);
+  desktop.advance(150ms);
+  const std::vector<std::string> ended = events.take();
+  ASSERT_FALSE(ended.empty()) << "a load keeps the pass going";
+  EXPECT_EQ(ended.front(), "SourceChanged 1 http://d.test/");
+}
+
 TEST_F(ContentTest, AViewThatFailsToBuildLeavesNothingBehind) {
   using namespace std::chrono_literals;
   desktop.fail_next("create_view", 1, "not on the main thread");
