@@ -1,15 +1,18 @@
 // How long WebKit takes to compile the browser's content rules for the
 // given lists, and how many rules it gets: the conversion is timed on its
 // own, then the compile into a fresh store, as a start without a marker
-// does it.
+// does it: list after list, each handed over once the one before it is
+// compiled. The longest hand-over is how long the calling thread stalls.
 //
 //   content_rules_compile <list file>...   (needs a display)
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,11 +72,22 @@ int main(int argc, char** argv) {
   std::string error;
   const auto compiling = Clock::now();
   double compile_ms = 0;
-  store->compile(*payload.key, *payload.json, [&](std::shared_ptr<orvel::platform::RuleList> list, std::string text) {
-    compile_ms = ms_since(compiling);
-    answered = true;
-    if (!list) error = std::move(text);
-  });
+  double longest_call_ms = 0;
+  const std::vector<std::string> ids = orvel::filters::rule_list_ids(*payload.key, payload.json->size());
+  size_t next = 0;
+  std::function<void()> compile_next = [&] {
+    const size_t at = next++;
+    const auto calling = Clock::now();
+    store->compile(ids[at], payload.json->at(at),
+                   [&](std::shared_ptr<orvel::platform::RuleList> list, std::string text) {
+                     if (list && next < ids.size()) return compile_next();
+                     compile_ms = ms_since(compiling);
+                     answered = true;
+                     if (!list) error = std::move(text);
+                   });
+    longest_call_ms = std::max(longest_call_ms, ms_since(calling));
+  };
+  compile_next();
   orvel::platform::EventLoop<int> loop(**platform);
   loop.run([&](orvel::platform::EventLoop<int>::Event&&, orvel::platform::ControlFlow& flow) {
     if (answered) return flow.exit(0);
@@ -85,7 +99,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "WebKit refused the rules: %s\n", error.c_str());
     return 1;
   }
-  std::printf("rules %zu\nconversion_ms %.0f\njson_bytes %zu\nwebkit_compile_ms %.0f\n", rule_count(*payload.json),
-              convert_ms, payload.json->size(), compile_ms);
+  size_t rules = 0;
+  size_t bytes = 0;
+  for (const std::string& json : *payload.json) {
+    rules += rule_count(json);
+    bytes += json.size();
+  }
+  std::printf(
+      "lists %zu\nrules %zu\nconversion_ms %.0f\njson_bytes %zu\nwebkit_compile_ms %.0f\nlongest_call_ms %.0f\n",
+      ids.size(), rules, convert_ms, bytes, compile_ms, longest_call_ms);
   return 0;
 }

@@ -115,8 +115,13 @@ int main(int argc, char** argv) {
   t0 = Clock::now();
   filters::ContentRulesPayload payload = filters::prepare_content_rules(seed, folder);
   double convert_ms = ms_since(t0);
-  size_t rules = payload.json ? nlohmann::json::parse(*payload.json).size() : 0;
-  out["conversion"] = {{"ms", convert_ms}, {"rules", rules}, {"json_bytes", payload.json ? payload.json->size() : 0}};
+  size_t rules = 0;
+  size_t json_bytes = 0;
+  for (const std::string& json : payload.json.value_or(filters::RuleChunks{})) {
+    rules += nlohmann::json::parse(json).size();
+    json_bytes += json.size();
+  }
+  out["conversion"] = {{"ms", convert_ms}, {"rules", rules}, {"json_bytes", json_bytes}};
 
   fs::remove_all(folder, ec);
   std::cout << out.dump(2) << "\n";

@@ -369,6 +369,12 @@ class RuleList {
   virtual ~RuleList() = default;
 };
 
+// Lists a view applies together: the parts one rule set was compiled into.
+struct RuleListGroup final : RuleList {
+  explicit RuleListGroup(std::vector<std::shared_ptr<RuleList>> lists) : parts(std::move(lists)) {}
+  std::vector<std::shared_ptr<RuleList>> parts;
+};
+
 class WebView {
  public:
   virtual ~WebView() = default;

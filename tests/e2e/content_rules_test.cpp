@@ -36,12 +36,12 @@ class ContentRulesTest : public testing::GtkPlatformTest {
  protected:
   // Compiles the JSON into a store in the test folder and runs the loop
   // until WebKit answers: the list, or none with the engine's error.
-  std::shared_ptr<RuleList> compile(const std::string& json, std::string& error,
-                                    std::chrono::milliseconds limit = 20s) {
+  std::shared_ptr<RuleList> compile(const std::string& json, std::string& error, std::chrono::milliseconds limit = 20s,
+                                    const std::string& id = "0123456789abcdef") {
     auto store = platform_->open_rule_store((dir_ / "Filters" / "webkit").string());
     std::shared_ptr<RuleList> list;
     bool answered = false;
-    store->compile("0123456789abcdef", json, [&](std::shared_ptr<RuleList> got, std::string text) {
+    store->compile(id, json, [&](std::shared_ptr<RuleList> got, std::string text) {
       list = std::move(got);
       error = std::move(text);
       answered = true;
@@ -49,6 +49,9 @@ class ContentRulesTest : public testing::GtkPlatformTest {
     if (!run_until([&] { return answered; }, limit)) error = "no answer from WebKit";
     return list;
   }
+  // Loads a page of images in a view carrying `list`: those its rules name
+  // fail without reaching the server, unless an exception lets them.
+  void expect_view_blocks(std::shared_ptr<RuleList> list);
 };
 
 TEST_F(ContentRulesTest, TheConvertedDebianListsCompileWithoutErrors) {
@@ -106,11 +109,33 @@ constexpr char kPng[] =
     "\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\x60\x00\x02\x00\x00\x05\x00\x01\x7a\x5e"
     "\xab\x3f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
 
+// The rules as one list, and as the browser splits a long set: a list per
+// blocking rule here, each with every exception after it.
 TEST_F(ContentRulesTest, APageViewBlocksMatchingImagesUnlessAnExceptionAllowsThem) {
   const std::string rules =
       "||127.0.0.1^*/ads/\n"
       "@@||127.0.0.1^*/ads/allowed.png\n"
       "||127.0.0.1^*/tracker.png$script\n";
+  for (const size_t chunk : {kBrowserRuleCap, size_t{1}}) {
+    SCOPED_TRACE(chunk);
+    adblock::FilterSet set(true);
+    set.add_list(rules);
+    std::vector<std::shared_ptr<RuleList>> lists;
+    const auto jsons = adblock::content_rules_json_chunks(
+        adblock::cap_content_rules(adblock::split_content_rules(adblock::convert_to_content_rules(set)),
+                                   kBrowserRuleCap),
+        chunk);
+    ASSERT_EQ(jsons.size(), chunk == 1 ? 2u : 1u);
+    for (size_t i = 0; i < jsons.size(); ++i) {
+      std::string error;
+      lists.push_back(compile(jsons[i], error, 20s, "0123456789abcdef-" + std::to_string(i)));
+      ASSERT_TRUE(lists.back()) << error;
+    }
+    expect_view_blocks(lists.size() == 1 ? lists.front() : std::make_shared<RuleListGroup>(std::move(lists)));
+  }
+}
+
+void ContentRulesTest::expect_view_blocks(std::shared_ptr<RuleList> list) {
   // Each image and whether the page may load it.
   const std::map<std::string, bool> images = {
       {"/img/plain.png", true},    // no rule matches
@@ -128,9 +153,6 @@ TEST_F(ContentRulesTest, APageViewBlocksMatchingImagesUnlessAnExceptionAllowsThe
   page += "</script>";
   testing::LoopbackServer server(page, answers);
 
-  std::string error;
-  auto list = compile(browser_rule_json({rules}), error);
-  ASSERT_TRUE(list) << error;
   auto& v = view({.store = ViewSpec::Ephemeral});
   v.set_rule_list(list);
   ASSERT_TRUE(v.load(server.url("/page")));

@@ -243,12 +243,43 @@ SplitRules split_content_rules(std::vector<ContentRule> rules) {
   return out;
 }
 
-std::vector<ContentRule> select_content_rules(SplitRules split, size_t cap) {
+SplitRules cap_content_rules(SplitRules split, size_t cap) {
   size_t keep = split.exceptions.size() >= cap ? 0 : cap - split.exceptions.size();
   if (split.blocking.size() > keep) split.blocking.resize(keep);
+  return split;
+}
+
+std::vector<ContentRule> select_content_rules(SplitRules split, size_t cap) {
+  split = cap_content_rules(std::move(split), cap);
   std::vector<ContentRule> out = std::move(split.blocking);
   out.insert(out.end(), std::make_move_iterator(split.exceptions.begin()),
              std::make_move_iterator(split.exceptions.end()));
+  return out;
+}
+
+std::vector<std::string> content_rules_json_chunks(const SplitRules& rules, size_t chunk) {
+  std::vector<std::string> out;
+  if (rules.blocking.empty() && rules.exceptions.empty()) return out;
+  std::string exceptions;
+  for (const ContentRule& rule : rules.exceptions) {
+    exceptions += ',';
+    write_content_rule(rule, exceptions);
+  }
+  const size_t step = std::max<size_t>(chunk, 1);
+  size_t at = 0;
+  do {
+    const size_t end = std::min(at + step, rules.blocking.size());
+    std::string json = "[";
+    for (size_t i = at; i < end; ++i) {
+      if (i > at) json += ',';
+      write_content_rule(rules.blocking[i], json);
+    }
+    // Without blocking rules before them the exceptions lead the list.
+    json.append(exceptions, at == end ? 1 : 0);
+    json += ']';
+    out.push_back(std::move(json));
+    at = end;
+  } while (at < rules.blocking.size());
   return out;
 }
 

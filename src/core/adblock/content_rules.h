@@ -51,6 +51,15 @@ SplitRules split_content_rules(std::vector<ContentRule> rules);
 // fill the rest of the cap in order, and the exceptions come last so that
 // they override the blocking rules before them.
 std::vector<ContentRule> select_content_rules(SplitRules split, size_t cap);
+// The same cap, the rules left split.
+SplitRules cap_content_rules(SplitRules split, size_t cap);
+
+// The rules as several lists' JSON, so that WebKit never reads a long one
+// at once: the blocking rules in order, `chunk` at most in each list, and
+// after them in every list all the exceptions, since an exception
+// overrides only the rules before it in its own list. One list when there
+// are no blocking rules; none when there are no rules.
+std::vector<std::string> content_rules_json_chunks(const SplitRules& rules, size_t chunk);
 
 // The most rules one WebKit rule list may hold.
 constexpr size_t kWebKitRuleLimit = 150000;

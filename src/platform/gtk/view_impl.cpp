@@ -808,8 +808,14 @@ void ViewImpl::clear_website_data(std::function<void()> done) {
 
 void ViewImpl::set_rule_list(std::shared_ptr<RuleList> list) {
   webkit_user_content_manager_remove_all_filters(content_.get());
-  if (auto* impl = dynamic_cast<RuleListImpl*>(list.get()))
-    webkit_user_content_manager_add_filter(content_.get(), impl->filter);
+  auto add = [&](RuleList* part) {
+    if (auto* impl = dynamic_cast<RuleListImpl*>(part))
+      webkit_user_content_manager_add_filter(content_.get(), impl->filter);
+  };
+  if (auto* group = dynamic_cast<RuleListGroup*>(list.get()))
+    for (const auto& part : group->parts) add(part.get());
+  else
+    add(list.get());
   rules_ = std::move(list);
 }
 

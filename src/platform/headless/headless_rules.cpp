@@ -22,6 +22,14 @@ std::string check_rules(const std::string& json) {
   return "";
 }
 
+std::string rule_list_ids(const RuleList* list) {
+  if (auto* known = dynamic_cast<const HeadlessRuleList*>(list)) return known->id;
+  std::string ids;
+  if (auto* group = dynamic_cast<const RuleListGroup*>(list))
+    for (const auto& part : group->parts) ids += (ids.empty() ? "" : ",") + rule_list_ids(part.get());
+  return ids;
+}
+
 HeadlessRuleStore::HeadlessRuleStore(HeadlessPlatform& platform, std::string folder)
     : platform_(platform), folder_(std::move(folder)), lists_(platform.rule_lists(folder_)) {}
 

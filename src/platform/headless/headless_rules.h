@@ -33,6 +33,10 @@ class HeadlessRuleStore final : public RuleStore {
   std::shared_ptr<std::map<std::string, std::shared_ptr<HeadlessRuleList>>> lists_;
 };
 
+// The ids of a headless list, or of a group's lists joined by ",", in
+// order; "" for none.
+std::string rule_list_ids(const RuleList* list);
+
 // The engine's error text for rules it cannot compile, or "" when it can.
 std::string check_rules(const std::string& json);
 

@@ -127,8 +127,7 @@ void HeadlessView::clear_website_data(std::function<void()> done) {
 }
 
 void HeadlessView::set_rule_list(std::shared_ptr<RuleList> list) {
-  auto* known = dynamic_cast<HeadlessRuleList*>(list.get());
-  record("set_rule_list", known ? known->id : "");
+  record("set_rule_list", rule_list_ids(list.get()));
   rules_ = std::move(list);
 }
 

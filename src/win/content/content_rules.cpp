@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/filters/content_rules_prep.h"
 #include "core/log/log.h"
@@ -29,6 +31,8 @@ struct Request {
   uint64_t number = 0;
   // A start's list: current also when overtaken, as long as nothing is.
   bool start = false;
+  // How many lists the key's rules are stored as.
+  size_t parts = 1;
 };
 
 bool latest(const ContentRegistry& registry, const Request& request) {
@@ -40,8 +44,21 @@ bool takes_over(const ContentRegistry& registry, const Request& request) {
   return latest(registry, request) || (request.start && !registry.shared.rule_list);
 }
 
-void write_marker(const fs::path& path) {
-  (void)vault::write_in_place(path, "");
+void write_marker(const Request& request) {
+  (void)vault::write_in_place(filters::rule_list_marker_path(request.folder, request.key),
+                              filters::rule_list_marker_text(request.parts));
+}
+
+// How many lists the marker of `key` says the store holds.
+size_t marked_parts(const fs::path& folder, std::string_view key) {
+  vault::ReadResult text = vault::read_file(filters::rule_list_marker_path(folder, key));
+  return text.ok() ? filters::rule_list_count(text.value()) : 1;
+}
+
+// Drops the first `count` lists of the request's key from the store.
+void remove_lists(const Request& request, size_t count) {
+  for (const std::string& id : filters::rule_list_ids(request.key, count))
+    request.store->remove(id, [](std::string) {});
 }
 
 void remove_marker(const fs::path& folder, std::string_view key) {
@@ -71,8 +88,9 @@ std::optional<std::string> last_good_key(const fs::path& folder) {
 
 void prune_content_rule_lists(const Request& request, std::optional<std::vector<std::string>> ids) {
   if (!ids) return;
+  const std::vector<std::string> kept = filters::rule_list_ids(request.key, request.parts);
   for (const std::string& id : *ids) {
-    if (id == request.key || id.starts_with(filters::kBuiltinRulesKeyPrefix)) continue;
+    if (std::ranges::find(kept, id) != kept.end() || id.starts_with(filters::kBuiltinRulesKeyPrefix)) continue;
     request.store->remove(id, [](std::string) {});
     remove_marker(request.folder, id);
   }
@@ -91,12 +109,56 @@ void on_rule_list_looked_up(const Request& request, std::shared_ptr<platform::Ru
     set_content_rule_list(*registry, std::move(list), request.platform.now());
 }
 
-void look_up(Request request) {
+// The lists of one request on their way: compiled from their JSON, or
+// looked up when there is none, each only after the one before it is done.
+struct Parts {
+  std::vector<std::string> chunks;
+  std::vector<std::shared_ptr<platform::RuleList>> lists;
+};
+
+// Gets the request's lists together (a group when there are several), or
+// the engine's first error.
+using PartsDone = std::function<void(Request request, std::shared_ptr<platform::RuleList> list, std::string error)>;
+
+std::shared_ptr<platform::RuleList> together(std::vector<std::shared_ptr<platform::RuleList>> lists) {
+  if (lists.size() == 1) return std::move(lists.front());
+  return std::make_shared<platform::RuleListGroup>(std::move(lists));
+}
+
+void next_part(Request request, std::shared_ptr<Parts> parts, PartsDone done) {
+  const size_t at = parts->lists.size();
+  const std::string id = filters::rule_list_ids(request.key, request.parts).at(at);
   auto store = request.store;
-  const std::string key = request.key;
-  store->lookup(key, [request = std::move(request)](std::shared_ptr<platform::RuleList> list, std::string error) {
-    on_rule_list_looked_up(request, std::move(list), error);
-  });
+  auto got = [request, parts, done](std::shared_ptr<platform::RuleList> list, std::string error) mutable {
+    const bool compiling = !parts->chunks.empty();
+    if (!list) {
+      // The parts compiled so far are of no use without this one.
+      if (compiling) remove_lists(request, parts->lists.size());
+      return done(std::move(request), nullptr, std::move(error));
+    }
+    parts->lists.push_back(std::move(list));
+    if (parts->lists.size() < request.parts) {
+      if (!request.registry.expired()) return next_part(std::move(request), std::move(parts), std::move(done));
+      if (compiling) remove_lists(request, parts->lists.size());
+      return;
+    }
+    done(std::move(request), together(std::move(parts->lists)), "");
+  };
+  if (!parts->chunks.empty()) {
+    // The store has the text copied when the call returns.
+    const std::string json = std::move(parts->chunks.at(at));
+    store->compile(id, json, std::move(got));
+    return;
+  }
+  store->lookup(id, std::move(got));
+}
+
+void look_up(Request request) {
+  request.parts = marked_parts(request.folder, request.key);
+  next_part(std::move(request), std::make_shared<Parts>(),
+            [](Request request, std::shared_ptr<platform::RuleList> list, std::string error) {
+              on_rule_list_looked_up(request, std::move(list), error);
+            });
 }
 
 void on_rule_list_compiled(Request request, platform::Instant started, std::shared_ptr<platform::RuleList> list,
@@ -119,7 +181,7 @@ void on_rule_list_compiled(Request request, platform::Instant started, std::shar
   log::info(kTarget, fmt::format("WebKit đã biên dịch bộ luật chặn{} ({} ms)", builtin ? " tích hợp" : "", ms));
   if (registry && request.start && !latest(*registry, request)) {
     // Kept for the starts to come; in force while nothing else is.
-    write_marker(filters::rule_list_marker_path(request.folder, request.key));
+    write_marker(request);
     if (takes_over(*registry, request)) set_content_rule_list(*registry, std::move(list), request.platform.now());
     return;
   }
@@ -127,13 +189,13 @@ void on_rule_list_compiled(Request request, platform::Instant started, std::shar
     // An older request that a later one overtook: its list stays stored
     // unless the later one wants a list of another key.
     if (registry && (!registry->shared.requested_key || registry->shared.requested_key == request.key)) {
-      write_marker(filters::rule_list_marker_path(request.folder, request.key));
+      write_marker(request);
     } else {
-      request.store->remove(request.key, [](std::string) {});
+      remove_lists(request, request.parts);
     }
     return;
   }
-  write_marker(filters::rule_list_marker_path(request.folder, request.key));
+  write_marker(request);
   set_content_rule_list(*registry, std::move(list), request.platform.now());
   // The start's list stands in until the run's: the store keeps the rest.
   if (request.start) return;
@@ -167,7 +229,7 @@ void release_start_hold(ContentRegistry& registry) {
 namespace {
 
 void install(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry, const fs::path& folder,
-             std::optional<std::string> key, std::optional<std::string> rules, bool start) {
+             std::optional<std::string> key, std::optional<std::vector<std::string>> rules, bool start) {
   if (!platform.on_main_thread()) return;
   ContentShared& shared = registry->shared;
   const uint64_t number = ++shared.rules_requested;
@@ -190,18 +252,20 @@ void install(platform::Platform& platform, const std::shared_ptr<ContentRegistry
     look_up(std::move(request));
     return;
   }
+  if (rules->empty()) rules->push_back("[]");
+  request.parts = rules->size();
   const platform::Instant started = platform.now();
-  const std::string id = request.key;
-  store->compile(id, *rules,
-                 [request = std::move(request), started](std::shared_ptr<platform::RuleList> list, std::string error) {
-                   on_rule_list_compiled(request, started, std::move(list), error);
-                 });
+  next_part(std::move(request), std::make_shared<Parts>(Parts{.chunks = std::move(*rules), .lists = {}}),
+            [started](Request request, std::shared_ptr<platform::RuleList> list, std::string error) {
+              on_rule_list_compiled(std::move(request), started, std::move(list), error);
+            });
 }
 
 }  // namespace
 
 void install_content_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
-                           const fs::path& folder, std::optional<std::string> key, std::optional<std::string> rules) {
+                           const fs::path& folder, std::optional<std::string> key,
+                           std::optional<std::vector<std::string>> rules) {
   install(platform, registry, folder, std::move(key), std::move(rules), false);
 }
 

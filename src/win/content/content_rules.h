@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/filters/filter_catalogue.h"
 #include "platform/platform.h"
@@ -18,11 +19,13 @@ namespace orvel::win {
 
 // `folder` is the filter folder; the store and its markers live in its
 // `webkit` folder. No key: no list is in force from now on. A key alone:
-// the stored list of that key. A key with rules: the rules compiled under
-// the key. Completions come later; the latest request decides.
+// the stored lists of that key. A key with rules (the JSON of one or more
+// lists): the lists compiled under the key's ids one after another, so that
+// the engine reads one list's JSON at a time, and put in force together.
+// Completions come later; the latest request decides.
 void install_content_rules(platform::Platform& platform, const std::shared_ptr<ContentRegistry>& registry,
                            const std::filesystem::path& folder, std::optional<std::string> key,
-                           std::optional<std::string> rules);
+                           std::optional<std::vector<std::string>> rules);
 
 // At start-up, before the first views: the list a start can have at once
 // (the compiled one of the current lists, else the built-in rules), made

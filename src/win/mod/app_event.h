@@ -142,7 +142,9 @@ struct AppEvent {
     bool playing = false;
   };
   struct ContentRules {
-    std::optional<std::string> key{}, rules{};
+    std::optional<std::string> key{};
+    // The JSON of the lists the rules are compiled into, in order.
+    std::optional<std::vector<std::string>> rules{};
   };
   struct FindResult {
     uint64_t tab = 0;

@@ -25,7 +25,7 @@ void BrowserWorkerServices::install_filter_engine(App& app, std::shared_ptr<cons
 }
 
 void BrowserWorkerServices::install_content_rules(App& app, std::optional<std::string> key,
-                                                  std::optional<std::string> rules) {
+                                                  std::optional<std::vector<std::string>> rules) {
   win::install_content_rules(app.platform, app.content, filters_dir(), std::move(key), std::move(rules));
 }
 

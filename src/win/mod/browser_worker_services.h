@@ -13,7 +13,8 @@ namespace orvel::win {
 class BrowserWorkerServices : public WorkerEventServices {
  public:
   void install_filter_engine(App& app, std::shared_ptr<const adblock::Engine> engine) override;
-  void install_content_rules(App& app, std::optional<std::string> key, std::optional<std::string> rules) override;
+  void install_content_rules(App& app, std::optional<std::string> key,
+                             std::optional<std::vector<std::string>> rules) override;
   bool engine_blocks_request(const App& app, std::string_view url, std::string_view source) override;
   void site_icons_fetched(App& app) override;
   void news_fetched(App& app, std::shared_ptr<const std::vector<news::NewsItem>> items) override;

@@ -40,7 +40,8 @@ class WorkerEventServices {
   virtual void install_filter_engine(App&, std::shared_ptr<const adblock::Engine>) {}
   // Compiles the content rules under `key` when rules are given, looks the
   // key up when only a key is given, removes the stored lists without one.
-  virtual void install_content_rules(App&, std::optional<std::string> /*key*/, std::optional<std::string> /*rules*/) {}
+  virtual void install_content_rules(App&, std::optional<std::string> /*key*/,
+                                     std::optional<std::vector<std::string>> /*rules*/) {}
   // Whether the loaded filter engine blocks a request for `url` made by a
   // document at `source`; false while no engine is loaded.
   virtual bool engine_blocks_request(const App&, std::string_view /*url*/, std::string_view /*source*/) {

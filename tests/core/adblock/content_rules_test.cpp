@@ -85,6 +85,56 @@ TEST(ContentRules, SplitAndCapKeepEveryExceptionLast) {
               ::testing::ElementsAre("ignore-previous-rules1", "ignore-previous-rules6"));
 }
 
+// The lists a set is compiled into: the blocking rules in order, a chunk's
+// worth in each, and every exception after them in each list, so that an
+// exception still overrides a blocking rule of any list.
+TEST(ContentRules, ChunksCarryTheirBlockingRulesInOrderAndEveryException) {
+  auto rules = [](const char* type, size_t count) {
+    std::vector<ContentRule> out(count);
+    for (size_t i = 0; i < count; ++i) {
+      out[i].type = type;
+      out[i].url_filter = std::string(type == std::string("block") ? "b" : "e") + std::to_string(i);
+    }
+    return out;
+  };
+  struct Case {
+    size_t blocking, exceptions;
+    std::vector<std::vector<std::string>> lists;  // each list's url filters
+  };
+  const Case cases[] = {
+      {0, 0, {}},
+      {0, 2, {{"e0", "e1"}}},
+      {1, 0, {{"b0"}}},
+      {2, 2, {{"b0", "b1", "e0", "e1"}}},
+      {3, 2, {{"b0", "b1", "b2", "e0", "e1"}}},
+      {4, 2, {{"b0", "b1", "b2", "e0", "e1"}, {"b3", "e0", "e1"}}},
+      {6, 1, {{"b0", "b1", "b2", "e0"}, {"b3", "b4", "b5", "e0"}}},
+      {7, 0, {{"b0", "b1", "b2"}, {"b3", "b4", "b5"}, {"b6"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.blocking << " blocking, " << c.exceptions << " exceptions");
+    const SplitRules split{.blocking = rules("block", c.blocking),
+                           .exceptions = rules("ignore-previous-rules", c.exceptions)};
+    const std::vector<std::string> chunks = content_rules_json_chunks(split, 3);
+    std::vector<std::vector<std::string>> got;
+    for (const std::string& chunk : chunks) {
+      auto& names = got.emplace_back();
+      for (const auto& rule : nlohmann::json::parse(chunk)) {
+        const std::string name = rule["trigger"]["url-filter"];
+        EXPECT_EQ(rule["action"]["type"], name[0] == 'b' ? "block" : "ignore-previous-rules") << name;
+        names.push_back(name);
+      }
+    }
+    EXPECT_EQ(got, c.lists);
+  }
+
+  // One chunk holds what the whole set's JSON holds, byte for byte.
+  const SplitRules small{.blocking = convert("||a.example^\n||b.example^$script\n"),
+                         .exceptions = convert("@@||a.example/ok^\n")};
+  EXPECT_THAT(content_rules_json_chunks(small, 3),
+              ::testing::ElementsAre(content_rules_json(select_content_rules(small, 10))));
+}
+
 // What WebKit's content-blocker compiler accepts, as measured with
 // WebKitGTK: one rule outside these bounds makes it refuse the whole list.
 void expect_webkit_accepts(const nlohmann::json& rules) {

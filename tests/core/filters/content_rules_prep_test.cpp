@@ -13,11 +13,11 @@
 namespace orvel::filters {
 namespace {
 
-std::string essentials_json() {
+RuleChunks essentials_json() {
   adblock::FilterSet set(true);
   set.add_list(kBuiltinEssentials);
-  return adblock::content_rules_json(
-      adblock::select_content_rules(adblock::split_content_rules(adblock::convert_to_content_rules(set)), 140'000));
+  return {adblock::content_rules_json(
+      adblock::select_content_rules(adblock::split_content_rules(adblock::convert_to_content_rules(set)), 140'000))};
 }
 
 TEST(PrepareContentRules, NothingWhenAdBlockingIsOff) {
@@ -39,10 +39,10 @@ TEST(PrepareContentRules, BuiltinRulesAloneWithoutAnAdList) {
   ASSERT_TRUE(payload.json);
   EXPECT_EQ(*payload.key, filter_cache_key(dir.path(), seed));
   EXPECT_EQ(*payload.json, essentials_json());
-  EXPECT_EQ(payload.json->find("cookie-net"), std::string::npos);
+  EXPECT_EQ(payload.json->front().find("cookie-net"), std::string::npos);
 
   // Only blocking rules: element hiding and upgrades are the browser's own.
-  nlohmann::json rules = nlohmann::json::parse(*payload.json);
+  nlohmann::json rules = nlohmann::json::parse(payload.json->front());
   ASSERT_EQ(rules.size(), 52u);
   for (const auto& rule : rules) {
     EXPECT_EQ(rule["action"]["type"], "block");
@@ -62,12 +62,13 @@ TEST(PrepareContentRules, ListRulesFollowTheBuiltinsAndExceptionsComeLast) {
   testing::write_bytes(dir / "easyprivacy.txt", "||not-enabled.example^\n");
   ContentRulesPayload payload = prepare_content_rules(FilterSeed{{"easylist", "ublock"}, true, false}, dir.path());
   ASSERT_TRUE(payload.json);
-  nlohmann::json rules = nlohmann::json::parse(*payload.json);
+  ASSERT_EQ(payload.json->size(), 1u);
+  nlohmann::json rules = nlohmann::json::parse(payload.json->front());
   ASSERT_EQ(rules.size(), 52u + 3u);
   EXPECT_NE(rules[52]["trigger"]["url-filter"].get<std::string>().find("ad"), std::string::npos);
   EXPECT_NE(rules[53]["trigger"]["url-filter"].get<std::string>().find("ub"), std::string::npos);
   EXPECT_EQ(rules[54]["action"]["type"], "ignore-previous-rules");
-  EXPECT_EQ(payload.json->find("not-enabled"), std::string::npos);
+  EXPECT_EQ(payload.json->front().find("not-enabled"), std::string::npos);
 }
 
 TEST(PrepareContentRules, MarkerMeansLookUpOnly) {
@@ -99,7 +100,7 @@ TEST(StartContentRules, TheStoredSetElseTheBuiltinRulesCompiledOnce) {
   ASSERT_TRUE(first.key);
   EXPECT_TRUE(first.key->starts_with(kBuiltinRulesKeyPrefix)) << *first.key;
   EXPECT_EQ(first.json, essentials_json());
-  EXPECT_EQ(first.json->find("example"), std::string::npos);
+  EXPECT_EQ(first.json->front().find("example"), std::string::npos);
 
   testing::write_bytes(rule_list_marker_path(dir.path(), *first.key), "");
   ContentRulesPayload again = start_content_rules(seed, dir.path());
@@ -121,9 +122,56 @@ TEST(PrepareContentRules, ExceptionsAreNeverDroppedByTheCap) {
   testing::write_bytes(dir / "easylist.txt", list);
   ContentRulesPayload payload = prepare_content_rules(FilterSeed{{"easylist"}, true, true}, dir.path());
   ASSERT_TRUE(payload.json);
-  nlohmann::json rules = nlohmann::json::parse(*payload.json);
+  ASSERT_EQ(payload.json->size(), 1u);
+  nlohmann::json rules = nlohmann::json::parse(payload.json->front());
   ASSERT_EQ(rules.size(), kMaxContentRules);
   for (const auto& rule : rules) ASSERT_EQ(rule["action"]["type"], "ignore-previous-rules");
+}
+
+// A set too long for one list the engine reads at once: lists of a chunk
+// of blocking rules each, in the set's order, each ending with every
+// exception of the set.
+TEST(PrepareContentRules, ALongSetComesAsListsEachEndingWithEveryException) {
+  testing::TempDir dir;
+  std::string list = "@@||fine.b7.example^\n";
+  for (size_t i = 0; i < 2 * kContentRulesChunk + 5; ++i) list += "||b" + std::to_string(i) + ".example^\n";
+  list += "@@||fine.b20003.example^\n";
+  testing::write_bytes(dir / "easylist.txt", list);
+  ContentRulesPayload payload = prepare_content_rules(FilterSeed{{"easylist"}, true, true}, dir.path());
+  ASSERT_TRUE(payload.json);
+
+  adblock::FilterSet set(true);
+  set.add_list(kBuiltinEssentials);
+  set.add_list(list);
+  const nlohmann::json whole = nlohmann::json::parse(adblock::content_rules_json(
+      adblock::select_content_rules(adblock::split_content_rules(adblock::convert_to_content_rules(set)), 140'000)));
+  const size_t blocking = whole.size() - 2;
+  ASSERT_EQ(blocking, 52 + 2 * kContentRulesChunk + 5);
+  ASSERT_EQ(payload.json->size(), 3u);
+  for (size_t part = 0; part < payload.json->size(); ++part) {
+    SCOPED_TRACE(part);
+    const size_t from = part * kContentRulesChunk, to = std::min(from + kContentRulesChunk, blocking);
+    nlohmann::json expected = nlohmann::json::array();
+    for (size_t i = from; i < to; ++i) expected.push_back(whole[i]);
+    expected.push_back(whole[blocking]);
+    expected.push_back(whole[blocking + 1]);
+    EXPECT_EQ(nlohmann::json::parse((*payload.json)[part]), expected);
+  }
+}
+
+TEST(PrepareContentRules, TheIdsAndMarkerOfASetsLists) {
+  EXPECT_EQ(rule_list_ids("k", 1), std::vector<std::string>{"k"});
+  EXPECT_EQ(rule_list_ids("k", 3), (std::vector<std::string>{"k", "k-1", "k-2"}));
+  EXPECT_EQ(rule_list_ids("k", 0), std::vector<std::string>{"k"});
+  struct Case {
+    std::string text;
+    size_t count;
+  };
+  // A marker written before sets came in lists is empty: one list.
+  const Case cases[] = {
+      {"", 1}, {std::string(1, '\0'), 1}, {"1", 1}, {"3", 3}, {"12", 12}, {"0", 1}, {"x", 1}, {"3x", 1}, {"-2", 1}};
+  for (const Case& c : cases) EXPECT_EQ(rule_list_count(c.text), c.count) << c.text;
+  EXPECT_EQ(rule_list_count(rule_list_marker_text(7)), 7u);
 }
 
 }  // namespace

@@ -176,7 +176,8 @@ TEST_F(FilterSettings, AChangeDuringARunIsKeptForOneRunThatFollowsIt) {
   const auto built = app.content->shared.engine;
 
   // The outdated run's results give way to the run kept for the new settings.
-  handle_user_event(app, services, AppEvent::ContentRules{.key = "00000000000000aa", .rules = "[]"});
+  handle_user_event(app, services,
+                    AppEvent::ContentRules{.key = "00000000000000aa", .rules = std::vector<std::string>{"[]"}});
   EXPECT_EQ(app.content->shared.rules_requested, 0u);
   handle_user_event(app, services, AppEvent::FilterEngine{.engine = std::make_shared<const adblock::Engine>()});
   EXPECT_EQ(app.content->shared.engine, built);

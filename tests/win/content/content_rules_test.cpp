@@ -25,7 +25,9 @@ constexpr const char* kBroken = R"([{"action":{"type":"explode"},"trigger":{"url
 class ContentRules : public ContentTest {
  protected:
   void install(std::optional<std::string> key, std::optional<std::string> rules = std::nullopt) {
-    install_content_rules(desktop, registry, dir.path(), std::move(key), std::move(rules));
+    std::optional<std::vector<std::string>> lists;
+    if (rules) lists.emplace(1, *rules);
+    install_content_rules(desktop, registry, dir.path(), std::move(key), std::move(lists));
   }
   // A view showing `url`, polled once so it carries what it wants.
   ContentView showing(const std::string& url, uint64_t id) {
@@ -34,14 +36,15 @@ class ContentRules : public ContentTest {
     poll();
     return view;
   }
-  // The id of the list a view carries; "" for none.
-  static std::string carried(const ContentView& view) {
-    auto* list = dynamic_cast<platform::HeadlessRuleList*>(page(view).rule_list().get());
-    return list ? list->id : "";
+  void install_lists(const std::string& key, std::vector<std::string> lists) {
+    install_content_rules(desktop, registry, dir.path(), key, std::move(lists));
   }
+  // The id of the list a view carries (the ids of its lists, joined by
+  // ","); "" for none.
+  static std::string carried(const ContentView& view) { return platform::rule_list_ids(page(view).rule_list().get()); }
   std::string current() const {
     if (!registry->shared.rule_list) return "";
-    return static_cast<platform::HeadlessRuleList&>(*registry->shared.rule_list->list).id;
+    return platform::rule_list_ids(registry->shared.rule_list->list.get());
   }
   std::vector<std::string> stored() {
     std::vector<std::string> ids;
@@ -94,6 +97,76 @@ TEST_F(ContentRules, ACompiledListReachesEveryViewAndOnlyItStays) {
   desktop.finish_pending();
   EXPECT_GT(registry->shared.rule_list->seq, seq);
   EXPECT_EQ(page(a).rule_list(), registry->shared.rule_list->list);
+}
+
+// A set given as several lists: the engine gets one list only after the one
+// before it compiled, views carry them all once all are in, and a later
+// start looks each of them up.
+TEST_F(ContentRules, TheListsOfASetCompileInTurnAndComeIntoForceTogether) {
+  stored_before("0000000000000old");
+  ContentView view = showing("https://a.example/", 1);
+  const std::string folder = "rules " + (dir.path() / "webkit").string() + ": ";
+  desktop.clear_journal();
+
+  install_lists("00000000000000aa", {kRules, kRules, kRules});
+  for (size_t compiled = 1; compiled <= 3; ++compiled) {
+    SCOPED_TRACE(compiled);
+    EXPECT_EQ(calls("compile").size(), compiled);
+    EXPECT_EQ(desktop.pending_completions(), 1u);
+    EXPECT_EQ(carried(view), "");
+    ASSERT_TRUE(desktop.finish_pending_at(0));
+  }
+  desktop.finish_pending();
+  const std::string all = "00000000000000aa,00000000000000aa-1,00000000000000aa-2";
+  EXPECT_THAT(calls("compile"),
+              ElementsAre(folder + "00000000000000aa", folder + "00000000000000aa-1", folder + "00000000000000aa-2"));
+  EXPECT_EQ(current(), all);
+  EXPECT_EQ(carried(view), all);
+  EXPECT_THAT(stored(), ElementsAre("00000000000000aa", "00000000000000aa-1", "00000000000000aa-2"));
+  EXPECT_THAT(markers(), ElementsAre("00000000000000aa.ok"));
+  std::ifstream marker(dir.path() / "webkit" / "00000000000000aa.ok");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(marker), {}), "3");
+  EXPECT_EQ(
+      std::ranges::count_if(logs.messages(log::Level::Info),
+                            [](const std::string& m) { return m.starts_with("WebKit đã biên dịch bộ luật chặn ("); }),
+      1);
+
+  // The key alone: every list of it is looked up.
+  desktop.clear_journal();
+  install("00000000000000aa");
+  desktop.finish_pending();
+  EXPECT_THAT(calls("lookup"),
+              ElementsAre(folder + "00000000000000aa", folder + "00000000000000aa-1", folder + "00000000000000aa-2"));
+  EXPECT_EQ(carried(view), all);
+
+  // One list gone from the store: the set is not looked up again, and the
+  // one in force stays.
+  desktop.open_rule_store((dir.path() / "webkit").string())->remove("00000000000000aa-2", [](auto) {});
+  desktop.finish_pending();
+  install("00000000000000aa");
+  desktop.finish_pending();
+  EXPECT_EQ(carried(view), all);
+  EXPECT_THAT(markers(), IsEmpty());
+
+  // Another set in force: every list of the old one leaves the store.
+  install_lists("00000000000000bb", {kRules});
+  desktop.finish_pending();
+  EXPECT_EQ(carried(view), "00000000000000bb");
+  EXPECT_THAT(stored(), ElementsAre("00000000000000bb"));
+}
+
+// A list of the set the engine refuses: the lists before it leave the
+// store, those after it are never compiled, and the last good set stands.
+TEST_F(ContentRules, AListOfTheSetThatFailsDropsTheWholeSet) {
+  stored_before("00000000000good");
+  ContentView view = showing("https://a.example/", 1);
+  desktop.clear_journal();
+  install_lists("000000000000bad1", {kRules, kBroken, kRules});
+  desktop.finish_pending();
+  EXPECT_EQ(calls("compile").size(), 2u);
+  EXPECT_EQ(carried(view), "00000000000good");
+  EXPECT_THAT(stored(), ElementsAre("00000000000good"));
+  EXPECT_THAT(markers(), ElementsAre("00000000000good.ok"));
 }
 
 TEST_F(ContentRules, TheLatestRequestDecidesWhateverOrderCompletionsComeIn) {

@@ -43,7 +43,7 @@ class RecordingEventServices final : public WorkerEventServices,
     calls.push_back("news_fetched");
   }
   void site_icons_fetched(App&) override { calls.push_back("site_icons_fetched"); }
-  void install_content_rules(App&, std::optional<std::string> key, std::optional<std::string>) override {
+  void install_content_rules(App&, std::optional<std::string> key, std::optional<std::vector<std::string>>) override {
     calls.push_back("install_content_rules " + key.value_or("none"));
   }
   void install_filter_engine(App&, std::shared_ptr<const adblock::Engine>) override {
