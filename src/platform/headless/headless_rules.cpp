@@ -26,7 +26,10 @@ std::string rule_list_ids(const RuleList* list) {
   if (auto* known = dynamic_cast<const HeadlessRuleList*>(list)) return known->id;
   std::string ids;
   if (auto* group = dynamic_cast<const RuleListGroup*>(list))
-    for (const auto& part : group->parts) ids += (ids.empty() ? "" : ",") + rule_list_ids(part.get());
+    for (const auto& part : group->parts) {
+      if (!ids.empty()) ids += ',';
+      ids += rule_list_ids(part.get());
+    }
   return ids;
 }
 

@@ -25,6 +25,8 @@ import tempfile
 import threading
 import unittest
 
+from selenium.common.exceptions import WebDriverException
+
 from orvel_ui import Browser, PageServer, chrome_and_popup, free_port, page, type_address, wait_until
 
 NO_SITE = "http://nosuch-orvel.invalid/trang?q=<b>x</b>"
@@ -184,10 +186,17 @@ class LoadErrors(unittest.TestCase):
 
             with self.subTest("the about page says why the update check failed"):
                 type_address(driver, "orvel://localhost/about")
-                card = wait_until(lambda: (c := driver.execute_script(
-                    "const c = document.querySelector('.update-card'); return c && "
-                    "[c.querySelector('.update-title').textContent, c.querySelector('.update-sub').textContent]"))
-                    and c[0].startswith("Chưa kiểm tra") and c, timeout=60, what="the failed update check")
+
+                def update_card():
+                    # Asked while the page is still being replaced, the
+                    # driver may get no result.
+                    with contextlib.suppress(WebDriverException):
+                        return driver.execute_script(
+                            "const c = document.querySelector('.update-card'); return c && "
+                            "[c.querySelector('.update-title').textContent, c.querySelector('.update-sub').textContent]")
+
+                card = wait_until(lambda: (c := update_card()) and c[0].startswith("Chưa kiểm tra") and c, timeout=60,
+                                  what="the failed update check")
                 self.assertEqual(card, ["Chưa kiểm tra được bản cập nhật",
                                         "không tải được thông tin bản mới: không tìm thấy máy chủ của trang"])
 
