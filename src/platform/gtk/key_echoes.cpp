@@ -26,7 +26,9 @@ bool KeyEchoes::redirect(GdkEventKey* event, GtkWidget* focus) {
       return false;
     }
     if (first) {
-      gtk_widget_event(first, reinterpret_cast<GdkEvent*>(event));
+      // A view moving between windows is unrealised and takes no event:
+      // the press is dropped.
+      if (gtk_widget_get_realized(first)) gtk_widget_event(first, reinterpret_cast<GdkEvent*>(event));
       g_object_unref(first);
     }
     return true;
