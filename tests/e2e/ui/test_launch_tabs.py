@@ -63,8 +63,10 @@ class LaunchWithAddresses(unittest.TestCase):
         window = browser_window()
         key(window, "ctrl+2")
         first = NAMES[0]
-        wait_until(lambda: ("frame", "visible") in self.reports(first), timeout=30, what="the first page drawn")
-        self.assertIn(("visibility", "visible"), self.reports(first))
+        # Each report is its own request, so the two may reach the server in
+        # either order.
+        wait_until(lambda: {("frame", "visible"), ("visibility", "visible")} <= set(self.reports(first)),
+                   timeout=30, what="the first page shown and drawn")
 
 
 if __name__ == "__main__":
