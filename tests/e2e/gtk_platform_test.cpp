@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <filesystem>
@@ -193,7 +194,15 @@ TEST_F(GtkPlatformTest, EvaluateGivesJsonOrNothing) {
   for (const auto& c : cases)
     v.evaluate(c.first, ScriptWorld::Page, [&, js = c.first](std::string got) { results[js] = got; });
   ASSERT_TRUE(run_until([&] { return results.size() == cases.size(); }));
-  for (const auto& [js, json] : cases) EXPECT_EQ(results[js], json) << js;
+  // The engine may hand an object's members over in another order; the
+  // value is what must match.
+  const auto value = [](const std::string& text) {
+    return text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
+  };
+  for (const auto& [js, json] : cases) {
+    EXPECT_EQ(results[js].empty(), json.empty()) << js;
+    EXPECT_EQ(value(results[js]), value(json)) << js << ": " << results[js];
+  }
 }
 
 TEST_F(GtkPlatformTest, SnapshotIsAPngOfTheAskedWidth) {

@@ -1,6 +1,7 @@
 #include "platform/gtk/platform_impl.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <utility>
 
@@ -9,6 +10,12 @@
 #include "platform/gtk/pixbuf_decode.h"
 
 namespace orvel::platform {
+
+namespace {
+
+constexpr int kLargeBlock = 256 * 1024;
+
+}  // namespace
 
 Result<std::unique_ptr<Platform>> make_gtk_platform(const std::string& webview_dir) {
   // X11 only: windows are placed by position and the pointer is read
@@ -19,6 +26,11 @@ Result<std::unique_ptr<Platform>> make_gtk_platform(const std::string& webview_d
   g_set_prgname("orvel");
   gdk_set_program_class("Orvel");
   if (!gtk_init_check(nullptr, nullptr)) return fail("no display");
+  // Large blocks come from and go back to the system at once. The
+  // allocator's default raises this bound whenever such a block is freed,
+  // and the large buffers a compile of the blocking rules makes and drops
+  // then stay in the heap as free space the process never gives back.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlock);
   return std::unique_ptr<Platform>(std::make_unique<gtk::GtkPlatform>(webview_dir));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/gtk/rule_store.h"
 
+#include <malloc.h>
+
 namespace orvel::platform::gtk {
 
 namespace {
@@ -29,6 +31,9 @@ void on_list(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Op<RuleStore::Done>> held(static_cast<Op<RuleStore::Done>*>(data));
   GError* error = nullptr;
   WebKitUserContentFilter* filter = Finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
+  // A compile leaves its working memory freed in the engine's worker heap;
+  // handing that back keeps the next list's compile from adding to it.
+  malloc_trim(0);
   if (!filter) return guarded("rule list", [&] { held->done(nullptr, take_error(error)); });
   auto list = std::make_shared<RuleListImpl>(filter);
   guarded("rule list", [&] { held->done(list, ""); });

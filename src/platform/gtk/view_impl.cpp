@@ -41,6 +41,12 @@ WebKitSettings* make_settings(const ViewSpec& spec) {
                "media-playback-requires-user-gesture", FALSE, nullptr);
   if (!spec.user_agent.empty()) webkit_settings_set_user_agent(settings, spec.user_agent.c_str());
   if (spec.store != ViewSpec::Ui) enable_feature(settings, "LinkPrefetch");
+  // The browser's own pages are small documents that change a few boxes at
+  // a time; drawn without the engine's compositor their shared web process
+  // needs no GL context and no layer buffers at the window's size, about a
+  // hundred megabytes less for the same pixels.
+  if (spec.store == ViewSpec::Ui)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 
