@@ -359,8 +359,25 @@ void ViewImpl::on_title(GObject*, GParamSpec*, gpointer data) {
   });
 }
 
-void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+namespace {
+
+// Why the engine says a view's web process ended, for the log: a crash
+// and the engine's own memory limit look the same to the user otherwise.
+std::string_view termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "bị lỗi";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "vượt giới hạn bộ nhớ";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "trình duyệt yêu cầu";
+  }
+  return "không rõ";
+}
+
+}  // namespace
+
+void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
+  log::warn(kLogTarget, fmt::format("trang {}: tiến trình web {} đã dừng: {}", self->page_id_, self->web_process_,
+                                    termination_reason(reason)));
   self->committed_url_.reset();
   self->web_process_ = 0;
   if (self->spec_.reload_when_ended) self->reload_after_end();
@@ -666,7 +683,14 @@ bool ViewImpl::load(const std::string& url) {
 }
 
 void ViewImpl::reload(bool from_origin) {
-  asked_url_ = url();
+  // A view whose web process ended has no address left, and the engine
+  // loads the current entry of its history again.
+  std::string target = url();
+  WebKitBackForwardListItem* current =
+      webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_.get()));
+  if (const char* item = current ? webkit_back_forward_list_item_get_uri(current) : nullptr; target.empty() && item)
+    target = item;
+  asked_url_ = std::move(target);
   from_origin ? webkit_web_view_reload_bypass_cache(view_.get()) : webkit_web_view_reload(view_.get());
 }
 

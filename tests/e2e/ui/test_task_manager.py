@@ -6,7 +6,8 @@ minute; the third crash of the minute leaves it crashed. The task manager
 title as text, marks the crashed tab "Đã dừng" and reloads it when the
 user switches to it; "Đóng thẻ" takes a row away; and no pid a page sends
 with taskEndProcess is ever signalled unless it is a page's web process
-(test_task_figures ends one).
+(test_task_figures ends one). The browser's own page in a tab loads again
+by itself too when its web process is killed.
 
 One session in profile mode for the file: the driver's first window is the
 active tab, the task manager; a later one, a new tab with the hostile
@@ -44,6 +45,17 @@ return Array.from(document.querySelectorAll('#sec-tabs .task')).map((r) => ({
   chips: Array.from(r.querySelectorAll('.main .chip')).map((c) => c.textContent),
   markup: r.querySelectorAll('.main .title *').length,
 }));"""
+
+# Every tab's line, with the process the browser measured for it.
+LINES = """
+return Array.from(document.querySelectorAll('#sec-tabs .line[data-tab]')).map((l) => ({
+  tab: l.dataset.tab,
+  title: l.querySelector('.title').textContent,
+  chips: Array.from(l.querySelectorAll('.chip')).map((c) => c.textContent),
+  pid: l.querySelector('.pid').textContent.trim().replace(/\\D/g, ''),
+}));"""
+ABOUT_TITLE = "Giới thiệu Orvel Browser"
+TASKS_TITLE = "Trình quản lý tác vụ"
 
 
 def _proc_stat(pid):
@@ -234,7 +246,71 @@ class TaskManager(unittest.TestCase):
         self.assertIsNone(sleeper.poll())
         self.assertEqual(self.big_process(timeout=2), big)
 
+    def test_3_the_browsers_own_page_loads_again_after_its_process_dies(self):
+        # In front, the page loads again by itself; behind, it shows as
+        # stopped until it is brought forward. The task manager measures
+        # only in front, so the page's process is read from there.
+        driver = self.driver
+        driver.switch_to.window(self.tasks_window)
+        tasks = self.own_line(TASKS_TITLE, lambda line: True)["tab"]
+        self.send({"cmd": "newTab", "url": "orvel://localhost/about", "incognito": True})
+        self.wait_hidden()
+        self.bring_forward(tasks)
+        first = wait_until(lambda: self.own_line(ABOUT_TITLE, lambda line: int(line["pid"] or 0) > 0),
+                           timeout=20, what="the about page's process")
+        about, pid = first["tab"], int(first["pid"])
+        self.send({"cmd": "activateTab", "id": int(about)})
+        self.wait_hidden()
+        self.kill_own_page(pid, about)
+        time.sleep(3)
+        self.bring_forward(tasks)
+        pid = self.about_loaded_again(about, pid)
+
+        self.kill_own_page(pid, about)
+        wait_until(lambda: "Đã dừng" in self.tab_line(about)["chips"], timeout=10,
+                   what="the about page shown as stopped")
+        time.sleep(3)
+        self.assertIn("Đã dừng", self.tab_line(about)["chips"])
+        self.send({"cmd": "activateTab", "id": int(about)})
+        self.wait_hidden()
+        time.sleep(3)
+        self.bring_forward(tasks)
+        self.about_loaded_again(about, pid)
+        self.assertNotIn(f"tab {about}: trang web định mở trang nội bộ", self.browser.log())
+
+    def kill_own_page(self, pid, tab):
+        seen = len(ENDED.findall(self.browser.log()))
+        os.kill(pid, signal.SIGKILL)
+        self.killed.add(pid)
+        ended = wait_until(lambda: (found := ENDED.findall(self.browser.log())) and len(found) > seen and found,
+                           timeout=10, what="the crash in the log")
+        self.assertEqual(ended[-1], tab)
+
+    def about_loaded_again(self, tab, killed):
+        """The about page's process once it is back in a fresh one, titled
+        by its page again and no longer marked stopped."""
+        line = wait_until(lambda: self.own_line(ABOUT_TITLE, lambda line: line["tab"] == tab and "Đã dừng" not in line[
+            "chips"] and int(line["pid"] or 0) not in (0, killed)), timeout=20, what="the about page loaded again")
+        return int(line["pid"])
+
+    def wait_hidden(self):
+        wait_until(lambda: self.driver.execute_script("return document.visibilityState") == "hidden", timeout=10,
+                   what="another tab in front of the task manager")
+
     # --- the page
+
+    def bring_forward(self, tab):
+        self.send({"cmd": "activateTab", "id": int(tab)})
+        wait_until(lambda: self.driver.execute_script("return document.visibilityState") == "visible", timeout=10,
+                   what="the task manager in front")
+
+    def tab_line(self, tab):
+        return next(line for line in self.driver.execute_script(LINES) if line["tab"] == tab)
+
+    def own_line(self, title, check):
+        """The tab line titled `title` once `check` holds for it."""
+        lines = self.driver.execute_script(LINES)
+        return next((line for line in lines if line["title"] == title and check(line)), None)
 
     def send(self, command):
         """A command from the task manager's page, as its buttons send them."""
