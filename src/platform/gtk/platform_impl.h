@@ -145,6 +145,8 @@ class GtkPlatform final : public Platform {
   Ref<GDBusConnection> session_bus_;
   guint portal_watch_ = 0;
   gulong theme_watch_ = 0;
+  // The dark preference last handed to the toolkit; System: none of ours.
+  Appearance app_appearance_ = Appearance::System;
   std::map<std::string, Ref<WebKitWebContext>> contexts_;  // by store folder below webview_dir_
   // The website data of each store folder; the UI context may share one
   // with a profile's context.

@@ -7,8 +7,13 @@
 namespace orvel::platform::gtk {
 
 void GtkPlatform::set_app_appearance(Appearance appearance) {
+  // Every change of the preference, even to the value it has, makes the
+  // toolkit reload its theme and restyle every window: tens of
+  // milliseconds each time a window or a tab is made.
+  if (appearance == app_appearance_) return;
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return;
+  app_appearance_ = appearance;
   if (appearance == Appearance::System)
     gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
   else

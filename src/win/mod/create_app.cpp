@@ -69,6 +69,10 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   shared.download_dir = app->settings.download_dir;
   shared.popup_allow = app->settings.popup_allow;
   target.block_third_party_cookies(app->settings.block_third_party_cookies);
+  // The engine compiles the start's rules on a thread of its own: begun
+  // before the windows and views are built, they are as a rule in force
+  // by the time the first page asks to load, which waits for them.
+  services.install_start_rules(*app);
 
   app->win.id = 0;
   app->win.kind = WindowKind{};
@@ -97,7 +101,6 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
 
   window.show_main_window(*app);
 
-  services.install_start_rules(*app);
   open_first_pages(*app, window, pinned_only, launch_opens_tab);
 
   services.update_filters(*app, true, false);

@@ -19,6 +19,17 @@ PLAIN = page("Trang trơn", "<p>Chữ không màu</p>")
 DARK_SCHEME = headed("Trang tối", '<meta name="color-scheme" content="dark">', "<p>Chữ tối</p>")
 NAVY = headed("Báo xanh", '<meta name="theme-color" content="#1a2b5c">', "<p>tin</p>")
 
+# Pages that report, as they load, whether the browser gives them a dark
+# colour scheme; each its own title and report path.
+THEME_STEPS = (("dark", True), ("dark", True), ("system", False), ("system", False), ("dark", True),
+               ("system", False))
+SCHEME_PAGES = {
+    f"/scheme{n}": page(f"Màu {n}", "<p>màu</p>",
+                        "fetch('/told' + location.pathname, {method: 'POST', "
+                        "body: JSON.stringify({dark: matchMedia('(prefers-color-scheme: dark)').matches})});")
+    for n in range(len(THEME_STEPS))
+}
+
 INTERNAL = ["newtab", "bookmarks", "history", "downloads", "settings", "about", "tasks", "whatsnew", "recovery"]
 
 # The WCAG contrast of every visible text against what is painted behind
@@ -112,7 +123,7 @@ def window_origin(window):
 class ThemeContrast(ChromeWindowCase):
     @classmethod
     def setUpClass(cls):
-        cls.start_session({"/plain": PLAIN, "/dark": DARK_SCHEME, "/navy": NAVY})
+        cls.start_session({"/plain": PLAIN, "/dark": DARK_SCHEME, "/navy": NAVY, **SCHEME_PAGES})
 
     def set_theme(self, theme):
         self.send({"cmd": "setSetting", "key": "theme", "value": theme})
@@ -140,6 +151,16 @@ class ThemeContrast(ChromeWindowCase):
                     return (max(r, g, b) < 80) == dark and (min(r, g, b) > 200) == (not dark)
 
                 wait_until(drawn, timeout=10, what=f"{path} drawn {'dark' if dark else 'light'}: {pixel(x, y)}")
+
+    def test_new_pages_follow_the_theme_to_dark_to_the_systems_and_back(self):
+        # The same theme twice, then another: each new tab's page and the
+        # chrome show the theme in force, the system's (light here) too.
+        self.addCleanup(self.set_theme, "light")
+        for n, (theme, dark) in enumerate(THEME_STEPS):
+            with self.subTest(step=n, theme=theme):
+                self.set_theme(theme)
+                show_alone(self, f"/scheme{n}", f"Màu {n}")
+                self.assertEqual(self.server.wait_report(f"/told/scheme{n}", timeout=20), {"dark": dark})
 
     maxDiff = None
 
