@@ -45,14 +45,24 @@ if (!window.__layouts) {
 # The layouts one state forces: the state is drawn once to settle the
 # strip, then again, as an unchanged state from the browser would be, and
 # what that second drawing and the strip's later re-check force is counted.
+# Meanwhile the browser's own messages wait, to be handed over after.
 LAYOUTS_OF_STATE = """
 const [state, done] = [arguments[0], arguments[arguments.length - 1]];
-window.__orvelReceive(JSON.parse(JSON.stringify(state)));
+const receive = window.__orvelReceive;
+const held = [];
+window.__orvelReceive = (msg) => { held.push(msg); };
+const draw = () => receive(JSON.parse(JSON.stringify(state)));
+draw();
 setTimeout(() => {
   window.__layouts.forced = 0;
   window.__layouts.dirty = true;
-  window.__orvelReceive(JSON.parse(JSON.stringify(state)));
-  setTimeout(() => done(window.__layouts.forced), 800);
+  draw();
+  setTimeout(() => {
+    const forced = window.__layouts.forced;
+    window.__orvelReceive = receive;
+    for (const msg of held) receive(msg);
+    done(forced);
+  }, 800);
 }, 800);
 """
 
