@@ -406,7 +406,9 @@ class Session:
 
     def close(self, keep=None):
         """Ends the browser; `keep`: where its data folder goes instead of
-        being removed."""
+        being removed. Its processes are waited for, sampled or not: one
+        still ending writes its caches into the folder being removed."""
+        self.sampler.seen.update(self.pids())
         stop(self.process)
         wait_gone(self.sampler.seen)
         if keep:
