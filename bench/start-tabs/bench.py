@@ -29,13 +29,27 @@ process tree over the same 60 s is read, as a percentage of one core.
 At the end every ratio (Orvel ÷ peer, below 1: Orvel is ahead) is printed
 beside its target.
 
+Sleeping tabs (--sleeping-tabs, instead of all the above): Orvel alone
+starts on a data folder whose saved session holds 1, 100 or 300 tabs of
+the local server, the first active and the others restored asleep, never
+loaded. The session file is written as the browser writes its own
+(session.json, plain JSON: the browser opens a file without the sealed
+form's magic as it is, and the bench's bus has no keyring, so the browser
+has no key to seal the saves of the run with). Once the active tab's page
+has sent its beacon and 10 s have passed, the processor time of the chrome
+page's web process (the browser's first web process: the chrome page is
+the first page the browser loads) and of the whole tree over the same 60 s
+is read, as a percentage of one core. The tab counts take turns run by
+run; the medians at 100 and 300 tabs are printed as ratios to the 1-tab
+figure, against the target: no more than with 1 tab.
+
 GNOME Web runs as `epiphany --private-instance URL…`, surf as `surf URL`;
 the script installs the Debian packages epiphany-browser and surf when they
 are missing (as root), and leaves out a peer it cannot install, saying why.
 The engine's sandbox is off for every browser: Orvel does not use it, and it
 needs namespaces that containers often lack.
 
-    taskset -c 0,1 bench/start-tabs/bench.py BINARY [--runs 3] [--idle-seconds 60]
+    taskset -c 0,1 bench/start-tabs/bench.py BINARY [--runs 3] [--idle-seconds 60] [--sleeping-tabs]
 """
 
 import argparse
@@ -59,6 +73,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xdisplay import Display  # noqa: E402
 
 TAB_COUNTS = (1, 10)
+# The sessions of the sleeping-tabs runs: the baseline of one tab first.
+SLEEPING_COUNTS = (1, 100, 300)
 SAMPLE_SECONDS = 0.1
 SETTLE_SECONDS = 3
 MAX_FAILURES = 2
@@ -249,6 +265,16 @@ def cpu_ticks(pids):
     return total
 
 
+def started_at(pid):
+    """When the process started, in clock ticks since boot; None when it is
+    gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
 def kind_of(pid, program):
     """What a process of a browser's tree is, for the breakdown."""
     exe = executable(pid)
@@ -380,7 +406,9 @@ class Session:
 
     def close(self, keep=None):
         """Ends the browser; `keep`: where its data folder goes instead of
-        being removed."""
+        being removed. Its processes are waited for, sampled or not: one
+        still ending writes its caches into the folder being removed."""
+        self.sampler.seen.update(self.pids())
         stop(self.process)
         wait_gone(self.sampler.seen)
         if keep:
@@ -460,6 +488,100 @@ def idle_run(browsers, server, seconds):
     finally:
         for session in sessions:
             session.close()
+
+
+def sleeping_profile(work, server, count, version):
+    """A data folder whose saved session holds `count` tabs of the local
+    server, the first active; the folder and the tag of the addresses."""
+    folder = os.path.join(work, "sleeping-%d" % count)
+    os.makedirs(folder, mode=0o700)
+    tag = "s%d-" % count
+    urls = [server.origin + "/page/%s%d" % (tag, n) for n in range(1, count + 1)]
+    tabs = [{"profile": "default", "url": url, "title": "Trang %d" % n, "pinned": False, "group": None}
+            for n, url in enumerate(urls, 1)]
+    with open(os.path.join(folder, "session.json"), "w") as f:
+        json.dump({"tabs": tabs, "groups": [], "active": 0, "collapsedProfiles": []}, f, indent=2)
+    with open(os.path.join(folder, "settings.json"), "w") as f:
+        json.dump({"lastRunVersion": version}, f)
+    return folder, tag
+
+
+def chrome_page_process(session):
+    """The chrome page's web process: the browser's first web process."""
+    web = [pid for pid in session.pids() if kind_of(pid, session.browser.program) == "web"]
+    started = [(started_at(pid), pid) for pid in web]
+    started = [item for item in started if item[0] is not None]
+    return min(started)[1] if started else None
+
+
+def sleeping_run(binary, display, server, profile, tag, seconds):
+    """The browser restores the session of `profile` (its addresses under
+    `tag`); once its active tab has loaded and things settled, the
+    processor time of the chrome page's process and of the whole tree over
+    the same `seconds`, in percent of one core."""
+    browser = Browser("Orvel", [binary], profile=profile)
+    browser.display = display
+    server.reset(1, tag)  # the active tab's page, the only one loaded
+    session = Session(browser, [])
+    try:
+        deadline = time.monotonic() + 120
+        while not server.all_in.wait(0.5):
+            session.pid = session.pid or browser.find(session.process.pid)
+            if time.monotonic() > deadline or session.exited():
+                raise RuntimeError("the active tab never loaded its page")
+        session.pid = session.pid or browser.find(session.process.pid)
+        time.sleep(10)  # the start-up work that follows a load
+        chrome = chrome_page_process(session)
+        if not chrome:
+            raise RuntimeError("no web process of the chrome page")
+        pids = session.pids()
+        before = cpu_ticks([chrome]), cpu_ticks(pids)
+        began = time.monotonic()
+        time.sleep(seconds)
+        after = cpu_ticks([chrome]), cpu_ticks(session.pids())
+        spent = time.monotonic() - began
+        tick = os.sysconf("SC_CLK_TCK")
+        return tuple(100.0 * (a - b) / tick / spent for a, b in zip(after, before))
+    finally:
+        session.close()
+
+
+def sleeping_tabs(binary, server, runs, seconds, version):
+    """The sleeping-tabs runs: their figures, medians and ratios."""
+    work = tempfile.mkdtemp(prefix="orvel-bench-sleeping-")
+    display = Display()
+    try:
+        profiles = {count: sleeping_profile(work, server, count, version) for count in SLEEPING_COUNTS}
+        figures = {count: [] for count in SLEEPING_COUNTS}
+        failures = {count: 0 for count in SLEEPING_COUNTS}
+        for round_ in range(1, runs + 1):
+            for count in SLEEPING_COUNTS:
+                if failures[count] >= MAX_FAILURES:
+                    continue
+                try:
+                    result = sleeping_run(binary, display, server, *profiles[count], seconds)
+                except RuntimeError as error:
+                    failures[count] += 1
+                    print("sleeping tabs, %d tab(s), run %d: failed: %s" % (count, round_, error), flush=True)
+                    continue
+                figures[count].append(result)
+                print("sleeping tabs, %d tab(s), run %d, %d s: chrome page %.2f %%, whole tree %.2f %%"
+                      % ((count, round_, seconds) + result), flush=True)
+        medians = {count: tuple(statistics.median(r[i] for r in runs_) for i in range(2))
+                   for count, runs_ in figures.items() if runs_}
+        print("\nidle CPU with sleeping tabs, medians")
+        for count, (chrome, whole) in medians.items():
+            print("  %3d tab(s): chrome page %.2f %%, whole tree %.2f %%" % (count, chrome, whole))
+        ratios = Ratios("ratios (N sleeping tabs ÷ 1 tab; target: at most)")
+        baseline = medians.get(1, (None, None))
+        for count in SLEEPING_COUNTS[1:]:
+            ours = medians.get(count, (None, None))
+            ratios.add("idle CPU, %d tabs, %d s, chrome page ÷ 1 tab" % (count, seconds), ours[0], baseline[0], 1.0)
+            ratios.add("idle CPU, %d tabs, %d s, whole tree ÷ 1 tab" % (count, seconds), ours[1], baseline[1], 1.0)
+        ratios.print()
+    finally:
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def install_peers():
@@ -568,9 +690,10 @@ def report(count, results, errors):
 
 
 class Ratios:
-    """The table's ratios, Orvel ÷ peer, each against its target."""
+    """The table's ratios, each against its target."""
 
-    def __init__(self):
+    def __init__(self, title="ratios (Orvel ÷ peer; target: at most)"):
+        self.title = title
         self.rows = []
 
     def add(self, label, ours, theirs, target):
@@ -580,7 +703,7 @@ class Ratios:
             self.rows.append((label, ours / theirs, target))
 
     def print(self):
-        print("\nratios (Orvel ÷ peer; target: at most)")
+        print("\n" + self.title)
         for label, ratio, target in self.rows:
             if ratio is None:
                 print("  %-58s      —  (≤ %.2f) not measured" % (label, target))
@@ -597,8 +720,17 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--idle-seconds", type=int, default=60)
+    parser.add_argument("--sleeping-tabs", action="store_true",
+                        help="only the idle processor time with 100 and 300 sleeping tabs, next to 1 tab")
     args = parser.parse_args()
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    if args.sleeping_tabs:
+        server = Server()
+        try:
+            sleeping_tabs(os.path.abspath(args.binary), server, args.runs, args.idle_seconds, project_version(root))
+        finally:
+            server.httpd.shutdown()
+        return 0
     work = tempfile.mkdtemp(prefix="orvel-bench-profiles-")
     binary = os.path.abspath(args.binary)
     fresh = Browser("Orvel", [binary])

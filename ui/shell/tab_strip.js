@@ -328,13 +328,15 @@
   }
 
   // Unpinned background tabs too narrow for a title show only their icon.
+  // A tab's width comes from the strip's room, not from its content, so it
+  // is read with its mark in place. Every width is read before any mark
+  // changes: a change between two reads would make the engine lay out the
+  // whole strip again for the next one, once per tab of a long strip; and
+  // a mark that stays as it is costs no new layout at all.
   function markNarrow() {
-    for (const e of $('tabsH').querySelectorAll('.tab')) {
-      e.classList.remove('icon-only');
-    }
-    for (const e of $('tabsH').querySelectorAll('.tab:not(.active):not(.pinned)')) {
-      if (e.getBoundingClientRect().width < 78) e.classList.add('icon-only');
-    }
+    const tabs = Array.from($('tabsH').querySelectorAll('.tab'));
+    const narrow = tabs.map((e) => !e.matches('.active, .pinned') && e.getBoundingClientRect().width < 78);
+    tabs.forEach((e, i) => e.classList.toggle('icon-only', narrow[i]));
   }
 
   // The elements of the list that presses, clicks and drops are on.
