@@ -31,6 +31,15 @@ ProbeStep next_probe_step(HangProbes& probes, std::uint64_t tab, platform::Insta
   return ProbeStep::ReportHung;
 }
 
+std::optional<platform::Instant> next_probe_due(const HangProbes& probes, std::uint64_t tab) {
+  const auto found = probes.probes.find(tab);
+  if (found == probes.probes.end()) return std::nullopt;
+  const HangProbe& probe = found->second;
+  if (probe.answered) return probe.sent + kAskEvery;
+  if (probe.reported) return std::nullopt;
+  return probe.sent + kHungAfter;
+}
+
 void probe_answered(HangProbes& probes, std::uint64_t tab) {
   if (const auto found = probes.probes.find(tab); found != probes.probes.end()) found->second.answered = true;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -31,6 +32,11 @@ enum class ProbeStep { Wait, Ask, ReportHung };
 // is a while old, report it hung once when its question has waited too
 // long, or wait. Asking and reporting are recorded as done.
 ProbeStep next_probe_step(HangProbes& probes, std::uint64_t tab, platform::Instant now);
+
+// When the watch next has something to do about the tab's page: ask it
+// again, or find it hung. None when it is waiting on nothing (its hang was
+// reported) or has not been asked yet.
+std::optional<platform::Instant> next_probe_due(const HangProbes& probes, std::uint64_t tab);
 
 // The tab's page showed a sign of life.
 void probe_answered(HangProbes& probes, std::uint64_t tab);

@@ -11,6 +11,7 @@
 #include "core/log/log.h"
 #include "core/tabs/store.h"
 #include "win/app/page_post.h"
+#include "win/app/tick_deadline.h"
 #include "win/content/view_ops.h"
 #include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
@@ -72,6 +73,9 @@ void on_unresponsive(App& app, uint64_t id) {
 
 void on_responsive(App& app, uint64_t id) {
   probe_answered(app.tasks.hangs, id);
+  // The window slept until the question would have gone unanswered; it is
+  // asked again sooner now.
+  if (const auto again = next_probe_due(app.tasks.hangs, id)) bring_deadline_forward(app, *again);
   tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
   if (!tab || !tab->unresponsive) return;
   tab->unresponsive = false;

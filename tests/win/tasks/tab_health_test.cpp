@@ -311,6 +311,33 @@ TEST_F(HangWatch, TheEnginesOwnJudgementMarksAndClearsAndAnEndedPageIsNotAsked) 
   EXPECT_EQ(asked(tab), 0u);
 }
 
+// The window sleeps between its passes: the watch says when it next has
+// something to do, and an answer brings the next question forward.
+TEST_F(HangWatch, TheWindowWakesWhenAPageIsNextToBeAskedOrFoundHung) {
+  const uint64_t tab = open("https://a.test/");
+  const Instant asked_at = desktop.now();
+  const auto next_due = [&] {
+    NextDue due(desktop.now(), desktop.now() + 1h);
+    offer_hang_watch_due(app, due);
+    return due.next();
+  };
+  watch();
+  EXPECT_EQ(next_due(), asked_at + 5s);  // unanswered: found hung then
+  app.win.deadline = asked_at + 5s;
+  desktop.advance(300ms);
+  answer(tab);
+  EXPECT_EQ(app.win.deadline, asked_at + 2s);  // answered: asked again then
+  EXPECT_EQ(next_due(), asked_at + 2s);
+
+  // Hung and reported, the page waits on nothing until it answers.
+  desktop.advance(1700ms);
+  watch();
+  desktop.advance(5s);
+  watch();
+  EXPECT_TRUE(this->tab(tab).unresponsive);
+  EXPECT_EQ(next_due(), desktop.now() + 1h);
+}
+
 TEST_F(HangWatch, NothingIsAskedUntilStartUpTurnsTheWatchOn) {
   app.tasks.hangs.watching = false;
   const uint64_t tab = open("https://a.test/");
