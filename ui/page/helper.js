@@ -1146,12 +1146,18 @@
     };
     let address = location.href;
     whenParsed(schedule);
-    setInterval(() => {
+    // The address moves without a new document: back and forward, a new
+    // fragment, and the page's own history calls, which raise no event in
+    // this world; the browser, which sees every move, calls the last hook.
+    const moved = () => {
       if (location.href === address) return;
       address = location.href;
       last = null;
       schedule();
-    }, 1000);
+    };
+    listen(window, 'popstate', moved);
+    listen(window, 'hashchange', moved);
+    window.__orvelAddressMoved = moved;
   })();
 
   // --- Media session and video-site features run in the page's own world

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "core/paths/paths.h"
@@ -19,6 +20,9 @@
 namespace orvel::platform::gtk {
 
 namespace {
+
+// The engine's own default is 30 s.
+constexpr double kMemoryPollSeconds = 120;
 
 std::string hex(const Uuid& id) {
   std::string out;
@@ -67,8 +71,19 @@ WebKitWebContext* GtkPlatform::context_for(ViewSpec::Store store, const Uuid& id
   auto it = contexts_.find(key);
   if (it != contexts_.end()) return it->second.get();
   const bool shared = store != ViewSpec::Profile && ui_store_;
-  auto* context = webkit_web_context_new_with_website_data_manager(
-      manager_for(shared ? context_key(ViewSpec::Profile, *ui_store_) : key));
+  // Each web process measures its own memory use on this clock, and the
+  // measurement walks the whole of the process's memory map: tens of
+  // milliseconds of processor time in every idle page, the chrome's
+  // included. Memory grows over minutes, not seconds; a slower clock only
+  // delays the engine's freeing of caches under pressure a little.
+  const std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)> pressure(
+      webkit_memory_pressure_settings_new(), webkit_memory_pressure_settings_free);
+  webkit_memory_pressure_settings_set_poll_interval(pressure.get(), kMemoryPollSeconds);
+  // The context keeps a copy of the settings.
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
+                                      manager_for(shared ? context_key(ViewSpec::Profile, *ui_store_) : key),
+                                      "memory-pressure-settings", pressure.get(), nullptr));
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
   // The browser speaks Vietnamese: so do the engine's own texts and media
   // controls, and sites are asked for Vietnamese first. Left alone, the

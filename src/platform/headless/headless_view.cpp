@@ -95,7 +95,8 @@ bool HeadlessView::set_muted(bool muted) {
 
 void HeadlessView::evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done) {
   record(world == ScriptWorld::Helper ? "evaluate_helper" : "evaluate", js);
-  if (!done) done = [](std::string) {};
+  // A script nobody waits on an answer from is not pending.
+  if (!done) return;
   auto it = answers_.find(js);
   if (it != answers_.end())
     done(it->second);

@@ -107,7 +107,8 @@ class HeadlessView final : public WebView {
   // An `orvel:` request through the view's handler; the answer, once given.
   std::shared_ptr<std::optional<SchemeResponse>> request(const std::string& method, const std::string& url,
                                                          Headers headers = {});
-  // Scripts answered at once; others wait for complete_pending().
+  // Scripts answered at once; others wait for complete_pending(), when
+  // something waits on their answer.
   void answer_script(const std::string& js, std::string json) { answers_[js] = std::move(json); }
   void complete_pending(const std::string& json);
   size_t pending_scripts() const { return pending_.size(); }

@@ -28,8 +28,11 @@ history::HistoryStore* open_history_store(App& app, std::string_view profile) {
   return &app.history_stores.emplace(std::string(profile), std::move(*opened)).first->second;
 }
 
-void step_history_flushes(App& app, bool begin) {
-  for (auto& [profile, store] : app.history_stores) (void)history::step_history_flush(store, begin, kFlushSlice);
+bool step_history_flushes(App& app, bool begin) {
+  bool under_way = false;
+  for (auto& [profile, store] : app.history_stores)
+    under_way = history::step_history_flush(store, begin, kFlushSlice) || under_way;
+  return under_way;
 }
 
 void flush_all_history(App& app) {

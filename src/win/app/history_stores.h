@@ -24,6 +24,7 @@ void flush_all_history(App& app);
 // The tick's flush: with `begin` a round starts on every store with
 // changes; each call takes the next slice of the rounds under way, a few
 // milliseconds of the main thread per store, the writing done on workers.
-void step_history_flushes(App& app, bool begin);
+// True while a round is under way in some store.
+bool step_history_flushes(App& app, bool begin);
 
 }  // namespace orvel::win

@@ -9,6 +9,7 @@
 #include "win/app/page_post.h"
 #include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/app/tick_deadline.h"
 #include "win/limits/view_cover.h"
 #include "win/side/side_views.h"
 
@@ -42,7 +43,9 @@ void leave_tab(App& app, uint64_t left, uint64_t shown) {
   TabView& view = it->second;
   if (app.settings.tab_previews && app.settings.thumbnails && !app.safe_mode && view.shown) {
     // Capturing the page for its preview waits for the thumbnails.
-    app.win.hide_at[left] = app.platform.now() + kHideLeftViewAfter;
+    const Instant at = app.platform.now() + kHideLeftViewAfter;
+    app.win.hide_at[left] = at;
+    bring_deadline_forward(app, at);
     return;
   }
   view.view->hide();

@@ -40,6 +40,7 @@ struct TickState {
   bool update_succeeded = false;  // in this run
 
   platform::Instant last_history_flush{};
+  bool history_flushing = false;  // a round has slices left
 
   std::set<uint32_t> counters_changed;              // windows whose privacy counters went up
   std::map<uint32_t, platform::Instant> last_push;  // by window: the last UI snapshot sent

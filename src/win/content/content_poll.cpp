@@ -54,6 +54,7 @@ void poll_one(PolledView& entry, const ContentRegistry& registry, platform::Inst
   if (!url.empty() && url != entry.last_url) {
     entry.last_url = url;
     post(entry, AppEvent::SourceChanged{.url = url, .tab = id});
+    view.evaluate(std::string(kAddressMovedScript), platform::ScriptWorld::Helper);
   }
   align_view_rules(entry, shared, rules_address(entry, url, loading, now));
   if (can_back != entry.can_back || can_forward != entry.can_forward) {

@@ -22,6 +22,10 @@ inline constexpr std::string_view kFindCountScript =
     "(()=>{const t=((document.body&&document.body.innerText)||'').toLowerCase();const q={};let n=0,i=0;while(q&&(i="
     "t.indexOf(q,i))!==-1){n++;i+=q.length;if(n>=1000)break}return n})()";
 
+// Tells the page helper the view's address moved, so that what it knows
+// of the page (whether it reads as an article) is worked out again.
+inline constexpr std::string_view kAddressMovedScript = "window.__orvelAddressMoved&&window.__orvelAddressMoved()";
+
 // The icon a loaded page declares, as one absolute address: the link
 // elements whose rel holds the word "icon" or is "apple-touch-icon", less
 // SVG ones, the one whose declared size is nearest 32 (none counts as 16;

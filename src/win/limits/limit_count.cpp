@@ -75,6 +75,11 @@ void charge(App& app, uint64_t seconds) {
 
 }  // namespace
 
+void offer_limit_count_due(const App& app, NextDue& due) {
+  if (app.settings.time_limits_on && !app.settings.time_limits.empty())
+    due.at(app.usage_tracker.last_count + kCountEvery);
+}
+
 void count_limit_time(App& app) {
   UsageTracker& tracker = app.usage_tracker;
   const Instant now = app.platform.now();

@@ -115,12 +115,12 @@ void BrowserLoop::Upkeep::finish_overview_open(App& app) {
   win::finish_overview_open(app);
 }
 
-void BrowserLoop::Upkeep::flush_history(App& app) {
-  step_history_flushes(app, true);
+bool BrowserLoop::Upkeep::flush_history(App& app) {
+  return step_history_flushes(app, true);
 }
 
-void BrowserLoop::Upkeep::continue_history_flush(App& app) {
-  step_history_flushes(app, false);
+bool BrowserLoop::Upkeep::continue_history_flush(App& app) {
+  return step_history_flushes(app, false);
 }
 
 void BrowserLoop::Upkeep::move_side_views_to_window(App& app) {

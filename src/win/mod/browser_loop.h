@@ -41,8 +41,8 @@ class BrowserLoop final : public LoopServices {
     void check_update(App& app, bool manual) override;
     void drop_dragged_window(App& app, uint32_t window) override;
     void finish_overview_open(App& app) override;
-    void flush_history(App& app) override;
-    void continue_history_flush(App& app) override;
+    bool flush_history(App& app) override;
+    bool continue_history_flush(App& app) override;
     void move_side_views_to_window(App& app) override;
     void open_side_app(App& app, std::string_view id) override;
     void sync_side_view_visibility(App& app) override;

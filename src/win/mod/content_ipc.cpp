@@ -23,7 +23,7 @@ ContentRoute route_content_ipc(const AppEvent::ContentIpc& event) {
 }
 
 void on_content_ipc(App& app, AppEvent::ContentIpc event, const CommandRunner& run_command) {
-  on_responsive(app, event.tab);
+  on_page_life(app, event.tab);
   ContentRoute route = route_content_ipc(event);
   // A message can be large (the new-tab page sends a picture of its own):
   // its text goes once it is read, before what it asks for runs.

@@ -94,7 +94,7 @@ void on_source_changed(App& app, AppEvent::SourceChanged event) {
 }
 
 void on_nav_completed(App& app, AppEvent::NavCompleted event) {
-  on_responsive(app, event.tab);
+  on_page_life(app, event.tab);
   if (tabs::Tab* tab = find_tab(app, event.tab)) {
     tab->loading = false;
     // A load that never completed is no visit, and its page is the

@@ -17,6 +17,13 @@ constexpr milliseconds kPushEvery{300};
 
 }  // namespace
 
+void offer_downloads_due(App& app, TickDownloads& downloads, NextDue& due) {
+  if (downloads.downloads_in_flight(app)) due.at(due.now() + kPollEvery);
+  if (app.tick.downloads_changed) due.at(due.now() + kPushEvery);
+  if (app.downloads_save.need_save && app.downloads_save.saved_at)
+    due.at(*app.downloads_save.saved_at + downloads::kSaveEvery);
+}
+
 void poll_downloads(App& app, TickDownloads& downloads) {
   const Instant now = app.platform.now();
   TickState& tick = app.tick;

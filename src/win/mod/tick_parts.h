@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "win/app/app.h"
+#include "win/app/tick_deadline.h"
 #include "win/mod/tick_services.h"
 
 namespace orvel::win {
@@ -19,6 +20,9 @@ void report_busy(const App& app, Instant since, std::string_view label);
 
 // Global duties.
 void poll_downloads(App& app, TickDownloads& downloads);
+// When the download duties (the poll, the pages' refresh, the list's
+// save) next fall due.
+void offer_downloads_due(App& app, TickDownloads& downloads, NextDue& due);
 
 // The active window's own duties, once its deadline has come; they end by
 // setting the next deadline.
@@ -30,6 +34,9 @@ void run_upkeep(App& app, TickUpkeep& upkeep);
 void run_capture_duties(App& app, TickUpkeep& upkeep);
 void hide_due_views(App& app);
 void sleep_idle_tabs(App& app);
+// When the duties of the two groups above next fall due.
+void offer_upkeep_due(const App& app, NextDue& due);
+void offer_views_due(const App& app, NextDue& due);
 
 // On every call, for every window.
 void check_context_menu(App& app);

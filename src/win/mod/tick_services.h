@@ -54,9 +54,10 @@ class TickUpkeep {
   virtual bool watchdog_names_tabs(const App&) { return false; }
   virtual void publish_watchdog_state(App&) {}
   // A flush round of every history store opened in this run; between
-  // rounds, the next slice of a flush under way.
-  virtual void flush_history(App&) {}
-  virtual void continue_history_flush(App&) {}
+  // rounds, the next slice of a flush under way. Both say whether a round
+  // is still under way.
+  virtual bool flush_history(App&) { return false; }
+  virtual bool continue_history_flush(App&) { return false; }
   // The side panel, brought into the active window with its apps loaded.
   virtual void move_side_views_to_window(App&) {}
   virtual void open_side_app(App&, std::string_view /*id*/) {}

@@ -18,6 +18,8 @@ constexpr seconds kStopAfter{2};
 constexpr seconds kWatchdogStale{90};
 constexpr seconds kFlushEvery{20};
 constexpr seconds kSidePreloadAfter{4};
+// A history round under way takes its next slice this soon.
+constexpr std::chrono::milliseconds kFlushSliceEvery{500};
 
 // A stop asked for a while ago, still unanswered by a measurement, is
 // carried out where the tab now lives and leaves the queue; a tab that is
@@ -44,11 +46,11 @@ void refresh_watchdog_record(App& app, TickUpkeep& upkeep, Instant now) {
 
 void flush_history(App& app, TickUpkeep& upkeep, Instant now) {
   if (now - app.tick.last_history_flush <= kFlushEvery) {
-    upkeep.continue_history_flush(app);
+    app.tick.history_flushing = upkeep.continue_history_flush(app);
     return;
   }
   app.tick.last_history_flush = now;
-  upkeep.flush_history(app);
+  app.tick.history_flushing = upkeep.flush_history(app);
 }
 
 // The side panel's apps load once, a little after the start, in the
@@ -70,6 +72,14 @@ void preload_side_panel(App& app, TickUpkeep& upkeep, Instant now) {
 }
 
 }  // namespace
+
+void offer_upkeep_due(const App& app, NextDue& due) {
+  for (const auto& [tab, stop] : app.tasks.queued_stops) due.after(stop.queued, kStopAfter);
+  if (app.tasks.measured_at) due.after(*app.tasks.measured_at, kWatchdogStale);
+  due.after(app.tick.last_history_flush, kFlushEvery);
+  if (app.tick.history_flushing) due.at(due.now() + kFlushSliceEvery);
+  if (!app.tick.side_preload_done) due.after(app.tick.started, kSidePreloadAfter);
+}
 
 void run_upkeep(App& app, TickUpkeep& upkeep) {
   stop_queued_tabs(app, upkeep, app.platform.now());

@@ -49,6 +49,16 @@ std::vector<uint64_t> take_due(std::map<uint64_t, Instant>& due_at, Instant now)
 
 }  // namespace
 
+void offer_views_due(const App& app, NextDue& due) {
+  if (app.settings.sleeping_tabs) due.after(app.win.sleep_checked_at, kSleepPassEvery);
+  const auto active = app.win.tabs.active;
+  if (!active || app.win.overview_open || !ambient_captures(app)) return;
+  const tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, *active);
+  if (!tab || !tab->audible || tab->sleeping) return;
+  const auto last = app.win.last_capture.find(*active);
+  due.at(last == app.win.last_capture.end() ? due.now() : last->second + kAmbientRecapture);
+}
+
 void run_capture_duties(App& app, TickUpkeep& upkeep) {
   const Instant now = app.platform.now();
   const auto active = app.win.tabs.active;

@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <chrono>
 
 #include "core/filters/privacy_stats.h"
@@ -14,6 +13,7 @@
 #include "win/app/popup_state.h"
 #include "win/app/session_save.h"
 #include "win/app/tick_deadline.h"
+#include "win/limits/limit_count.h"
 #include "win/mod/tick_parts.h"
 #include "win/sys/native.h"
 #include "win/tasks/hang_watch.h"
@@ -28,8 +28,8 @@ using std::chrono::seconds;
 constexpr seconds kUncleanResetAfter{60};
 constexpr seconds kSaveEvery{10};
 constexpr milliseconds kBusyDeadline{120};
-constexpr milliseconds kIdleDeadline{500};
-constexpr milliseconds kDownloadDeadline{400};
+// The longest a window sleeps when no duty of its falls due sooner.
+constexpr seconds kIdleDeadline{10};
 constexpr milliseconds kPeekFocusCheck{150};
 constexpr milliseconds kContextMenuDeadline{50};
 constexpr milliseconds kContextMenuGrace{250};
@@ -97,17 +97,26 @@ void save_due(App& app, Instant now) {
   (void)filters::save_privacy_stats(paths::data_dir() / "stats.json", app.stats);
 }
 
+// The window sleeps until the first of its duties falls due: an idle
+// browser does not wake for nothing.
 void set_next_deadline(App& app, TickDownloads& downloads) {
   const Instant now = app.platform.now();
   const WindowRecord& w = app.win;
   const bool moving = !w.capture_due.empty() || !w.hide_at.empty() || w.overview_due || w.window_timer;
-  Instant next = now + (moving ? kBusyDeadline : kIdleDeadline);
+  NextDue due(now, now + (moving ? kBusyDeadline : kIdleDeadline));
   // The focus check comes when it was armed for, not up to a busy interval later.
-  if (w.window_timer) next = std::min(next, *w.window_timer);
-  if (w.popup_hide_at) next = std::min(next, *w.popup_hide_at);
-  if (app.risk_deadline) next = std::min(next, *app.risk_deadline);
-  if (downloads.downloads_in_flight(app)) next = std::min(next, now + kDownloadDeadline);
-  app.win.deadline = next;
+  due.at(w.window_timer);
+  due.at(w.popup_hide_at);
+  due.at(app.risk_deadline);
+  if (!app.tick.unclean_reset_done) due.after(app.tick.started, kUncleanResetAfter);
+  if (!app.tick.update_running) due.at(app.update_due);
+  due.after(app.save_checked_at, kSaveEvery);
+  offer_upkeep_due(app, due);
+  offer_views_due(app, due);
+  offer_hang_watch_due(app, due);
+  offer_downloads_due(app, downloads, due);
+  offer_limit_count_due(app, due);
+  app.win.deadline = due.next();
 }
 
 bool contains(const platform::RectPx& r, platform::PointPx p) {

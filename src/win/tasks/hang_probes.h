@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -23,14 +24,28 @@ struct HangProbe {
 struct HangProbes {
   bool watching = false;                      // start-up turns the watch on
   std::map<std::uint64_t, HangProbe> probes;  // per tab id
+  // Per tab id: the last sign of life of the page's own (a message, a
+  // finished load, an answer after a hang).
+  std::map<std::uint64_t, platform::Instant> lively;
 };
 
 enum class ProbeStep { Wait, Ask, ReportHung };
 
 // What to do about the tab's page now: ask it again once its last answer
-// is a while old, report it hung once when its question has waited too
-// long, or wait. Asking and reporting are recorded as done.
+// is a while old (2 s while the page shows signs of life of its own, 30 s
+// once it has been quiet for 30 s: a page doing nothing has nothing to
+// hang on, and touching it brings the engine's own check and the page's
+// messages), report it hung once when its question has waited too long,
+// or wait. Asking and reporting are recorded as done.
 ProbeStep next_probe_step(HangProbes& probes, std::uint64_t tab, platform::Instant now);
+
+// When the watch next has something to do about the tab's page: ask it
+// again, or find it hung. None when it is waiting on nothing (its hang was
+// reported) or has not been asked yet.
+std::optional<platform::Instant> next_probe_due(const HangProbes& probes, std::uint64_t tab);
+
+// The tab's page showed a sign of life of its own at `now`.
+void page_showed_life(HangProbes& probes, std::uint64_t tab, platform::Instant now);
 
 // The tab's page showed a sign of life.
 void probe_answered(HangProbes& probes, std::uint64_t tab);

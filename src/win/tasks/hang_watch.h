@@ -7,9 +7,12 @@
 // only once start-up has turned the watch on. Main thread only.
 
 #include "win/app/app.h"
+#include "win/app/tick_deadline.h"
 
 namespace orvel::win {
 
 void watch_page_hangs(App& app);
+// When the watch next has something to do in the current window.
+void offer_hang_watch_due(const App& app, NextDue& due);
 
 }  // namespace orvel::win

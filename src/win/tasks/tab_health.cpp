@@ -11,6 +11,7 @@
 #include "core/log/log.h"
 #include "core/tabs/store.h"
 #include "win/app/page_post.h"
+#include "win/app/tick_deadline.h"
 #include "win/content/view_ops.h"
 #include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
@@ -73,11 +74,21 @@ void on_unresponsive(App& app, uint64_t id) {
 void on_responsive(App& app, uint64_t id) {
   probe_answered(app.tasks.hangs, id);
   tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
+  // A page back from a hang is watched closely for a while.
+  if (tab && tab->unresponsive) page_showed_life(app.tasks.hangs, id, app.platform.now());
+  // The window slept until the question would have gone unanswered; it is
+  // asked again sooner now.
+  if (const auto again = next_probe_due(app.tasks.hangs, id)) bring_deadline_forward(app, *again);
   if (!tab || !tab->unresponsive) return;
   tab->unresponsive = false;
   log::info(kTarget, fmt::format("tab {} đã phản hồi trở lại", id));
   app.win.state_dirty = true;
   push_tasks(app);
+}
+
+void on_page_life(App& app, uint64_t id) {
+  page_showed_life(app.tasks.hangs, id, app.platform.now());
+  on_responsive(app, id);
 }
 
 void on_watchdog_acted(App& app, uint32_t pid) {

@@ -18,6 +18,9 @@ void on_crashed(App& app, uint64_t tab);
 void on_unresponsive(App& app, uint64_t tab);
 // The tab's page answered (a probe, a message of its own, a finished load).
 void on_responsive(App& app, uint64_t tab);
+// The tab's page did something of its own (a message, a finished load): it
+// answers, and is watched closely for a while.
+void on_page_life(App& app, uint64_t tab);
 // A page process was ended because the window stopped answering: the
 // crash of its tabs that follows is expected and reloads nothing.
 void on_watchdog_acted(App& app, uint32_t pid);

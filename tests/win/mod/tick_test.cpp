@@ -35,15 +35,20 @@ class FakeTickServices final : public TickServices {
   bool in_flight = false;
   std::function<void()> on_flush;
   std::vector<std::string> history_calls;
+  bool flushing = false;  // what the history flush says of its round
 
   void close_window(App& app) override { calls.push_back(fmt::format("close_window {}", app.win.id)); }
   bool downloads_in_flight(const App&) override { return in_flight; }
 
-  void flush_history(App&) override {
+  bool flush_history(App&) override {
     if (on_flush) on_flush();
     history_calls.push_back("flush_history");
+    return flushing;
   }
-  void continue_history_flush(App&) override { history_calls.push_back("continue_history_flush"); }
+  bool continue_history_flush(App&) override {
+    history_calls.push_back("continue_history_flush");
+    return flushing;
+  }
   void capture_page(App&, uint64_t tab) override { calls.push_back(fmt::format("capture_page {}", tab)); }
   void drop_dragged_window(App&, uint32_t window) override { calls.push_back(fmt::format("drop {}", window)); }
 };
@@ -92,8 +97,9 @@ TEST_F(Tick, TheNextDeadlineFollowsWhatIsPending) {
     std::function<void(App&, FakeTickServices&, Instant)> setup;
     int64_t ms;
   };
+  const uint64_t page_tab = open_with_view("https://a.test/");
   const Case cases[] = {
-      {"idle", [](App&, FakeTickServices&, Instant) {}, 500},
+      {"idle: nothing falls due for ten seconds", [](App&, FakeTickServices&, Instant) {}, 10'000},
       {"capture pending", [](App& a, FakeTickServices&, Instant now) { a.win.capture_due[99] = now + 1s; }, 120},
       {"view to hide", [](App& a, FakeTickServices&, Instant now) { a.win.hide_at[99] = now + 1s; }, 120},
       {"overview timer", [](App& a, FakeTickServices&, Instant now) { a.win.overview_due = now + 1s; }, 120},
@@ -107,20 +113,53 @@ TEST_F(Tick, TheNextDeadlineFollowsWhatIsPending) {
        120},
       {"popup fading", [](App& a, FakeTickServices&, Instant now) { a.win.popup_hide_at = now + 80ms; }, 80},
       {"run-state mark", [](App& a, FakeTickServices&, Instant now) { a.risk_deadline = now + 200ms; }, 200},
+      {"the side panel's preload",
+       [](App& a, FakeTickServices&, Instant now) {
+         a.tick.side_preload_done = false;
+         a.tick.started = now - 1s;
+       },
+       3001},
+      {"a stop queued a second ago",
+       [](App& a, FakeTickServices&, Instant now) { a.tasks.queued_stops[7] = {.queued = now - 1s}; }, 1001},
+      {"a history round under way", [](App&, FakeTickServices& s, Instant) { s.flushing = true; }, 500},
+      {"the next history round", [](App& a, FakeTickServices&, Instant now) { a.tick.last_history_flush = now - 15s; },
+       5001},
+      {"a page asked: found hung five seconds on unless it answers",
+       [](App& a, FakeTickServices&, Instant) { a.tasks.hangs.watching = true; }, 5000},
+      {"time limits on",
+       [](App& a, FakeTickServices&, Instant) { a.settings.time_limits = {{.host = "a.test", .minutes = 5}}; }, 1000},
+      {"the downloads pages behind the list",
+       [](App& a, FakeTickServices&, Instant) { a.tick.downloads_changed = true; }, 300},
+      {"the download list to save",
+       [](App& a, FakeTickServices&, Instant now) {
+         a.downloads_save.need_save = true;
+         a.downloads_save.saved_at = now - 1s;
+       },
+       2000},
+      {"the next save", [](App& a, FakeTickServices&, Instant now) { a.save_checked_at = now - 9s; }, 1001},
   };
   for (const Case& c : cases) {
+    const Instant now = desktop.now();
     app.win.capture_due.clear();
     app.win.hide_at.clear();
     app.win.overview_due.reset();
     app.win.window_timer.reset();
     app.win.popup_hide_at.reset();
     app.risk_deadline.reset();
-    services.in_flight = false;
-    c.setup(app, services, desktop.now());
+    app.tick.side_preload_done = app.tick.unclean_reset_done = true;
+    app.tick.last_history_flush = app.save_checked_at = app.win.sleep_checked_at = now;
+    app.tick.downloads_changed = false;
+    app.tasks.queued_stops.clear();
+    app.tasks.hangs = {};
+    app.settings.time_limits.clear();
+    app.downloads_save = {};
+    services.in_flight = services.flushing = false;
+    c.setup(app, services, now);
     run_due();
     EXPECT_EQ(deadline_ms(), c.ms) << c.name;
     desktop.advance(1s);
   }
+  (void)page_tab;
 }
 
 TEST_F(Tick, AWindowNotDueRunsOnlyTheChecksOfEveryPass) {
@@ -133,7 +172,8 @@ TEST_F(Tick, AWindowNotDueRunsOnlyTheChecksOfEveryPass) {
   desktop.advance(20ms);
   run();
   EXPECT_TRUE(app.win.capture_due.empty());
-  EXPECT_EQ(deadline_ms(), 500);
+  // Back to sleeping until the next duty: the side panel's preload.
+  EXPECT_EQ(app.win.deadline, app.tick.started + 4001ms);
 }
 
 TEST_F(Tick, DueCapturesAreTakenOfTheActiveTabOnly) {

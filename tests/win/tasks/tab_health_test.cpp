@@ -226,6 +226,8 @@ class HangWatch : public TabHealth {
     settle();
   }
   size_t asked(uint64_t tab) const { return view_of(tab)->pending_scripts(); }
+  // The page of `tab` did something of its own just now.
+  void lively(uint64_t tab) { page_showed_life(app.tasks.hangs, tab, desktop.now()); }
   static std::string hung(uint64_t tab) { return "tab " + std::to_string(tab) + " không phản hồi"; }
   static std::string back(uint64_t tab) { return "tab " + std::to_string(tab) + " đã phản hồi trở lại"; }
 };
@@ -237,6 +239,8 @@ TEST_F(HangWatch, APageLeavingAQuestionFiveSecondsUnansweredIsHungUntilItAnswers
   tabs::tab_by_id(app.win.tabs, crashed)->crashed = true;
   const uint64_t background = open("https://b.test/");
   const uint64_t front = open("https://a.test/");
+  lively(background);
+  lively(front);
 
   watch();
   EXPECT_EQ(asked(front), 1u);
@@ -309,6 +313,72 @@ TEST_F(HangWatch, TheEnginesOwnJudgementMarksAndClearsAndAnEndedPageIsNotAsked) 
   watch();
   EXPECT_FALSE(this->tab(tab).unresponsive);
   EXPECT_EQ(asked(tab), 0u);
+}
+
+// The window sleeps between its passes: the watch says when it next has
+// something to do, and an answer brings the next question forward.
+TEST_F(HangWatch, TheWindowWakesWhenAPageIsNextToBeAskedOrFoundHung) {
+  const uint64_t tab = open("https://a.test/");
+  lively(tab);
+  const Instant asked_at = desktop.now();
+  const auto next_due = [&] {
+    NextDue due(desktop.now(), desktop.now() + 1h);
+    offer_hang_watch_due(app, due);
+    return due.next();
+  };
+  watch();
+  EXPECT_EQ(next_due(), asked_at + 5s);  // unanswered: found hung then
+  app.win.deadline = asked_at + 5s;
+  desktop.advance(300ms);
+  answer(tab);
+  EXPECT_EQ(app.win.deadline, asked_at + 2s);  // answered: asked again then
+  EXPECT_EQ(next_due(), asked_at + 2s);
+
+  // Hung and reported, the page waits on nothing until it answers.
+  desktop.advance(1700ms);
+  watch();
+  desktop.advance(5s);
+  watch();
+  EXPECT_TRUE(this->tab(tab).unresponsive);
+  EXPECT_EQ(next_due(), desktop.now() + 1h);
+}
+
+// A page that has done nothing of its own for thirty seconds is asked every
+// thirty seconds; a message or a load of its own brings the questions back
+// to every two seconds, and so does its answer after a hang.
+TEST_F(HangWatch, AQuietPageIsAskedLessOftenUntilItShowsLifeAgain) {
+  const uint64_t tab = open("https://a.test/");
+  lively(tab);
+  const auto asked_after = [&](std::chrono::milliseconds wait) {
+    desktop.advance(wait);
+    watch();
+    const size_t n = asked(tab);
+    answer(tab);
+    return n;
+  };
+  EXPECT_EQ(asked_after(0ms), 1u);
+  // Lively: every 2 s, for 30 s after its sign of life.
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(asked_after(2s), 1u) << i;
+  EXPECT_EQ(asked_after(2s), 0u);  // quiet now: 30 s since its sign of life
+  EXPECT_EQ(asked_after(25s), 0u);
+  EXPECT_EQ(asked_after(3s), 1u);  // 30 s after its last question
+  EXPECT_EQ(asked_after(2s), 0u);
+
+  // A message of its own: asked again 2 s after the last question.
+  view_of(tab)->page_message(R"({"t":"dismiss"})", true);
+  settle();
+  EXPECT_EQ(asked_after(0ms), 1u);
+  EXPECT_EQ(asked_after(2s), 1u);
+
+  // A hang that ends: watched closely again.
+  desktop.advance(30s);
+  watch();
+  desktop.advance(5s);
+  watch();
+  EXPECT_TRUE(this->tab(tab).unresponsive);
+  answer(tab);
+  EXPECT_FALSE(this->tab(tab).unresponsive);
+  EXPECT_EQ(asked_after(2s), 1u);
 }
 
 TEST_F(HangWatch, NothingIsAskedUntilStartUpTurnsTheWatchOn) {
