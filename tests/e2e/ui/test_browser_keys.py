@@ -222,9 +222,14 @@ class QuitKey(unittest.TestCase):
         self.addCleanup(shutil.rmtree, data_dir, True)
         env = offline(dict(os.environ, ORVEL_DATA_DIR=data_dir,
                    DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(data_dir, "no-bus")))
-        browser = subprocess.Popen([binary()], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        errors = open(os.path.join(data_dir, "stderr.txt"), "w+b")
+        self.addCleanup(errors.close)
+        browser = subprocess.Popen([binary()], env=env, stdout=subprocess.DEVNULL, stderr=errors)
         self.addCleanup(lambda: browser.poll() is None and browser.kill())
-        window = browser_window(timeout=60)
+        try:
+            window = browser_window(timeout=60)
+        except AssertionError as missing:
+            raise AssertionError(f"{missing}; {self.what_it_did(browser, data_dir, errors)}") from None
         # The chrome page tells the browser it is up once it has drawn.
         wait_until(lambda: os.path.exists(os.path.join(data_dir, "run-state.json")), timeout=30, what="the run state")
         focus(window)
@@ -233,6 +238,20 @@ class QuitKey(unittest.TestCase):
         with open(os.path.join(data_dir, "run-state.json"), encoding="utf-8") as f:
             self.assertFalse(json.load(f)["running"])
         self.assertFalse(windows())
+
+    @staticmethod
+    def what_it_did(browser, data_dir, errors):
+        """The browser's state, its log's end and its errors' end, for a
+        start that showed no window."""
+        errors.flush()
+        errors.seek(0)
+        try:
+            with open(os.path.join(data_dir, "Logs", "orvel.log"), encoding="utf-8", errors="replace") as f:
+                log = f.read()[-3000:]
+        except OSError:
+            log = "(no log)"
+        return (f"exit status {browser.poll()}; log: {log}; "
+                f"errors: {errors.read()[-3000:].decode('utf-8', 'replace')}")
 
 
 if __name__ == "__main__":
