@@ -25,15 +25,16 @@ std::string take_error(GError* error) {
   return text;
 }
 
-// Completes an operation that gives a list (compile, look up).
-template <WebKitUserContentFilter* (*Finish)(WebKitUserContentFilterStore*, GAsyncResult*, GError**)>
+// Completes an operation that gives a list: a compile, or a look-up.
+template <WebKitUserContentFilter* (*Finish)(WebKitUserContentFilterStore*, GAsyncResult*, GError**), bool Compiled>
 void on_list(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Op<RuleStore::Done>> held(static_cast<Op<RuleStore::Done>*>(data));
   GError* error = nullptr;
   WebKitUserContentFilter* filter = Finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
   // A compile leaves its working memory freed in the engine's worker heap;
-  // handing that back keeps the next list's compile from adding to it.
-  malloc_trim(0);
+  // handing that back keeps the next list's compile from adding to it. A
+  // look-up, on the start's road, has nothing to give back.
+  if constexpr (Compiled) malloc_trim(0);
   if (!filter) return guarded("rule list", [&] { held->done(nullptr, take_error(error)); });
   auto list = std::make_shared<RuleListImpl>(filter);
   guarded("rule list", [&] { held->done(list, ""); });
@@ -47,14 +48,14 @@ RuleStoreImpl::RuleStoreImpl(const std::string& folder)
 void RuleStoreImpl::compile(const std::string& id, const std::string& json, Done done) {
   GBytes* bytes = g_bytes_new(json.data(), json.size());
   webkit_user_content_filter_store_save(store_.get(), id.c_str(), bytes, nullptr,
-                                        on_list<webkit_user_content_filter_store_save_finish>,
+                                        on_list<webkit_user_content_filter_store_save_finish, true>,
                                         op(store_, std::move(done)));
   g_bytes_unref(bytes);
 }
 
 void RuleStoreImpl::lookup(const std::string& id, Done done) {
   webkit_user_content_filter_store_load(store_.get(), id.c_str(), nullptr,
-                                        on_list<webkit_user_content_filter_store_load_finish>,
+                                        on_list<webkit_user_content_filter_store_load_finish, false>,
                                         op(store_, std::move(done)));
 }
 
