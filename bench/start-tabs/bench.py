@@ -24,7 +24,11 @@ find the compiled rules cached.
 
 Idle processor time: Orvel, GNOME Web and surf each open one page at the
 same time, and once all have loaded and settled, the processor time of each
-process tree over the same 60 s is read, as a percentage of one core.
+process tree over the same 60 s is read, as a percentage of one core. Each
+browser runs in a control group of its own where the machine allows one
+(as root), whose exact counter includes the threads that ended; elsewhere
+the clock ticks of its live processes are read, which round each process
+to 10 ms (see cpu_time.py). The meter used is printed.
 
 At the end every ratio (Orvel ÷ peer, below 1: Orvel is ahead) is printed
 beside its target.
@@ -38,8 +42,9 @@ form's magic as it is, and the bench's bus has no keyring, so the browser
 has no key to seal the saves of the run with). Once the active tab's page
 has sent its beacon and 10 s have passed, the processor time of the chrome
 page's web process (the browser's first web process: the chrome page is
-the first page the browser loads) and of the whole tree over the same 60 s
-is read, as a percentage of one core. The tab counts take turns run by
+the first page the browser loads; its threads read every 20 ms) and of the
+whole tree (its control group, as above) over the same 60 s is read, as a
+percentage of one core. The tab counts take turns run by
 run; the medians at 100 and 300 tabs are printed as ratios to the 1-tab
 figure, against the target: no more than with 1 tab.
 
@@ -71,6 +76,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "xdisplay"))
 
 from xdisplay import Display  # noqa: E402
+from cpu_time import Group, ProcessClock  # noqa: E402
 
 TAB_COUNTS = (1, 10)
 # The sessions of the sleeping-tabs runs: the baseline of one tab first.
@@ -370,9 +376,12 @@ class Session:
     """One browser started on the local pages, with a home and data folder
     of its own removed at the end."""
 
-    def __init__(self, browser, urls):
+    def __init__(self, browser, urls, metered=False):
+        """`metered`: the browser runs in a control group of its own
+        (`group.path` stays None where none can be made)."""
         self.browser = browser
         self.work = tempfile.mkdtemp(prefix="orvel-bench-")
+        self.group = Group(os.path.basename(self.work)) if metered else None
         data = os.path.join(self.work, "data")
         if browser.profile:
             shutil.copytree(browser.profile, data, copy_function=shutil.copy2, ignore=shutil.ignore_patterns("*.sock"))
@@ -391,8 +400,14 @@ class Session:
         self.sampler, self.pid = Sampler(browser.program), None
         self.start = time.monotonic()
         self.process = subprocess.Popen(
-            ["dbus-run-session", "--config-file=" + bus_config, "--"] + browser.argv + urls, env=env,
+            ["dbus-run-session", "--config-file=" + bus_config, "--"] + self.wrap(browser.argv + urls), env=env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def wrap(self, argv):
+        return self.group.wrap(argv) if self.group else argv
+
+    def exact(self):
+        return bool(self.group and self.group.path)
 
     def sample(self):
         self.pid = self.pid or self.browser.find(self.process.pid)
@@ -411,6 +426,8 @@ class Session:
         self.sampler.seen.update(self.pids())
         stop(self.process)
         wait_gone(self.sampler.seen)
+        if self.group:
+            self.group.remove()
         if keep:
             shutil.move(self.data, keep)
         shutil.rmtree(self.work, ignore_errors=True)
@@ -460,15 +477,32 @@ def one_run(browser, server, count, keep=None, until_logged=None):
             session.sampler.breakdown())
 
 
+class TreeClock:
+    """The processor seconds of a session's whole tree: its control group's
+    exact counter, or the ticks of the processes alive at each reading."""
+
+    def __init__(self, session):
+        self.session = session
+
+    def read(self):
+        if self.session.exact():
+            return self.session.group.seconds()
+        return cpu_ticks(self.session.pids()) / os.sysconf("SC_CLK_TCK")
+
+
+def meter_name(sessions):
+    return "control groups" if all(s.exact() for s in sessions) else "clock ticks of the live processes"
+
+
 def idle_run(browsers, server, seconds):
     """Every browser opens one page at the same time; once all have loaded
     and settled, the processor time of each tree over the same `seconds`,
-    in percent of one core."""
+    in percent of one core; and the meter it was read with."""
     sessions = []
     server.reset(0)
     try:
         for n, browser in enumerate(browsers):
-            sessions.append(Session(browser, server.add(1, "i%d-" % n)))
+            sessions.append(Session(browser, server.add(1, "i%d-" % n), metered=True))
         deadline = time.monotonic() + 90
         while not server.all_in.wait(0.5):
             for session in sessions:
@@ -478,13 +512,14 @@ def idle_run(browsers, server, seconds):
         for session in sessions:
             session.pid = session.pid or session.browser.find(session.process.pid)
         time.sleep(10)  # the start-up work that follows a load
-        before = [cpu_ticks(s.pids()) for s in sessions]
+        clocks = [TreeClock(s) for s in sessions]
+        before = [clock.read() for clock in clocks]
         began = time.monotonic()
         time.sleep(seconds)
-        after = [cpu_ticks(s.pids()) for s in sessions]
+        after = [clock.read() for clock in clocks]
         spent = time.monotonic() - began
-        tick = os.sysconf("SC_CLK_TCK")
-        return {s.browser.name: 100.0 * (a - b) / tick / spent for s, a, b in zip(sessions, after, before)}
+        return ({s.browser.name: 100.0 * (a - b) / spent for s, a, b in zip(sessions, after, before)},
+                meter_name(sessions))
     finally:
         for session in sessions:
             session.close()
@@ -522,7 +557,7 @@ def sleeping_run(binary, display, server, profile, tag, seconds):
     browser = Browser("Orvel", [binary], profile=profile)
     browser.display = display
     server.reset(1, tag)  # the active tab's page, the only one loaded
-    session = Session(browser, [])
+    session = Session(browser, [], metered=True)
     try:
         deadline = time.monotonic() + 120
         while not server.all_in.wait(0.5):
@@ -534,14 +569,15 @@ def sleeping_run(binary, display, server, profile, tag, seconds):
         chrome = chrome_page_process(session)
         if not chrome:
             raise RuntimeError("no web process of the chrome page")
-        pids = session.pids()
-        before = cpu_ticks([chrome]), cpu_ticks(pids)
+        chrome_clock, tree = ProcessClock(chrome), TreeClock(session)
+        chrome_clock.start()
+        before = tree.read()
         began = time.monotonic()
         time.sleep(seconds)
-        after = cpu_ticks([chrome]), cpu_ticks(session.pids())
+        after = tree.read()
+        chrome_seconds = chrome_clock.stop()
         spent = time.monotonic() - began
-        tick = os.sysconf("SC_CLK_TCK")
-        return tuple(100.0 * (a - b) / tick / spent for a, b in zip(after, before))
+        return 100.0 * chrome_seconds / spent, 100.0 * (after - before) / spent, meter_name([session])
     finally:
         session.close()
 
@@ -564,14 +600,14 @@ def sleeping_tabs(binary, server, runs, seconds, version):
                     failures[count] += 1
                     print("sleeping tabs, %d tab(s), run %d: failed: %s" % (count, round_, error), flush=True)
                     continue
-                figures[count].append(result)
-                print("sleeping tabs, %d tab(s), run %d, %d s: chrome page %.2f %%, whole tree %.2f %%"
+                figures[count].append(result[:2])
+                print("sleeping tabs, %d tab(s), run %d, %d s: chrome page %.3f %%, whole tree %.3f %% (%s)"
                       % ((count, round_, seconds) + result), flush=True)
         medians = {count: tuple(statistics.median(r[i] for r in runs_) for i in range(2))
                    for count, runs_ in figures.items() if runs_}
         print("\nidle CPU with sleeping tabs, medians")
         for count, (chrome, whole) in medians.items():
-            print("  %3d tab(s): chrome page %.2f %%, whole tree %.2f %%" % (count, chrome, whole))
+            print("  %3d tab(s): chrome page %.3f %%, whole tree %.3f %%" % (count, chrome, whole))
         ratios = Ratios("ratios (N sleeping tabs ÷ 1 tab; target: at most)")
         baseline = medians.get(1, (None, None))
         for count in SLEEPING_COUNTS[1:]:
@@ -773,13 +809,13 @@ def main():
         idle = {}
         for round_ in range(1, args.runs + 1):
             try:
-                spent = idle_run([b for b in (fresh, gnome, surf) if b], server, args.idle_seconds)
+                spent, meter = idle_run([b for b in (fresh, gnome, surf) if b], server, args.idle_seconds)
             except RuntimeError as error:
                 print("idle, run %d: failed: %s" % (round_, error), flush=True)
                 continue
-            print("idle, 1 tab, run %d, %d s: %s" % (round_, args.idle_seconds,
-                                                    ", ".join("%s %.2f %%" % item for item in spent.items())),
-                  flush=True)
+            print("idle, 1 tab, run %d, %d s: %s (%s)" % (round_, args.idle_seconds,
+                                                         ", ".join("%s %.3f %%" % item for item in spent.items()),
+                                                         meter), flush=True)
             for name, percent in spent.items():
                 idle.setdefault(name, []).append(percent)
         idle = {name: statistics.median(values) for name, values in idle.items()}
@@ -799,7 +835,7 @@ def main():
         ratios.add("idle CPU, 1 tab, %d s, same minute ÷ surf" % args.idle_seconds, idle.get(fresh.name),
                    idle.get(surf.name) if surf else None, 1.5)
         if idle:
-            print("\nidle CPU, medians: " + ", ".join("%s %.2f %%" % item for item in idle.items()))
+            print("\nidle CPU, medians: " + ", ".join("%s %.3f %%" % item for item in idle.items()))
         ratios.print()
     finally:
         for display in displays:

@@ -411,6 +411,10 @@ class WebView {
   // result as JSON, or "" when it has no JSON form (an error, undefined, a
   // function, a date, NaN).
   virtual void evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done = {}) = 0;
+  // Asks whether the page's process answers: `answered` runs once it has,
+  // or once the question could not be put (the page went away); a process
+  // whose main thread a script holds, or that was stopped, never answers.
+  virtual void ask_responsive(std::function<void()> answered) = 0;
   // Marks every match of `text` and moves to the next one (the previous
   // one when `backwards`); the same text again moves on. An empty text ends
   // the search and removes its marks.

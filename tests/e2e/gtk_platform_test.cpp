@@ -1,9 +1,11 @@
 #include "platform/gtk/gtk_platform.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -203,6 +205,35 @@ TEST_F(GtkPlatformTest, EvaluateGivesJsonOrNothing) {
     EXPECT_EQ(results[js].empty(), json.empty()) << js;
     EXPECT_EQ(value(results[js]), value(json)) << js << ": " << results[js];
   }
+}
+
+// The hang watch's question: answered once the page's process is free to,
+// never while a script holds its main thread or the process is stopped.
+TEST_F(GtkPlatformTest, APageAnswersWhetherItRunsOnlyWhenItsProcessIsFreeTo) {
+  ViewSpec spec{.url = "orvel://localhost/blank"};
+  spec.hooks.scheme = [](std::string, std::string, Headers, SchemeReply reply) { reply(html("<p>x</p>")); };
+  auto& v = view(std::move(spec));
+  ASSERT_TRUE(run_until([&] { return !v.loading() && v.url() == "orvel://localhost/blank"; }));
+  uint32_t pid = 0;
+  ASSERT_TRUE(run_until([&] {
+    for (const ProcessInfo& process : platform_->measure_processes())
+      if (std::ranges::find(process.frame_ids, v.page_id()) != process.frame_ids.end()) pid = process.pid;
+    return pid != 0;
+  })) << "the page's process never said which it is";
+
+  std::vector<std::string> order;
+  v.evaluate("const end = Date.now() + 700; while (Date.now() < end) {} 'done'", ScriptWorld::Page,
+             [&](std::string) { order.push_back("script"); });
+  v.ask_responsive([&] { order.push_back("answer"); });
+  ASSERT_TRUE(run_until([&] { return order.size() == 2; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"script", "answer"}));
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+  bool answered = false;
+  v.ask_responsive([&] { answered = true; });
+  EXPECT_FALSE(run_until([&] { return answered; }, 1500ms));
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGCONT), 0);
+  EXPECT_TRUE(run_until([&] { return answered; }));
 }
 
 TEST_F(GtkPlatformTest, SnapshotIsAPngOfTheAskedWidth) {

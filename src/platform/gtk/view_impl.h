@@ -46,6 +46,7 @@ class ViewImpl final : public WebView {
   bool set_zoom(double factor) override;
   bool set_muted(bool muted) override;
   void evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done = {}) override;
+  void ask_responsive(std::function<void()> answered) override;
   void find(const std::string& text, bool backwards) override;
   void show_inspector() override;
   void print() override;

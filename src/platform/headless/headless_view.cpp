@@ -104,6 +104,14 @@ void HeadlessView::evaluate(const std::string& js, ScriptWorld world, std::funct
     pending_.push_back(std::move(done));
 }
 
+void HeadlessView::ask_responsive(std::function<void()> answered) {
+  record("ask_responsive");
+  // Waits with the scripts: complete_pending() answers it.
+  pending_.push_back([answered = std::move(answered)](const std::string&) {
+    if (answered) answered();
+  });
+}
+
 void HeadlessView::complete_pending(const std::string& json) {
   auto pending = std::move(pending_);
   pending_.clear();

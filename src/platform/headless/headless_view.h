@@ -39,6 +39,7 @@ class HeadlessView final : public WebView {
   bool set_zoom(double factor) override;
   bool set_muted(bool muted) override;
   void evaluate(const std::string& js, ScriptWorld world, std::function<void(std::string json)> done = {}) override;
+  void ask_responsive(std::function<void()> answered) override;
   void find(const std::string& text, bool backwards) override;
   void show_inspector() override;
   void print() override;
@@ -107,8 +108,8 @@ class HeadlessView final : public WebView {
   // An `orvel:` request through the view's handler; the answer, once given.
   std::shared_ptr<std::optional<SchemeResponse>> request(const std::string& method, const std::string& url,
                                                          Headers headers = {});
-  // Scripts answered at once; others wait for complete_pending(), when
-  // something waits on their answer.
+  // Scripts answered at once; others, and the question whether the page
+  // answers, wait for complete_pending(), when something waits on them.
   void answer_script(const std::string& js, std::string json) { answers_[js] = std::move(json); }
   void complete_pending(const std::string& json);
   size_t pending_scripts() const { return pending_.size(); }

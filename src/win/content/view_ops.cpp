@@ -86,9 +86,8 @@ void clear_site_storage(ContentView& view) {
 
 void probe_responsive(ContentView& view, const AppProxy& proxy) {
   if (!view.view) return;
-  view.view->evaluate("1", platform::ScriptWorld::Helper, [proxy, id = view_id(view)](std::string) {
-    (void)send_app_event(proxy, AppEvent::Responsive{.tab = id});
-  });
+  view.view->ask_responsive(
+      [proxy, id = view_id(view)] { (void)send_app_event(proxy, AppEvent::Responsive{.tab = id}); });
 }
 
 void print_view(ContentView& view) {

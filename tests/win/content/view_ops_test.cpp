@@ -130,7 +130,7 @@ TEST_F(ViewOps, ScriptsOfThePage) {
 
 TEST_F(ViewOps, AResponsivePageAnswersTheProbeAndAHungOneNever) {
   probe_responsive(view, events.proxy());
-  EXPECT_THAT(scripts(), ElementsAre("helper: 1"));
+  EXPECT_THAT(calls("ask_responsive"), ElementsAre("view tab-1: "));
   EXPECT_THAT(events.take(), IsEmpty());
   page(view).complete_pending("");
   EXPECT_THAT(events.take(), ElementsAre("Responsive 1"));

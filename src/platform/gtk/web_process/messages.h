@@ -13,6 +13,10 @@ inline constexpr const char* kWebProcessMessage = "orvel-web-process";
 // refused since the previous one.
 inline constexpr const char* kBlockedMessage = "orvel-blocked";
 
+// Asked of a page by its view, without parameters; the page's process
+// replies with the same name once its main thread is free to.
+inline constexpr const char* kAliveMessage = "orvel-alive";
+
 // The engine announces every request its content rules refuse with an
 // informational console message beginning thus, and says nothing of it
 // anywhere else: no resource of the view, no request of the page.

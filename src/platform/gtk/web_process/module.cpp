@@ -8,6 +8,7 @@ namespace {
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   orvel::platform::gtk::report_web_process(page);
   orvel::platform::gtk::count_blocked_requests(page);
+  orvel::platform::gtk::answer_alive_questions(page);
 }
 
 }  // namespace

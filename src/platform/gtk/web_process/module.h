@@ -11,5 +11,7 @@ namespace orvel::platform::gtk {
 void report_web_process(WebKitWebPage* page);
 // Counts the requests the page's content rules refuse, for its view.
 void count_blocked_requests(WebKitWebPage* page);
+// Replies to the view's question whether the page's process answers.
+void answer_alive_questions(WebKitWebPage* page);
 
 }  // namespace orvel::platform::gtk
