@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "core/ipc/cmd_decode.h"
@@ -234,6 +237,21 @@ TEST_F(GtkPlatformTest, APageAnswersWhetherItRunsOnlyWhenItsProcessIsFreeTo) {
   EXPECT_FALSE(run_until([&] { return answered; }, 1500ms));
   ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGCONT), 0);
   EXPECT_TRUE(run_until([&] { return answered; }));
+}
+
+// Without a GPU the toolkit's GL is off for the browser and the engine's
+// processes only: a program the browser starts does not inherit that.
+TEST_F(GtkPlatformTest, AProgramTheBrowserStartsGetsNoneOfItsOwnToolkitSettings) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "this machine has a GPU: nothing is switched off";
+  ASSERT_STREQ(std::getenv("GDK_GL"), "disable");
+  std::filesystem::create_directories(dir_);
+  const std::filesystem::path out = dir_ / "env.txt";
+  ASSERT_TRUE(platform_->spawn_detached("/bin/sh", {"-c", "env > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"", out.string()}));
+  ASSERT_TRUE(run_until([&] { return std::filesystem::exists(out); }));
+  std::ifstream in(out);
+  const std::string env((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(env.find("HOME="), std::string::npos);
+  EXPECT_EQ(env.find("GDK_GL="), std::string::npos);
 }
 
 TEST_F(GtkPlatformTest, SnapshotIsAPngOfTheAskedWidth) {

@@ -8,6 +8,7 @@
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/pixbuf_decode.h"
+#include "platform/gtk/toolkit_gl.h"
 
 namespace orvel::platform {
 
@@ -25,13 +26,17 @@ Result<std::unique_ptr<Platform>> make_gtk_platform(const std::string& webview_d
   // entry (orvel.desktop, StartupWMClass=orvel) is found by it.
   g_set_prgname("orvel");
   gdk_set_program_class("Orvel");
+  const bool gl_off = gtk::switch_off_software_toolkit_gl();
   if (!gtk_init_check(nullptr, nullptr)) return fail("no display");
   // Large blocks come from and go back to the system at once. The
   // allocator's default raises this bound whenever such a block is freed,
   // and the large buffers a compile of the blocking rules makes and drops
   // then stay in the heap as free space the process never gives back.
   mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-  return std::unique_ptr<Platform>(std::make_unique<gtk::GtkPlatform>(webview_dir));
+  auto platform = std::make_unique<gtk::GtkPlatform>(webview_dir);
+  // Only the browser and the engine's processes go without it.
+  if (gl_off) platform->keep_from_programs(gtk::kToolkitGlVariable);
+  return std::unique_ptr<Platform>(std::move(platform));
 }
 
 namespace gtk {

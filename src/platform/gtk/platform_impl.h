@@ -65,6 +65,9 @@ class GtkPlatform final : public Platform {
   bool copy_text(const std::string& text) override;
   void open_path(const std::string& path, bool reveal) override;
   bool spawn_detached(const std::string& exe, const std::vector<std::string>& args) override;
+  // Programs the browser starts (not the engine's processes) run without
+  // this variable of the browser's own environment.
+  void keep_from_programs(std::string variable) { own_variables_.push_back(std::move(variable)); }
   std::string webkit_version() override;
   std::function<bool(std::string_view, std::string_view)> image_decoder() override;
   // web_processes.cpp
@@ -154,7 +157,8 @@ class GtkPlatform final : public Platform {
   std::optional<Uuid> ui_store_;               // the profile store the UI context shares
   std::optional<std::string> automation_key_;  // the driven context's key, as in contexts_
   bool third_party_cookies_blocked_ = true;
-  bool pages_report_ = true;  // every context's web processes load the browser's module
+  bool pages_report_ = true;                // every context's web processes load the browser's module
+  std::vector<std::string> own_variables_;  // see keep_from_programs
 #ifdef ORVEL_TEST_SEAMS
   std::optional<TestSiteProxy> test_site_proxy_;
 #endif

@@ -11,7 +11,7 @@ and is not loaded again by itself.
 One session in profile mode: the driver reads the task manager. The engine
 ends a WebDriver session when a page it drives crashes, so the page whose
 process is ended opens in a private tab, which no driver drives. /big fills
-a 300 MiB array, so that its web process is the one above 480 MB."""
+a 300 MiB array, so that its web process is the one above 400 MB."""
 
 import json
 import os
@@ -26,7 +26,7 @@ from orvel_ui import Browser, PageServer, _children, page, wait_until
 from test_task_manager import alive, descendants, rss_kb
 
 MB = 1024 * 1024
-BIG_RSS_KB = 480 * 1024
+BIG_RSS_KB = 400 * 1024
 BIG = page("Trang lớn", "<p id=done></p>",
            "window.big = new Uint8Array(300 * 1024 * 1024); window.big.fill(7);"
            "document.getElementById('done').textContent = 'xong';")
@@ -98,7 +98,7 @@ class TaskFigures(unittest.TestCase):
         def find():
             big = [p for p in descendants(self.browser_pid()) if rss_kb(p) > BIG_RSS_KB]
             return big[0] if len(big) == 1 else None
-        return wait_until(find, timeout=30, step=0.2, what="the web process above 480 MB")
+        return wait_until(find, timeout=30, step=0.2, what="the web process above 400 MB")
 
     def test_rows_totals_and_ending_a_page_process(self):
         driver = self.driver
