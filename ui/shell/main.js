@@ -3,8 +3,8 @@
 (function () {
   'use strict';
 
-  const { $, activeTab, bind, bindInput, bindMenus, bindPointer, body, fitBookmarks, icon, send, sendInsets, setIcon,
-    settings } = shell;
+  const { $, activeTab, bind, bindInput, bindMenus, bindPointer, body, fitBookmarks, icon, render, send, sendInsets,
+    setIcon, settings } = shell;
 
   const LINUX = !String(document.documentElement.dataset.os || '').startsWith('win');
 
@@ -56,9 +56,12 @@
 
     const content = $('content');
     if (window.ResizeObserver) new ResizeObserver(() => sendInsets()).observe(content);
+    // The chrome is drawn again for its new room: the browser's state
+    // need not change with the window's size.
     window.addEventListener('resize', () => {
       body.classList.toggle('wide', innerWidth > 1600);
-      sendInsets();
+      if (shell.st) render();
+      else sendInsets();
       if (shell.st && body.classList.contains('bm-shown')) fitBookmarks();
     });
 

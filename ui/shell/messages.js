@@ -1,5 +1,5 @@
-// The messages of the browser: each state replaces the last and the page
-// is drawn again from it.
+// The messages of the browser: a whole state replaces the last, a partial
+// one replaces the keys it brings, and the page is drawn again from it.
 (function () {
   'use strict';
 
@@ -11,11 +11,23 @@
   // state shows that tab active.
   let focusFor = null;
 
+  // The tab list of a partial state names a tab that is as it was by its
+  // id: the page keeps that tab's object, and what was drawn from it.
+  function tabsAgain(list) {
+    const had = new Map((shell.st.tabs || []).map((t) => [t.id, t]));
+    return list.map((t) => (typeof t === 'number' ? had.get(t) : t)).filter((t) => t && typeof t === 'object');
+  }
+
   window.__orvelReceive = function (msg) {
     if (!msg || typeof msg !== 'object') return;
     switch (msg.type) {
-      case 'state':
-        shell.st = msg;
+      case 'state': {
+        // A page that has no state yet waits for the whole one the browser
+        // sends once it hears the page is ready.
+        if (msg.partial && !shell.st) break;
+        const { partial, ...parts } = msg;
+        if (partial && Array.isArray(parts.tabs)) parts.tabs = tabsAgain(parts.tabs);
+        shell.st = partial ? { ...shell.st, ...parts } : msg;
         // The browser gives the field the keyboard for a tab (a new one, or
         // the one a key just switched to) before the state that shows the
         // tab: what was typed meanwhile is for it.
@@ -28,12 +40,13 @@
           closeSuggest();
         }
         if (F.open && shell.st.active !== F.tab) closeFind();
-        render();
+        render(partial ? new Set(Object.keys(parts)) : null);
         pointerAfterState();
         menusAfterState();
         if (ov.open) drawOverview();
         else if (shell.st.overview === true) openOverview(true);
         break;
+      }
       case 'suggestions':
         onSuggestions(msg);
         break;

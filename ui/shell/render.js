@@ -9,8 +9,17 @@
   let shownActive = null;
 
   let narrowTimer = 0;
+  let narrowRoom = -1;
 
-  function render() {
+  // What the tab list is drawn from; a state that brings none of these
+  // leaves the list's elements as they are.
+  const LIST_KEYS = ['tabs', 'groups', 'active', 'collapsedProfiles', 'spaceShown', 'profiles', 'settings', 'split',
+    'window'];
+  let listLayout = null;
+
+  // `changed`: the keys of the state that are new since the last drawing;
+  // none given, all of them.
+  function render(changed) {
     if (!shell.st) return;
     const { layout, onePage } = applyLayout();
     renderChips();
@@ -18,13 +27,18 @@
     const unified = layout === 'unified';
     if (!unified) placeOmni(false);
     moveStripParts(unified);
+    const listChanged = !changed || layout !== listLayout || LIST_KEYS.some((k) => changed.has(k));
+    listLayout = layout;
     if (onePage) {
       $('tabsH').replaceChildren();
       $('tabsV').replaceChildren();
       items.clear();
-    } else renderTabs(layout === 'vertical', unified);
+    } else if (listChanged) renderTabs(layout === 'vertical', unified);
     if (unified) placeOmni(true);
-    if (layout === 'horizontal' || unified) {
+    // The same list in a strip as wide as before keeps its marks.
+    const room = $('tabsH').clientWidth;
+    if ((layout === 'horizontal' || unified) && (listChanged || room !== narrowRoom)) {
+      narrowRoom = room;
       markNarrow();
       clearTimeout(narrowTimer);
       narrowTimer = setTimeout(markNarrow, 360);

@@ -147,7 +147,20 @@
     return e;
   }
 
+  // What each tab element was last drawn from: a tab whose object and
+  // surroundings are the same is not drawn again, so that a state that
+  // changes one tab of hundreds costs one tab's drawing.
+  const drawnFrom = new WeakMap();
+
+  function sameDrawing(e, inputs) {
+    const last = drawnFrom.get(e);
+    drawnFrom.set(e, inputs);
+    return !!last && last.length === inputs.length && last.every((v, i) => v === inputs[i]);
+  }
+
   function updateTab(e, t, group) {
+    const holds = e.contains($('omni'));
+    if (sameDrawing(e, [t, group, shell.st.settings, shell.st.split, shell.st.active, holds])) return;
     e.dataset.id = String(Number(t.id));
     const s = settings();
     const ik = iconKey(t);
@@ -161,7 +174,6 @@
     show(badge, !!notif);
     const title = tabTitle(t);
     setText(e.querySelector('.t-title'), title);
-    const holds = e.contains($('omni'));
     setTitle(e, s.tabPreviews === true || holds ? '' : title);
     const sound = e.querySelector('.t-sound');
     show(sound, !!(t.audible || t.muted));

@@ -44,6 +44,7 @@
 #include "win/app/news_worker.h"
 #include "win/app/popup_state.h"
 #include "win/app/shared_images.h"
+#include "win/app/state_picture.h"
 #include "win/app/tick_state.h"
 #include "win/app/worker_threads.h"
 #include "win/content/content_registry.h"
@@ -139,6 +140,7 @@ struct WindowRecord {
   uint32_t toolbar_px = 0;
   bool float_chrome = false;
   bool fullscreen = false;
+  StatePicture shell_picture;  // none until the chrome page is ready
   bool shell_ready = false;
   bool omnibox_focus_pending = false;  // asked for before the chrome page could hear it
   bool state_dirty = false;

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
 #include "core/json/json.h"
 #include "core/json/sink.h"
 #include "core/limits/limit_json.h"
@@ -38,11 +42,53 @@ std::vector<bookmarks::Bookmark> bar_entries(const App& app, const tabs::Tab* ac
   return store != nullptr ? bookmarks_bar(*store) : std::vector<bookmarks::Bookmark>{};
 }
 
-// About how long the text gets, so that a large one is not copied over and
-// over as it grows.
-size_t text_estimate(const tabs::TabStore& store, std::span<const bookmarks::Bookmark> bar) {
-  constexpr size_t kFixed = 64 * 1024, kPerTab = 1024, kPerBookmark = 192;
-  return kFixed + kPerTab * store.tabs.size() + kPerBookmark * bookmarks_bar_entries(bar);
+// About how long a tab's and a bookmark's text get, so that a large text
+// is not copied over and over as it grows.
+constexpr size_t kPerTab = 1024, kPerBookmark = 192;
+
+// An object of the `lead` members, given as text, then the parts as
+// `text_of(i)` writes the i-th (none: left out).
+std::string object_text(const std::vector<StatePart>& parts, const auto& text_of, std::string_view lead = {},
+                        size_t size_hint = 0) {
+  std::string out;
+  out.reserve(size_hint);
+  out += '{';
+  out += lead;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string* text = text_of(i);
+    if (text == nullptr) continue;
+    if (out.size() > 1) out += ',';
+    json::append_string(out, parts[i].first);
+    out += ':';
+    out += *text;
+  }
+  out += '}';
+  return out;
+}
+
+std::string whole_text(const StatePicture& picture) {
+  size_t size = 2;
+  for (const auto& [key, text] : picture.parts) size += key.size() + text.size() + 4;
+  return object_text(
+      picture.parts, [&](size_t i) { return &picture.parts[i].second; }, {}, size);
+}
+
+// The tab list of a partial state: every tab in its order, one the page has
+// as it is now given by its id alone.
+std::string tab_changes_text(const StatePicture& now, const StatePicture& shown) {
+  std::unordered_map<uint64_t, const std::string*> before;
+  for (const auto& [id, text] : shown.tabs) before.emplace(id, &text);
+  std::string out = "[";
+  for (const auto& [id, text] : now.tabs) {
+    if (out.size() > 1) out += ',';
+    const auto it = before.find(id);
+    if (it != before.end() && *it->second == text)
+      out += std::to_string(id);
+    else
+      out += text;
+  }
+  out += ']';
+  return out;
 }
 
 json::Value list_of(const auto& records, const auto& encode) {
@@ -54,8 +100,8 @@ json::Value list_of(const auto& records, const auto& encode) {
 }  // namespace
 
 // The tab list and the bookmarks bar are the bulk of the message and go
-// straight into the text; the rest is built as a value first.
-std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
+// straight into text; the rest is built as a value first.
+StatePicture ui_state_picture(App& app, BookmarkLookup* bookmarks) {
   const tabs::TabStore& store = app.win.tabs;
   const tabs::Tab* active = store.active ? tabs::tab_by_id(store, *store.active) : nullptr;
 
@@ -86,30 +132,80 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
   rest["filters"] = filters_json(app);
 
   const std::vector<bookmarks::Bookmark> bar = bar_entries(app, active, bookmarks);
-  json::TextSink sink(json::Layout::Compact);
-  sink.reserve(text_estimate(store, bar));
-  sink.begin_object();
+  StatePicture picture;
+  picture.parts.reserve(rest.size());
+  picture.tabs.reserve(store.tabs.size());
+  for (const tabs::Tab& tab : store.tabs) {
+    json::TextSink sink(json::Layout::Compact);
+    write_tab(sink, tab);
+    picture.tabs.emplace_back(tab.id, sink.take());
+  }
   for (const auto& [key, value] : rest.items()) {
-    sink.key(key);
+    json::TextSink sink(json::Layout::Compact);
     if (key == "tabs") {
-      sink.begin_array();
-      for (const tabs::Tab& tab : store.tabs) write_tab(sink, tab);
-      sink.end_array();
-    } else if (key == "bookmarksBar") {
+      std::string list;
+      list.reserve(kPerTab * store.tabs.size() + 2);
+      list += '[';
+      for (const auto& [id, text] : picture.tabs) {
+        if (list.size() > 1) list += ',';
+        list += text;
+      }
+      list += ']';
+      picture.parts.emplace_back(key, std::move(list));
+      continue;
+    }
+    if (key == "bookmarksBar") {
+      sink.reserve(kPerBookmark * bookmarks_bar_entries(bar) + 2);
       write_bookmarks_bar(sink, bar);
     } else if (key == "side") {
       write_side_state(app, sink);
     } else {
       sink.value(value);
     }
+    picture.parts.emplace_back(key, sink.take());
   }
-  sink.end_object();
-  return sink.take();
+  return picture;
+}
+
+std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
+  return whole_text(ui_state_picture(app, bookmarks));
 }
 
 void send_ui_state(App& app, BookmarkLookup* bookmarks) {
   if (!app.win.shell_view) return;
-  post_text_to_shell(app, ui_state_text(app, bookmarks));
+  StatePicture picture = ui_state_picture(app, bookmarks);
+  post_text_to_shell(app, whole_text(picture));
+  app.win.shell_picture = std::move(picture);
+}
+
+void send_ui_state_changes(App& app, BookmarkLookup* bookmarks) {
+  if (!app.win.shell_view) return;
+  StatePicture& shown = app.win.shell_picture;
+  StatePicture now = ui_state_picture(app, bookmarks);
+  // The keys and their order never change: a picture of another shape is
+  // none, and the page is sent the whole message.
+  if (!std::ranges::equal(now.parts, shown.parts, {}, &StatePart::first, &StatePart::first)) {
+    post_text_to_shell(app, whole_text(now));
+    shown = std::move(now);
+    return;
+  }
+  bool changed = false;
+  std::string tab_list;
+  std::string text = object_text(
+      now.parts,
+      [&](size_t i) -> const std::string* {
+        const auto& [key, value] = now.parts[i];
+        if (key == "type") return &value;
+        if (value == shown.parts[i].second) return nullptr;
+        changed = true;
+        if (key != "tabs") return &value;
+        tab_list = tab_changes_text(now, shown);
+        return &tab_list;
+      },
+      R"("partial":true)");
+  if (!changed) return;
+  post_text_to_shell(app, std::move(text));
+  shown = std::move(now);
 }
 
 }  // namespace orvel::win

@@ -48,7 +48,9 @@ double chrome_ui_scale(double window_pt, std::optional<double> vw) {
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::Ready&) {
+  // A page that says it is ready has started afresh and holds no state.
   env.app.win.shell_ready = true;
+  env.app.win.shell_picture = {};
   env.app.win.state_dirty = true;
   if (std::exchange(env.app.win.omnibox_focus_pending, false)) focus_shell_view(env.app);
 }

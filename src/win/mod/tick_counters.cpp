@@ -75,7 +75,7 @@ void push_ui_state(App& app) {
   tick.last_push[id] = now;
   app.win.state_dirty = false;
   AppBookmarkLookup bookmarks(app);
-  send_ui_state(app, &bookmarks);
+  send_ui_state_changes(app, &bookmarks);
 }
 
 }  // namespace orvel::win

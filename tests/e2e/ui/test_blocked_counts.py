@@ -61,7 +61,7 @@ class BlockedCounts(ChromeWindowCase):
         cls.start_session(pages, data_dir=cls.data_dir)
         cls.driver.execute_script(
             "const r = window.__orvelReceive;"
-            "window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__lastState = m; r(m); };"
+            "window.__orvelReceive = (m) => { r(m); if (m && m.type === 'state') window.__lastState = shell.st; };"
             "window.ipc.postMessage(JSON.stringify({cmd: 'ready'}));")
         wait_until(lambda: cls.state().get("filters", {}).get("status") == ACTIVE, timeout=120,
                    what="the test's list in force")

@@ -79,7 +79,7 @@ class Blocking(unittest.TestCase):
         self.browser = browser
         browser.driver.execute_script(
             "const r = window.__orvelReceive;"
-            "window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__lastState = m; r(m); };"
+            "window.__orvelReceive = (m) => { r(m); if (m && m.type === 'state') window.__lastState = shell.st; };"
             # The run may be over already: ask for the state again.
             "window.ipc.postMessage(JSON.stringify({cmd: 'ready'}));"
         )

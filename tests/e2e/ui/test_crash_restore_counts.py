@@ -100,7 +100,7 @@ class CrashRestoreCounts(unittest.TestCase):
             driver = first.driver
             driver.execute_script(
                 "const r = window.__orvelReceive;"
-                "window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__lastState = m; r(m); };")
+                "window.__orvelReceive = (m) => { r(m); if (m && m.type === 'state') window.__lastState = shell.st; };")
             main = browser_window(timeout=30)
 
             # Two more windows, their pages typed in.

@@ -82,7 +82,7 @@ class Extensions(ChromeWindowCase):
         cls.driver.switch_to.window(cls.chrome)
         cls.driver.execute_script(
             "const r = window.__orvelReceive;"
-            "window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__lastState = m; r(m); };")
+            "window.__orvelReceive = (m) => { r(m); if (m && m.type === 'state') window.__lastState = shell.st; };")
         cls.send({"cmd": "navigate", "input": cls.server.url("/a")})
 
     def state(self):

@@ -60,7 +60,7 @@ class FilterCache(unittest.TestCase):
         self.addCleanup(browser.__exit__, None, None, None)
         browser.driver.execute_script(
             "const r = window.__orvelReceive;"
-            "window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__lastState = m; r(m); };"
+            "window.__orvelReceive = (m) => { r(m); if (m && m.type === 'state') window.__lastState = shell.st; };"
             "window.ipc.postMessage(JSON.stringify({cmd: 'ready'}));"
         )
 

@@ -111,7 +111,7 @@ class FilterFailures(unittest.TestCase):
         self.browser = browser
         browser.driver.execute_script(
             "const r = window.__orvelReceive;"
-            "window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__lastState = m; r(m); };"
+            "window.__orvelReceive = (m) => { r(m); if (m && m.type === 'state') window.__lastState = shell.st; };"
             "window.ipc.postMessage(JSON.stringify({cmd: 'ready'}));"
         )
         return browser

@@ -54,7 +54,7 @@ class HttpsOnly(ChromeWindowCase):
         # The chrome's states are kept where the test reads them.
         cls.driver.execute_script(
             "const r = window.__orvelReceive;"
-            "window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__lastState = m; r(m); };"
+            "window.__orvelReceive = (m) => { r(m); if (m && m.type === 'state') window.__lastState = shell.st; };"
             "window.ipc.postMessage(JSON.stringify({cmd: 'ready'}));")
 
     @classmethod

@@ -102,7 +102,7 @@ class Media(unittest.TestCase):
         # The chrome page's states, kept where the test reads them.
         driver.execute_script(
             "const r = window.__orvelReceive;"
-            "window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__lastState = m; return r(m); };"
+            "window.__orvelReceive = (m) => { r(m); if (m && m.type === 'state') window.__lastState = shell.st; };"
             "window.ipc.postMessage(JSON.stringify({cmd: 'ready'}));")
         cls.window = browser_window()
         xdotool("windowmove", "--sync", cls.window, 0, 0)

@@ -19,12 +19,12 @@ PAGES.update({
     for n, colour in ((1, "#d04020"), (2, "#2060d0"))
 })
 
-# Keeps the last state the browser sent, behind the page's own receiver.
+# Keeps the chrome page's state as each state message left it.
 KEEP_STATE = """
 if (!window.__keptState) {
   const receive = window.__orvelReceive;
   window.__keptState = {};
-  window.__orvelReceive = (m) => { if (m && m.type === 'state') window.__keptState = m; return receive(m); };
+  window.__orvelReceive = (m) => { receive(m); if (m && m.type === 'state') window.__keptState = shell.st; };
 }
 """
 

@@ -7,6 +7,7 @@
 #include "command_fixture.h"
 #include "core/shortcuts/shortcut_action.h"
 #include "win/app/keyboard_focus.h"
+#include "win/app/ui_state.h"
 
 namespace orvel::win::testing {
 namespace {
@@ -68,6 +69,20 @@ TEST_F(ShellCommands, TheAddressFieldAskedForBeforeReadyGetsTheKeyboardOnceReady
   // Once: a later ready (the page reloaded) asks nothing of it.
   run(ipc::cmd::Ready{});
   EXPECT_EQ(shell_messages("focusOmnibox"), 1u);
+}
+
+TEST_F(ShellCommands, APageThatSaysItIsReadyIsSentTheWholeStateNext) {
+  add_tab("https://a.vn/");
+  send_ui_state_changes(app);
+  app.settings.show_bookmarks_bar = !app.settings.show_bookmarks_bar;
+  send_ui_state_changes(app);
+  EXPECT_EQ(shell_messages(R"("partial":true)"), 1u);
+  // The page loaded again (its process ended and came back): it has no
+  // state to lay a part over.
+  run(ipc::cmd::Ready{});
+  send_ui_state_changes(app);
+  EXPECT_EQ(shell_messages(R"("type":"state")"), 3u);
+  EXPECT_EQ(shell_messages(R"("partial":true)"), 1u);
 }
 
 TEST_F(ShellCommands, ContentInsetsScaleFollowsTheChromePageViewport) {
