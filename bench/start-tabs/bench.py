@@ -40,7 +40,10 @@ loaded. The session file is written as the browser writes its own
 (session.json, plain JSON: the browser opens a file without the sealed
 form's magic as it is, and the bench's bus has no keyring, so the browser
 has no key to seal the saves of the run with). Once the active tab's page
-has sent its beacon and 10 s have passed, the processor time of the chrome
+has sent its beacon and 30 s have passed (--settle-seconds; the start's
+own timed work is over by then: the update check 10 s after the start,
+the first history write after 20 s, and the engine's collection of the
+garbage the start left), the processor time of the chrome
 page's web process (the browser's first web process: the chrome page is
 the first page the browser loads; its threads read every 20 ms) and of the
 whole tree (its control group, as above) over the same 60 s is read, as a
@@ -54,7 +57,8 @@ are missing (as root), and leaves out a peer it cannot install, saying why.
 The engine's sandbox is off for every browser: Orvel does not use it, and it
 needs namespaces that containers often lack.
 
-    taskset -c 0,1 bench/start-tabs/bench.py BINARY [--runs 3] [--idle-seconds 60] [--sleeping-tabs]
+    taskset -c 0,1 bench/start-tabs/bench.py BINARY [--runs 3] [--idle-seconds 60]
+        [--sleeping-tabs [--settle-seconds 30]]
 """
 
 import argparse
@@ -511,7 +515,7 @@ def idle_run(browsers, server, seconds):
                 raise RuntimeError("not every browser loaded its page")
         for session in sessions:
             session.pid = session.pid or session.browser.find(session.process.pid)
-        time.sleep(10)  # the start-up work that follows a load
+        time.sleep(settle)  # the start-up work that follows a load
         clocks = [TreeClock(s) for s in sessions]
         before = [clock.read() for clock in clocks]
         began = time.monotonic()
@@ -549,9 +553,9 @@ def chrome_page_process(session):
     return min(started)[1] if started else None
 
 
-def sleeping_run(binary, display, server, profile, tag, seconds):
+def sleeping_run(binary, display, server, profile, tag, seconds, settle):
     """The browser restores the session of `profile` (its addresses under
-    `tag`); once its active tab has loaded and things settled, the
+    `tag`); once its active tab has loaded and `settle` seconds passed, the
     processor time of the chrome page's process and of the whole tree over
     the same `seconds`, in percent of one core."""
     browser = Browser("Orvel", [binary], profile=profile)
@@ -565,7 +569,7 @@ def sleeping_run(binary, display, server, profile, tag, seconds):
             if time.monotonic() > deadline or session.exited():
                 raise RuntimeError("the active tab never loaded its page")
         session.pid = session.pid or browser.find(session.process.pid)
-        time.sleep(10)  # the start-up work that follows a load
+        time.sleep(settle)  # the start-up work that follows a load
         chrome = chrome_page_process(session)
         if not chrome:
             raise RuntimeError("no web process of the chrome page")
@@ -582,7 +586,7 @@ def sleeping_run(binary, display, server, profile, tag, seconds):
         session.close()
 
 
-def sleeping_tabs(binary, server, runs, seconds, version):
+def sleeping_tabs(binary, server, runs, seconds, settle, version):
     """The sleeping-tabs runs: their figures, medians and ratios."""
     work = tempfile.mkdtemp(prefix="orvel-bench-sleeping-")
     display = Display()
@@ -595,14 +599,14 @@ def sleeping_tabs(binary, server, runs, seconds, version):
                 if failures[count] >= MAX_FAILURES:
                     continue
                 try:
-                    result = sleeping_run(binary, display, server, *profiles[count], seconds)
+                    result = sleeping_run(binary, display, server, *profiles[count], seconds, settle)
                 except RuntimeError as error:
                     failures[count] += 1
                     print("sleeping tabs, %d tab(s), run %d: failed: %s" % (count, round_, error), flush=True)
                     continue
                 figures[count].append(result[:2])
-                print("sleeping tabs, %d tab(s), run %d, %d s: chrome page %.3f %%, whole tree %.3f %% (%s)"
-                      % ((count, round_, seconds) + result), flush=True)
+                print("sleeping tabs, %d tab(s), run %d, %d s from %d s after the load: chrome page %.3f %%, "
+                      "whole tree %.3f %% (%s)" % ((count, round_, seconds, settle) + result), flush=True)
         medians = {count: tuple(statistics.median(r[i] for r in runs_) for i in range(2))
                    for count, runs_ in figures.items() if runs_}
         print("\nidle CPU with sleeping tabs, medians")
@@ -756,6 +760,8 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--idle-seconds", type=int, default=60)
+    parser.add_argument("--settle-seconds", type=int, default=30,
+                        help="sleeping tabs: the wait between the active tab's load and the idle minute")
     parser.add_argument("--sleeping-tabs", action="store_true",
                         help="only the idle processor time with 100 and 300 sleeping tabs, next to 1 tab")
     args = parser.parse_args()
@@ -763,7 +769,8 @@ def main():
     if args.sleeping_tabs:
         server = Server()
         try:
-            sleeping_tabs(os.path.abspath(args.binary), server, args.runs, args.idle_seconds, project_version(root))
+            sleeping_tabs(os.path.abspath(args.binary), server, args.runs, args.idle_seconds, args.settle_seconds,
+                          project_version(root))
         finally:
             server.httpd.shutdown()
         return 0
