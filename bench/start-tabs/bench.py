@@ -515,7 +515,7 @@ def idle_run(browsers, server, seconds):
                 raise RuntimeError("not every browser loaded its page")
         for session in sessions:
             session.pid = session.pid or session.browser.find(session.process.pid)
-        time.sleep(settle)  # the start-up work that follows a load
+        time.sleep(10)  # the start-up work that follows a load
         clocks = [TreeClock(s) for s in sessions]
         before = [clock.read() for clock in clocks]
         began = time.monotonic()

@@ -91,6 +91,12 @@ std::string tab_changes_text(const StatePicture& now, const StatePicture& shown)
   return out;
 }
 
+// Sends the whole message and keeps it as the page's picture.
+void send_whole(App& app, StatePicture picture) {
+  post_text_to_shell(app, whole_text(picture));
+  app.win.shell_picture = std::move(picture);
+}
+
 json::Value list_of(const auto& records, const auto& encode) {
   json::Value out = json::Value::array();
   for (const auto& record : records) out.push_back(encode(record));
@@ -172,10 +178,7 @@ std::string ui_state_text(App& app, BookmarkLookup* bookmarks) {
 }
 
 void send_ui_state(App& app, BookmarkLookup* bookmarks) {
-  if (!app.win.shell_view) return;
-  StatePicture picture = ui_state_picture(app, bookmarks);
-  post_text_to_shell(app, whole_text(picture));
-  app.win.shell_picture = std::move(picture);
+  if (app.win.shell_view) send_whole(app, ui_state_picture(app, bookmarks));
 }
 
 void send_ui_state_changes(App& app, BookmarkLookup* bookmarks) {
@@ -184,11 +187,8 @@ void send_ui_state_changes(App& app, BookmarkLookup* bookmarks) {
   StatePicture now = ui_state_picture(app, bookmarks);
   // The keys and their order never change: a picture of another shape is
   // none, and the page is sent the whole message.
-  if (!std::ranges::equal(now.parts, shown.parts, {}, &StatePart::first, &StatePart::first)) {
-    post_text_to_shell(app, whole_text(now));
-    shown = std::move(now);
-    return;
-  }
+  if (!std::ranges::equal(now.parts, shown.parts, {}, &StatePart::first, &StatePart::first))
+    return send_whole(app, std::move(now));
   bool changed = false;
   std::string tab_list;
   std::string text = object_text(
