@@ -35,9 +35,10 @@
       items.clear();
     } else if (listChanged) renderTabs(layout === 'vertical', unified);
     if (unified) placeOmni(true);
-    // The same list in a strip as wide as before keeps its marks.
-    const room = $('tabsH').clientWidth;
-    if ((layout === 'horizontal' || unified) && (listChanged || room !== narrowRoom)) {
+    // The same list in a strip as wide as before keeps its marks; the
+    // strip is measured only in the layouts that mark.
+    const room = layout === 'horizontal' || unified ? $('tabsH').clientWidth : null;
+    if (room !== null && (listChanged || room !== narrowRoom)) {
       narrowRoom = room;
       markNarrow();
       clearTimeout(narrowTimer);

@@ -340,13 +340,16 @@
   }
 
   // Unpinned background tabs too narrow for a title show only their icon.
-  // A tab's width comes from the strip's room, not from its content, so it
-  // is read with its mark in place. Every width is read before any mark
-  // changes: a change between two reads would make the engine lay out the
-  // whole strip again for the next one, once per tab of a long strip; and
-  // a mark that stays as it is costs no new layout at all.
+  // The strip is as wide as its tabs' content asks, up to its room, so a
+  // tab is measured with its title: one that lost it in a narrow window
+  // would otherwise keep the strip narrow, and itself without a title, in
+  // a wide one. The marks come off together and every width is read before
+  // any mark is set again: a change between two reads would make the
+  // engine lay out the whole strip again for the next one, once per tab of
+  // a long strip.
   function markNarrow() {
     const tabs = Array.from($('tabsH').querySelectorAll('.tab'));
+    for (const e of tabs) e.classList.remove('icon-only');
     const narrow = tabs.map((e) => !e.matches('.active, .pinned') && e.getBoundingClientRect().width < 78);
     tabs.forEach((e, i) => e.classList.toggle('icon-only', narrow[i]));
   }

@@ -164,6 +164,22 @@ class LayoutRoads(unittest.TestCase):
                 self.assert_field_works(f"{name} by its key")
         self.assertEqual(self.faults(), [])
 
+    def test_b_a_window_made_narrow_and_wide_again_gives_the_tabs_their_titles_back(self):
+        self.set_layout("horizontal")
+        self.keep_tabs(5)
+        icons_only = ("return Array.from(document.querySelectorAll('#tabsH .tab:not(.active):not(.pinned)'))"
+                      ".map(e => e.classList.contains('icon-only'))")
+        wait_until(lambda: not any(self.js(icons_only)), timeout=30, what="every tab with its title")
+        self.addCleanup(xdotool, "windowsize", "--sync", self.window, 1280, 860)
+        for width, titled in ((640, False), (1280, True)):
+            xdotool("windowsize", "--sync", self.window, width, 860)
+            wait_until(lambda: self.js("return innerWidth") == width, timeout=30, what=f"the window {width} wide")
+            if titled:
+                wait_until(lambda: not any(self.js(icons_only)), timeout=30,
+                           what=f"every tab with its title again at {width}")
+            else:
+                wait_until(lambda: all(self.js(icons_only)), timeout=30, what=f"only icons at {width}")
+
     def test_b_ctrl_t_gives_the_new_tab_s_field_the_keyboard(self):
         for name in LAYOUTS:
             with self.subTest(layout=name):
