@@ -104,6 +104,10 @@ std::string bare_host(const url::Url& page) {
 
 }  // namespace
 
+void init_card_html_parser() {
+  xmlInitParser();
+}
+
 LinkCardData parse_link_card_html(std::string_view text, const url::Url& page) {
   const std::string lower = text::ascii_lower(text);
   const size_t body = lower.find("<body");

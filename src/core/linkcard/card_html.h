@@ -13,6 +13,10 @@
 
 namespace orvel::linkcard {
 
+// Readies the HTML parser for use from several threads. Called once on the
+// main thread at start-up, before any card is read.
+void init_card_html_parser();
+
 // The card of a page (without its picture): title, description, picture
 // address resolved against `page` and site name, cleaned to their caps;
 // `url` is the page's address.

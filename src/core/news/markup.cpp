@@ -58,6 +58,11 @@ std::string strip_html_tags(std::string_view text) {
 std::optional<std::string> xml_element_text(std::string_view text, std::string_view name) {
   const std::string opening = fmt::format("<{}", name);
   const std::string closing = fmt::format("</{}>", name);
+  // With a name free of '/' and '>', every "<name" that starts inside a tag
+  // closed by "/>" ends before that '>' and takes it as its own end, so it
+  // is passed over as well: the search may go on after the '>'. Looking at
+  // each of them again would make "<title <title … />" quadratic.
+  const bool skip_whole_tag = name.find_first_of("/>") == std::string_view::npos;
   for (size_t from = 0;;) {
     const size_t at = text.find(opening, from);
     if (at == std::string_view::npos) return std::nullopt;
@@ -69,7 +74,10 @@ std::optional<std::string> xml_element_text(std::string_view text, std::string_v
     if (next != '>' && next != ' ' && next != '\t' && next != '\n') continue;
     const size_t end_of_tag = text.find('>', after);
     if (end_of_tag == std::string_view::npos) return std::nullopt;
-    if (text[end_of_tag - 1] == '/') continue;
+    if (text[end_of_tag - 1] == '/') {
+      if (skip_whole_tag) from = end_of_tag + 1;
+      continue;
+    }
     const size_t content = end_of_tag + 1;
     const size_t end = text.find(closing, content);
     if (end == std::string_view::npos) return std::nullopt;

@@ -14,12 +14,12 @@
 
 #include "core/net/public_agent.h"
 #include "core/net/public_resolver.h"
+#include "core/news/feed_parse.h"
 #include "core/news/news_item.h"
 #include "core/news/news_sources.h"
 
 namespace orvel::news {
 
-inline constexpr std::uint64_t kMaxFeedBytes = 4'194'304;
 inline constexpr int kMaxFeedRedirects = 5;
 inline constexpr std::chrono::seconds kFeedTimeout{8};
 

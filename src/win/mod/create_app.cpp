@@ -5,8 +5,8 @@
 #include "core/filters/engine_cache.h"
 #include "core/filters/filter_catalogue.h"
 #include "core/filters/shields.h"
+#include "core/linkcard/card_html.h"
 #include "core/log/log.h"
-#include "core/news/feed_parse.h"
 #include "core/paths/paths.h"
 #include "core/profiles/profile_file.h"
 #include "core/runstate/run_state.h"
@@ -34,8 +34,8 @@ std::optional<std::string> read_log_text() {
 
 Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWindow& window, StartServices& services,
                                         bool launch_opens_tab) {
-  // Before any worker thread can read a feed.
-  news::init_feed_parser();
+  // Before any worker thread can read a page's head.
+  linkcard::init_card_html_parser();
   platform::Platform& target = loop.target();
   const auto data_dir = paths::data_dir();
   auto app = std::make_unique<App>(target, std::move(proxy));

@@ -39,6 +39,7 @@ TEST(XmlElementText, FindsTheFirstElementOfExactlyThatName) {
       {"longer name passed over", "<titles>No</titles><title>Yes</title>", "Yes"},
       {"empty element passed over", "<title/><title>Yes</title>", "Yes"},
       {"empty element with space passed over", "<title /><title>Yes</title>", "Yes"},
+      {"names inside an empty element passed over", "<title a='<title b'/><title>Yes</title>", "Yes"},
       {"attributes", "<title lang=\"vi\">Có</title>", "Có"},
       {"tab and line feed", "<title\ttype=x>A</title><x/>", "A"},
       {"carriage return is no separator", "<title\r>A</title>", std::nullopt},
@@ -50,6 +51,13 @@ TEST(XmlElementText, FindsTheFirstElementOfExactlyThatName) {
       {"empty content", "<title></title>", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(xml_element_text(c.in, "title"), c.out) << c.name;
+}
+
+TEST(XmlElementText, StaysLinearOnNamesInsideOneEmptyElement) {
+  std::string text;
+  while (text.size() < 1024 * 1024) text += "<title ";
+  text += "/><title>Yes</title>";
+  EXPECT_EQ(xml_element_text(text, "title"), "Yes");
 }
 
 TEST(XmlAttribute, ReadsTheFirstTagOfThatNameOnly) {

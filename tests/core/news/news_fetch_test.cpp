@@ -182,7 +182,7 @@ TEST_F(NewsFetch, RefusedOrFailedFeedsGiveNothing) {
   }
 }
 
-TEST_F(NewsFetch, AFeedDeclaringEntitiesGivesNothingAndReadsNothing) {
+TEST_F(NewsFetch, AFeedDeclaringEntitiesExpandsNoneAndReadsNothing) {
   orvel::testing::TempDir dir;
   const auto secret = dir / "secret.txt";
   std::ofstream(secret) << "<item><title>Bí mật</title><link>https://a.vn/</link></item>";
@@ -194,27 +194,26 @@ TEST_F(NewsFetch, AFeedDeclaringEntitiesGivesNothingAndReadsNothing) {
     const char* name;
     std::string prolog;
     std::string title;
-    bool items;
   } cases[] = {
-      {"file entity", "<!DOCTYPE rss [<!ENTITY x SYSTEM \"" + file_url + "\">]>", "A &x;", false},
-      {"network entity", "<!DOCTYPE rss [<!ENTITY x SYSTEM \"" + network_url + "\">]>", "A &x;", false},
-      {"file parameter entity", "<!DOCTYPE rss [<!ENTITY % p SYSTEM \"" + file_url + "\"> %p;]>", "A", false},
+      {"file entity", "<!DOCTYPE rss [<!ENTITY x SYSTEM \"" + file_url + "\">]>", "A &x;"},
+      {"network entity", "<!DOCTYPE rss [<!ENTITY x SYSTEM \"" + network_url + "\">]>", "A &x;"},
+      {"file parameter entity", "<!DOCTYPE rss [<!ENTITY % p SYSTEM \"" + file_url + "\"> %p;]>", "A"},
       {"entity bomb",
        R"(<!DOCTYPE rss [<!ENTITY a "&#x41;&#x41;&#x41;&#x41;&#x41;&#x41;&#x41;&#x41;">
           <!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;">
           <!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;"><!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;">
           <!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;"><!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;">
           <!ENTITY h "&g;&g;&g;&g;&g;&g;&g;&g;"><!ENTITY x "&h;&h;&h;&h;&h;&h;&h;&h;">]>)",
-       "&x;&x;&x;&x;", false},
-      // An outside document type declares nothing the reader would see.
-      {"file document type", "<!DOCTYPE rss SYSTEM \"" + file_url + "\">", "A", true},
+       "&x;&x;&x;&x;"},
+      {"file document type", "<!DOCTYPE rss SYSTEM \"" + file_url + "\">", "A"},
   };
   for (const auto& c : cases) {
     OpenWatch watch(secret);
     ASSERT_TRUE(watch.watching());
     feed(1, rss(rss_item(c.title, "https://a.vn/"), c.prolog));
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(fetch_one(1).size(), c.items ? 1u : 0u) << c.name;
+    // The item is read as written, its entities left as they are.
+    EXPECT_THAT(titles(fetch_one(1)), ElementsAre(c.title)) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name;
     EXPECT_FALSE(watch.opened()) << c.name;
   }
