@@ -612,8 +612,7 @@
 
   // -- limit: a site's daily time limit
 
-  function minutesText(seconds) {
-    const m = Math.ceil(Math.max(0, num(seconds)) / 60);
+  function minutesText(m) {
     if (m < 60) return m + ' phút';
     return Math.floor(m / 60) + ' giờ' + (m % 60 ? ' ' + (m % 60) + ' phút' : '');
   }
@@ -626,15 +625,16 @@
     const host = str(l.host);
     const over = state === 'over';
     const pct = allowed > 0 ? Math.min(100, Math.round((used / allowed) * 100)) : 100;
-    const left = minutesText(Math.max(0, allowed - used));
+    const minutes = window.OrvelLimitMinutes.figures(used, allowed);
+    const left = minutesText(minutes.left);
     const status = state === 'skipped' ? 'Hôm nay không tính giới hạn' : over ? 'Đã hết thời gian hôm nay'
       : state === 'warning' ? 'Sắp hết — còn ' + left : 'Còn ' + left;
-    const usage = minutesText(used) + ' / ' + minutesText(allowed);
+    const usage = minutesText(minutes.used) + ' / ' + minutesText(minutes.allowed);
     const extend = (label, action) => button(label, { cmd: 'limitAction', action, host }, { keep: true });
     return head(over ? 'Hết thời gian hôm nay' : 'Giới hạn thời gian', undefined, div('pn-icon', icon('clock'))) +
       div('lm-usage lm-' + (state || 'within'),
         div('lm-used', esc(usage + ' hôm nay')) +
-        div('lm-bar', '<span style="width:' + pct + '%"></span>', 'title="' + esc('Đã dùng ' + minutesText(used) + ' trong ' + minutesText(allowed) + ' hôm nay') + '"') +
+        div('lm-bar', '<span style="width:' + pct + '%"></span>', 'title="' + esc('Đã dùng ' + minutesText(minutes.used) + ' trong ' + minutesText(minutes.allowed) + ' hôm nay') + '"') +
         div('lm-status', esc(status))) +
       (over ? note('Trang này đang được che lại. Nếu thật sự cần, bạn có thể thêm ít phút; còn không thì hẹn mai.') : '') +
       (state !== 'skipped'
@@ -766,12 +766,12 @@
         return head('Đang tải Orvel ' + version) +
           '<div class="up-progress">' + esc(total > 0 ? mb(received) + ' / ' + mb(total) + ' MB · ' + pct + '%' : 'Đang bắt đầu…') +
           '</div>' + bar(pct) +
-          note('Orvel tải và cài bản mới trong nền — bạn cứ duyệt web bình thường.') + current + buttons(later);
+          note('Orvel chỉ báo khi có bản mới, không tự cài bản nào — bạn cứ duyệt web bình thường.') + current + buttons(later);
       }
       if (u.phase === 'available') {
         return head('Đã có Orvel ' + version) + updateNotes(u.notes) +
           note(u.manual
-            ? 'Bản Orvel này không tự cập nhật được (không cài bằng Orvel Browser Setup). Bạn có thể tải bộ cài mới về.'
+            ? 'Orvel không tự tải hay cài bản mới. Bạn có thể tải bản mới từ trang phát hành.'
             : 'Tự động cập nhật đang tắt nên Orvel chưa tải gì. Tải về mất chừng một phút và không làm gián đoạn việc duyệt web.') +
           current +
           buttons(later, u.manual
@@ -791,7 +791,7 @@
       if (d.result && typeof d.result === 'object') {
         return d.result.ok
           ? head('Đã thêm vào Orvel', text(d.result.text)) +
-            note('Tải lại các trang đang mở (F5) để tiện ích hoạt động trên đó.') + manageExtensions()
+            note('WebKitGTK không chạy được tiện ích: tiện ích này được lưu và liệt kê, nhưng không hoạt động trên trang.') + manageExtensions()
           : head('Chưa cài được tiện ích', text(d.result.text));
       }
       if (ext.installed) return head('Đã có trong Orvel', name || 'Tiện ích này') + manageExtensions();

@@ -74,7 +74,7 @@ TEST_P(BrowserWindow, ShowsThePageUnderItsChromeAndEndsCleanlyWhenClosed) {
   EXPECT_EQ(wrong, 0u);
 
   const std::string log = testing::read_bytes(dir / "data" / "Logs" / "orvel.log");
-  EXPECT_EQ(count_of(log, " INFO  [orvel_browser::win::app] khởi động: cửa sổ và WebView2 đã sẵn sàng\n"), 1) << log;
+  EXPECT_EQ(count_of(log, " INFO  [orvel_browser::win::app] khởi động: cửa sổ và WebKitGTK đã sẵn sàng\n"), 1) << log;
   EXPECT_NE(log.find("(trang web) kích hoạt=true"), std::string::npos) << log;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "WebView" / "Stores" / "7ea959a3d9678a40a26be8af9158037f"));
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,8 +19,9 @@ extern char** environ;
 namespace orvel::testing {
 
 // A program started with its own arguments and extra environment entries
-// ("NAME=value"). Its end is collected by a thread of its own, so that the
-// process never lingers as a zombie that still answers the signal-0 probe.
+// ("NAME=value", each in place of an inherited one of that name). Its end
+// is collected by a thread of its own, so that the process never lingers
+// as a zombie that still answers the signal-0 probe.
 class ChildProcess {
  public:
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -29,8 +31,19 @@ class ChildProcess {
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // A given entry replaces the inherited one of its name: a program that
+    // reads the first of two could otherwise see either.
     std::vector<std::string> env_text = env;
-    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+    const auto given = [&](std::string_view entry) {
+      const std::size_t eq = entry.find('=');
+      if (eq == std::string_view::npos) return false;
+      const std::string_view name = entry.substr(0, eq + 1);
+      for (const std::string& e : env)
+        if (std::string_view(e).starts_with(name)) return true;
+      return false;
+    };
+    for (char** e = environ; *e; ++e)
+      if (!given(*e)) env_text.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -10,6 +10,7 @@
 #include "support/browser_run.h"
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/sanitizer_options.h"
 #include "support/temp_dir.h"
 #include "win/single_unix.h"
 
@@ -105,13 +106,16 @@ int count_of(const std::string& text, const std::string& part) {
 
 TEST_F(SecondLaunch, ALaunchOfAnotherUserIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
-  // The build folder may sit in a folder only its owner can enter (root's
-  // home is 0700), so the other user runs a copy from a folder it reaches.
+  // The checkout may sit in a folder only its owner can enter (root's home
+  // is 0700), so the other user runs a copy from a folder it reaches, with
+  // sanitizer options whose files it can read there.
   TempDir bin;
   ASSERT_EQ(::chmod(bin.path().c_str(), 0755), 0);
   const auto browser = bin / "orvel";
   std::filesystem::copy_file(kBrowser, browser);
   ASSERT_EQ(::chmod(browser.c_str(), 0755), 0);
+  Args env = testing::sanitizer_options_readable_in(bin.path());
+  env.push_back("ORVEL_DATA_DIR=" + dir_.path().string());
   // The other user gets a log folder of its own in the data directory, so
   // that its log shows how far each launch went.
   auto socket = single_instance_socket(dir_.path());
@@ -119,7 +123,7 @@ TEST_F(SecondLaunch, ALaunchOfAnotherUserIsRefused) {
   ASSERT_TRUE(std::filesystem::create_directory(dir_ / "Logs"));
   ASSERT_EQ(::chown((dir_ / "Logs").c_str(), kNobody, kNobody), 0);
   auto launch_as_nobody = [&](const std::string& arg) {
-    return ChildProcess(browser.string(), {arg}, {"ORVEL_DATA_DIR=" + dir_.path().string()}, kNobody).wait();
+    return ChildProcess(browser.string(), {arg}, env, kNobody).wait();
   };
   // Each launch went on to a start of its own, which ends there (the
   // display belongs to another user, and there is no window yet), and did

@@ -186,8 +186,9 @@
     const autoLabel = el('div');
     autoLabel.append(el('div', '', 'Tự động cập nhật ngầm'),
       el('div', 'update-explain',
-        'Orvel tải và cài bản mới trong nền rồi áp dụng ở lần mở tiếp theo — bạn không phải làm gì. ' +
-        'Khi tắt, Orvel chỉ báo trên thanh công cụ là đã có bản mới. Mọi bản cập nhật đều được kiểm tra chữ ký số.'));
+        'Bản Orvel này không tự tải hay cài bản mới, dù bật hay tắt: Orvel kiểm tra bản mới sau khi mở và mỗi 6 giờ, ' +
+        'báo trên thanh công cụ khi có, và bạn tải bản mới từ trang phát hành. ' +
+        'Thông tin về bản mới luôn được kiểm tra chữ ký số.'));
     const autoSwitch = el('button', 'toggle');
     autoSwitch.setAttribute('role', 'switch');
     autoRow.append(autoLabel, autoSwitch);

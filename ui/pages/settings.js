@@ -534,8 +534,8 @@
     return Math.floor(minutes / 60) + ' giờ' + (rest ? ' ' + rest + ' phút' : '');
   }
 
-  // Seconds counted by the browser, in whole minutes begun.
-  const secondsText = (seconds) => duration(Math.ceil(Math.max(0, Number(seconds) || 0) / 60));
+  // A row's seconds in the minutes it shows: used and left add up to the limit.
+  const rowMinutes = (row) => window.OrvelLimitMinutes.figures(row.used, row.allowed);
 
   function fillMinutes(select, choices, chosen) {
     select.replaceChildren(...choices.map((m) => {
@@ -551,7 +551,7 @@
   const limitRows = () => (state.usage ? list(state.usage.rows).filter((r) => r && typeof r === 'object') : []);
 
   function limitStatus(row) {
-    const left = secondsText(Number(row.allowed) - Number(row.used));
+    const left = duration(rowMinutes(row).left);
     switch (str(row.state)) {
       case 'skipped': return 'Hôm nay không tính giới hạn';
       case 'over': return 'Đã hết thời gian hôm nay';
@@ -565,7 +565,8 @@
     const item = el('div', 'limit');
     item.dataset.host = host;
     const texts = el('div', 'texts');
-    const figures = el('div', 'hint usage', secondsText(row.used) + ' / ' + secondsText(row.allowed) + ' hôm nay');
+    const shown = rowMinutes(row);
+    const figures = el('div', 'hint usage', duration(shown.used) + ' / ' + duration(shown.allowed) + ' hôm nay');
     texts.append(el('div', 'host', host), figures, el('div', 'hint status ' + str(row.state), limitStatus(row)));
     // The row's own value stays a choice when the list lacks it.
     const minutes = Number(row.minutes);
@@ -860,10 +861,11 @@
   };
 
   // Why a list's last download failed, when the engine said so: `failed`
-  // holds one {id, error} per list that failed.
+  // maps the id of each list that failed to the reason.
   function failureOf(id) {
-    const entry = list(state.filters.failed).find((f) => f && typeof f === 'object' && str(f.id) === id);
-    return entry ? str(entry.error) || 'không rõ lý do' : null;
+    const failed = state.filters.failed;
+    if (!failed || typeof failed !== 'object' || Array.isArray(failed) || !Object.hasOwn(failed, id)) return null;
+    return str(failed[id]) || 'không rõ lý do';
   }
 
   // A finished run fetches every enabled list that has no file yet, so
@@ -880,7 +882,8 @@
   function listState(entry, enabled) {
     const id = str(entry.id);
     const s = state.settings;
-    const failure = failureOf(id);
+    // A list switched off has no download to fail.
+    const failure = enabled ? failureOf(id) : null;
     // An active list has its file, whatever the page was told at its start.
     const active = list(state.filters.lists).map(str).includes(id);
     if (failure) return ['failed', 'Tải thất bại: ' + failure + (active ? ' · vẫn dùng bản đã tải' : '')];

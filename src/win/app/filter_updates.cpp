@@ -1,5 +1,7 @@
 #include "win/app/filter_updates.h"
 
+#include <algorithm>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -9,24 +11,36 @@
 #include "core/log/log.h"
 
 namespace orvel::win {
+namespace {
+
+constexpr std::string_view kTarget = "orvel_browser::win::app";
+
+bool list_on(const App& app, std::string_view id) {
+  return std::ranges::find(app.settings.filter_lists, id) != app.settings.filter_lists.end();
+}
+
+}  // namespace
 
 json::Value filters_json(const App& app) {
+  // A list switched off since its failure says nothing: the failure is
+  // of a download the user no longer asks for.
+  json::Value failed = json::Value::object();
+  for (const auto& [id, reason] : app.filter_failures)
+    if (list_on(app, id)) failed[id] = reason;
   return {{"status", app.filter_status},
           {"rules", app.filter_rule_count},
           {"lists", app.filter_list_ids},
-          {"failed", app.filter_failures},
+          {"failed", std::move(failed)},
           {"busy", app.filter_update_running}};
 }
 
 void note_list_fetches(App& app, const filters::ListFetches& fetches) {
   for (const std::string& id : fetches.stored) app.filter_failures.erase(id);
   for (const auto& [id, reason] : fetches.failed) app.filter_failures.insert_or_assign(id, reason);
+  // Switched on again, a list starts from its next download, not from the
+  // failure of the time before.
+  std::erase_if(app.filter_failures, [&](const auto& entry) { return !list_on(app, entry.first); });
 }
-namespace {
-
-constexpr std::string_view kTarget = "orvel_browser::win::app";
-
-}  // namespace
 
 void update_filters(App& app, bool download, bool force) {
   if (app.filter_update_running) return;

@@ -7,11 +7,12 @@
 
 namespace orvel::win {
 
-// The filter status as the window and the settings page show it.
+// The filter status as the window and the settings page show it; a
+// failure only for a list that is on.
 json::Value filters_json(const App& app);
 
 // A list stored clears its failure; a list that failed notes why, until a
-// later run stores it.
+// later run stores it or the list is switched off.
 void note_list_fetches(App& app, const filters::ListFetches& fetches);
 
 // Starts a run; nothing while one runs.

@@ -97,13 +97,13 @@ void on_ext_listed(App& app, AppEvent::ExtListed event) {
   std::vector<std::filesystem::path> folders;
   for (const extensions::Extension& e : store.list)
     if (e.enabled && (e.id.empty() || !listed(e.id))) folders.push_back(store.folder / "Extensions" / e.dir);
-  log::info(kTarget, fmt::format("tiện ích ({}): WebView2 đang có {}, cần nạp thêm {}", event.profile,
+  log::info(kTarget, fmt::format("tiện ích ({}): nhân web đang có {}, cần nạp thêm {}", event.profile,
                                  event.extensions.size(), folders.size()));
   for (const ExtensionEntry& entry : event.extensions) {
     const bool wanted =
         std::ranges::any_of(store.list, [&](const extensions::Extension& e) { return e.enabled && e.id == entry.id; });
     if (wanted) continue;
-    log::info(kTarget, fmt::format("tiện ích: gỡ khỏi WebView2 {} ({})", entry.name, entry.id));
+    log::info(kTarget, fmt::format("tiện ích: gỡ khỏi nhân web {} ({})", entry.name, entry.id));
     engine_remove(*view, entry.id);
   }
   if (folders.empty()) return;

@@ -14,8 +14,10 @@ namespace orvel::win {
 
 // The notice an extension switched on gets while a tab of its profile has
 // a view, and the warning logged once per profile.
-inline constexpr std::string_view kEngineNotice = "WebView2 trên máy này chưa hỗ trợ tiện ích (cần bản 117 trở lên)";
-inline constexpr std::string_view kEngineWarning = "WebView2 trên máy này không hỗ trợ tiện ích (cần bản 117 trở lên)";
+inline constexpr std::string_view kEngineNotice =
+    "WebKitGTK không chạy được tiện ích: tiện ích này chỉ được lưu và liệt kê, không hoạt động trên trang";
+inline constexpr std::string_view kEngineWarning =
+    "WebKitGTK không chạy được tiện ích: tiện ích của hồ sơ này chỉ được lưu và liệt kê";
 
 // The view of one open non-private tab of the profile: the active window's
 // tabs first, then the other windows', in tab order; null without one.

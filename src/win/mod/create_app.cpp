@@ -77,7 +77,7 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   app->win.id = 0;
   app->win.kind = WindowKind{};
   if (Status built = window.build_main_window(*app); !built) return built.error();
-  log::info(kTarget, "khởi động: cửa sổ và WebView2 đã sẵn sàng");
+  log::info(kTarget, "khởi động: cửa sổ và WebKitGTK đã sẵn sàng");
 
   bool pinned_only = restore_first_window(*app, previous, restore_session_flag);
 

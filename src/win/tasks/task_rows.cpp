@@ -30,7 +30,7 @@ struct KindRow {
 
 KindRow row_of_kind(std::string_view kind) {
   if (kind == "orvel") return {"orvel", "Orvel", "Cửa sổ, điều khiển các thẻ, chặn quảng cáo", 0};
-  if (kind == "browser") return {"browser", "Nhân trình duyệt", "Microsoft Edge WebView2 — điều phối mọi trang", 3};
+  if (kind == "browser") return {"browser", "Nhân trình duyệt", "WebKitGTK — điều phối mọi trang", 3};
   if (kind == "gpu") return {"gpu", "Đồ hoạ (GPU)", "Vẽ trang, video và hiệu ứng", 4};
   if (kind == "utility") return {"utility", "Dịch vụ nền", "Mạng, âm thanh, lưu trữ…", 5};
   return {"other", "Tiến trình khác", "", 8};

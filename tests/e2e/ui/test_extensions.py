@@ -146,6 +146,12 @@ class Extensions(ChromeWindowCase):
         self.assertFalse([p for p, _ in self.server.reports if p == "/beacon"])
         self.assertFalse(os.path.exists(self.stub_log), "the desktop was asked to open something")
 
+        # The log says that this engine runs none, and names no other engine.
+        log = self.browser.log()
+        self.assertEqual(log.count("WebKitGTK không chạy được tiện ích: tiện ích của hồ sơ này chỉ được lưu và liệt kê"),
+                         1, log)
+        self.assertNotIn("WebView2", log)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -6,9 +6,9 @@ lists are four days old.
 The lists come from an HTTPS server of the test's own on 127.0.0.1 (its
 authority given with --test-ca-file), which answers each list as the step
 wants. The chrome page's state carries the filter status that the
-settings page shows: per list, why its last download failed, in
-Vietnamese, until one succeeds. The steps share one data folder and run in
-order."""
+settings page shows: per list that is on, why its last download failed,
+in Vietnamese, until one succeeds. The steps share one data folder and run
+in order."""
 
 import http.server
 import json
@@ -125,6 +125,11 @@ class FilterFailures(unittest.TestCase):
             lambda: (f := self.filters()).get("status") == status and not f.get("busy") and f, timeout=120, what=what
         )
 
+    def set_lists(self, lists):
+        self.browser.driver.execute_script(
+            "window.ipc.postMessage(JSON.stringify({cmd: 'setSetting', key: 'filterLists', value: arguments[0]}))",
+            lists)
+
     def settings(self):
         with open(os.path.join(self.data_dir, "settings.json"), encoding="utf-8") as f:
             return json.load(f)
@@ -155,6 +160,15 @@ class FilterFailures(unittest.TestCase):
         self.browser.driver.execute_script("window.ipc.postMessage(JSON.stringify({cmd: 'updateFilters'}))")
         state = self.settled("2 danh sách hoạt động · 1 lỗi tải", "the forced run")
         self.assertEqual(state["failed"], {"easylist": UNAVAILABLE})
+        self.assertEqual(self.server.requested(), {"easylist": 3, "easyprivacy": 3})
+
+        # Switched off, the list tells its failure no more; switched on
+        # again, it keeps the file it has (fresh: nothing is fetched) and
+        # no failure of the time before.
+        self.set_lists(["easyprivacy"])
+        self.assertEqual(self.settled("1 danh sách đang hoạt động", "the list switched off")["failed"], {})
+        self.set_lists(LISTS)
+        self.assertEqual(self.settled("2 danh sách đang hoạt động", "the list switched on")["failed"], {})
         self.assertEqual(self.server.requested(), {"easylist": 3, "easyprivacy": 3})
         self.browser.__exit__(None, None, None)
         self.assertGreater(self.settings().get("lastFilterUpdate", 0), 0)

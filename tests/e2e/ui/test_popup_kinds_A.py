@@ -594,8 +594,11 @@ class PopupKinds(BareViewCase):
         over_note = "Trang này đang được che lại. Nếu thật sự cần, bạn có thể thêm ít phút; còn không thì hẹn mai."
         # limit → title, usage, bar, tooltip, status, note, commands
         cases = [
-            ({"state": "within", "used": 61, "allowed": 3600}, "Giới hạn thời gian", "2 phút / 1 giờ hôm nay", "2%",
-             "Đã dùng 2 phút trong 1 giờ hôm nay", "Còn 59 phút", [], extend("a.vn") + [setting]),
+            # Used and left add up to the limit: the minutes left are those begun.
+            ({"state": "within", "used": 61, "allowed": 3600}, "Giới hạn thời gian", "1 phút / 1 giờ hôm nay", "2%",
+             "Đã dùng 1 phút trong 1 giờ hôm nay", "Còn 59 phút", [], extend("a.vn") + [setting]),
+            ({"state": "within", "used": 305, "allowed": 600}, "Giới hạn thời gian", "5 phút / 10 phút hôm nay", "51%",
+             "Đã dùng 5 phút trong 10 phút hôm nay", "Còn 5 phút", [], extend("a.vn") + [setting]),
             ({"state": "warning", "used": 3300, "allowed": 5400}, "Giới hạn thời gian", "55 phút / 1 giờ 30 phút hôm nay",
              "61%", "Đã dùng 55 phút trong 1 giờ 30 phút hôm nay", "Sắp hết — còn 35 phút", [], extend("a.vn") + [setting]),
             ({"state": "over", "used": 7300, "allowed": 7200}, "Hết thời gian hôm nay", "2 giờ 2 phút / 2 giờ hôm nay",

@@ -59,14 +59,14 @@ MARK = "MARKTEXT"
 MEDIADL_NOTE = ("Chỉ tải được tệp trang phát trực tiếp; các dịch vụ phát trực tuyến như YouTube, Netflix, Spotify "
                 "không có ở đây. Hãy chỉ lưu nội dung bạn được phép.")
 RESTORE_NOTE = "{} tab của lần trước chưa được mở lại. Khôi phục để mở lại chúng (trang chỉ tải khi bạn bấm vào tab)."
-UPDATE_DOWNLOADING = "Orvel tải và cài bản mới trong nền — bạn cứ duyệt web bình thường."
-UPDATE_MANUAL = ("Bản Orvel này không tự cập nhật được (không cài bằng Orvel Browser Setup). "
-                 "Bạn có thể tải bộ cài mới về.")
+UPDATE_DOWNLOADING = "Orvel chỉ báo khi có bản mới, không tự cài bản nào — bạn cứ duyệt web bình thường."
+UPDATE_MANUAL = "Orvel không tự tải hay cài bản mới. Bạn có thể tải bản mới từ trang phát hành."
 UPDATE_AUTO_OFF = ("Tự động cập nhật đang tắt nên Orvel chưa tải gì. Tải về mất chừng một phút và không làm gián "
                    "đoạn việc duyệt web.")
 UPDATE_READY = ("Bản mới đã được cài trong nền. Khởi động lại là dùng được ngay, các thẻ đang mở sẽ được mở lại. "
                 "Chưa tiện thì cứ dùng tiếp — lần mở Orvel tới sẽ là bản mới.")
-EXT_RELOAD = "Tải lại các trang đang mở (F5) để tiện ích hoạt động trên đó."
+EXT_RELOAD = ("WebKitGTK không chạy được tiện ích: tiện ích này được lưu và liệt kê, nhưng không hoạt động "
+              "trên trang.")
 EXT_TRUST = "Tiện ích có thể đọc và thay đổi nội dung các trang bạn mở. Chỉ cài tiện ích bạn tin tưởng."
 MEDIA_EMPTY = "Mở nhạc hoặc video ở một thẻ — nút điều khiển sẽ hiện ở đây, dù bạn đang xem thẻ nào."
 YT_ON = "YouTube vẫn phát khi bạn chuyển tab hoặc thu nhỏ cửa sổ"

@@ -25,16 +25,19 @@ def row(host, minutes, used, allowed, state):
     return {"host": host, "minutes": minutes, "used": used, "allowed": allowed, "state": state}
 
 
-# (row, figures, status, minutes chosen): seconds in whole minutes begun,
-# hours from 60 minutes on.
+# (row, figures, status, minutes chosen): the minutes left are those begun
+# and the minutes used what the limit leaves beside them, so that the two
+# add up to it; over the limit, the minutes begun. Hours from 60 minutes on.
 ROWS = [
     (row("youtube.com", 30, 600, 1800, "within"), "10 phút / 30 phút hôm nay", "Còn 20 phút", "30 phút"),
-    (row("facebook.com", 90, 5341, 5400, "warning"), "1 giờ 30 phút / 1 giờ 30 phút hôm nay", "Sắp hết — còn 1 phút",
+    (row("facebook.com", 90, 5341, 5400, "warning"), "1 giờ 29 phút / 1 giờ 30 phút hôm nay", "Sắp hết — còn 1 phút",
      "1 giờ 30 phút"),
     # Not one of the row's choices: kept among them, in its place.
     (row("reddit.com", 25, 1801, 1500, "over"), "31 phút / 25 phút hôm nay", "Đã hết thời gian hôm nay", "25 phút"),
     (row("news.example.org", 120, 0, 7500, "skipped"), "0 phút / 2 giờ 5 phút hôm nay", "Hôm nay không tính giới hạn",
      "2 giờ"),
+    # Five more minutes after a limit of five ran out a few seconds over.
+    (row("dantri.com.vn", 5, 305, 600, "within"), "5 phút / 10 phút hôm nay", "Còn 5 phút", "5 phút"),
 ]
 ROW_RECORDS = [r[0] for r in ROWS]
 

@@ -143,6 +143,14 @@ class SettingsLive(unittest.TestCase):
             self.stored("filterLists", ["easylist"])
             wait_until(lambda: "1 lỗi tải" in (self.text("#filter-status") or ""), timeout=60,
                        what="the failed download on the page")
+            # Its row says why; switched off again, it tells no failure.
+            easylist = "#filter-lists [data-id='easylist'] .state"
+            wait_until(lambda: (self.text(easylist) or "").startswith("Tải thất bại: "), timeout=20,
+                       what="the list's reason on its row")
+            self.click("#filter-lists [data-id='easylist'] .toggle")
+            self.stored("filterLists", [])
+            wait_until(lambda: self.text(easylist) == "Chưa tải — bật để tải về", timeout=20,
+                       what="the list switched off")
             self.click("#shield-exceptions .host-row[data-host='127.0.0.1'] .remove")
             self.stored("shieldExceptions", [])
             self.click("#popup-allow .host-row[data-host='127.0.0.1'] .remove")

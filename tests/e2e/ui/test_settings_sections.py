@@ -48,8 +48,11 @@ def data(**settings):
                         for i, n, k in CATALOGUE]
     message["filters"] = {"status": "2 danh sách hoạt động · 2 lỗi tải", "rules": 51234,
                           "lists": ["easylist", "easyprivacy"], "busy": False,
-                          "failed": [{"id": "hostwatch", "error": "không kết nối được máy chủ"},
-                                     {"id": "easyprivacy", "error": HOSTILE[1]}]}
+                          # As the browser sends it: the reason by list id. The
+                          # two lists switched off tell no failure.
+                          "failed": {"hostwatch": "không kết nối được máy chủ", "easyprivacy": HOSTILE[1],
+                                     "ublock": "máy chủ trả lời lỗi HTTP 503",
+                                     "brisko-annoyance": "máy chủ trả lời lỗi HTTP 503"}}
     message["sources"] = [{"id": i, "name": n, "on": i in STORED["newsSources"]} for i, n in SOURCES]
     message["defaultDownloadDir"] = "/home/u/Downloads"
     return message

@@ -121,6 +121,8 @@ class TimeLimit(ChromeWindowCase):
         time.sleep(0.5)  # a press just after the popup closed is taken for the one that closed it
         click_chrome_element(self.driver, self.chrome, self.window, "limitChip")
         wait_until(lambda: "Còn 5 phút" in self.popup_text(), what="five more minutes in the popup")
+        # Used and left add up to the ten minutes the day now allows.
+        self.assertIn("5 phút / 10 phút hôm nay", self.popup_text())
 
 
 if __name__ == "__main__":

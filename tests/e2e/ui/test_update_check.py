@@ -27,6 +27,12 @@ LINUX = "Bản Linux chưa tự cập nhật: tải bản mới từ trang phát
 HOSTILE_NOTES = "<img src=x onerror=alert(1)>"
 HOSTILE_VERSION = "0.1.30-<b>x</b>"
 AGENT = "Orvel/0.1.29 (updater)"
+# What this system does with a new version: it announces it and never
+# downloads or installs it.
+EXPLAIN = ("Bản Orvel này không tự tải hay cài bản mới, dù bật hay tắt: Orvel kiểm tra bản mới sau khi mở và mỗi 6 giờ, "
+           "báo trên thanh công cụ khi có, và bạn tải bản mới từ trang phát hành. "
+           "Thông tin về bản mới luôn được kiểm tra chữ ký số.")
+POPUP_NOTE = "Orvel không tự tải hay cài bản mới. Bạn có thể tải bản mới từ trang phát hành."
 
 CHIP = """
 const c = document.getElementById('updateChip');
@@ -46,6 +52,7 @@ return {
   notesTitle: shown(card.querySelector('.update-notes-box')) ? card.querySelector('summary').textContent : null,
   notes: card.querySelector('.update-notes').textContent,
   markup: card.querySelectorAll('b, img').length,
+  explain: card.querySelector('.update-explain').textContent,
 };
 """
 
@@ -122,8 +129,8 @@ class UpdateCheck(unittest.TestCase):
             self.assertEqual(chip, {"text": "Có bản 0.1.30", "title": "Đã có Orvel 0.1.30", "markup": 0})
 
             text, markup = self.popup(driver, chrome, popup, window)
-            for part in ["Đã có Orvel 0.1.30", "Nhanh hơn", "Sửa lỗi", "Bạn đang dùng 0.1.29", "Mở trang tải về",
-                         "Để sau"]:
+            for part in ["Đã có Orvel 0.1.30", "Nhanh hơn", "Sửa lỗi", POPUP_NOTE, "Bạn đang dùng 0.1.29",
+                         "Mở trang tải về", "Để sau"]:
                 self.assertIn(part, text)
             self.assertIn("cập nhật: có Orvel 0.1.30 (chưa tải)", browser.log())
             # Still the one check: the next is an hour away.
@@ -175,7 +182,8 @@ class UpdateCheck(unittest.TestCase):
             card = self.card(driver, lambda c: c["title"].startswith("Đã có"))
             self.first_get(before, started)
             self.assertEqual(card, {"title": "Đã có Orvel 0.1.30", "sub": LINUX, "buttons": ["Mở trang tải về"],
-                                    "notesTitle": "Có gì mới trong Orvel 0.1.30", "notes": NOTES, "markup": 0})
+                                    "notesTitle": "Có gì mới trong Orvel 0.1.30", "notes": NOTES, "markup": 0,
+                                    "explain": EXPLAIN})
             line = driver.execute_script("return document.getElementById('version').textContent")
             self.assertRegex(line, r"^Phiên bản 0\.1\.29 · WebKitGTK \d+\.\d+\.\d+ · đã chặn \d+ quảng cáo & "
                                    r"trình theo dõi$")
@@ -187,13 +195,13 @@ class UpdateCheck(unittest.TestCase):
             self.assertEqual(card, {"title": "Đã có Orvel " + HOSTILE_VERSION, "sub": LINUX,
                                     "buttons": ["Mở trang tải về"],
                                     "notesTitle": "Có gì mới trong Orvel " + HOSTILE_VERSION,
-                                    "notes": HOSTILE_NOTES, "markup": 0})
+                                    "notes": HOSTILE_NOTES, "markup": 0, "explain": EXPLAIN})
             self.assertEqual(len(self.feed.got()), 2)
 
             driver.get("orvel://localhost/settings")
             card = self.card(driver, lambda c: c["title"].startswith("Đã có"))
-            self.assertEqual((card["title"], card["notes"], card["markup"]),
-                             ("Đã có Orvel " + HOSTILE_VERSION, HOSTILE_NOTES, 0))
+            self.assertEqual((card["title"], card["notes"], card["markup"], card["explain"]),
+                             ("Đã có Orvel " + HOSTILE_VERSION, HOSTILE_NOTES, 0, EXPLAIN))
 
     def test_another_key_leaves_the_card_saying_the_check_failed(self):
         self.feed.publish(self.stranger.sign(release("0.1.30", NOTES)))
@@ -205,7 +213,7 @@ class UpdateCheck(unittest.TestCase):
             self.assertEqual(card, {"title": "Chưa kiểm tra được bản cập nhật",
                                     "sub": "chữ ký bản cập nhật không khớp — đã bỏ qua",
                                     "buttons": ["Kiểm tra cập nhật"], "notesTitle": None, "notes": "",
-                                    "markup": 0})
+                                    "markup": 0, "explain": EXPLAIN})
 
 
 if __name__ == "__main__":

@@ -210,8 +210,8 @@ TEST_F(ExtensionsInTheWindow, TheEnginesListAndLoadsEarlyInTheRunReloadTheProfil
 
   deliver(AppEvent::ExtListed{.profile = "default", .extensions = {{kIdA, "Đã có"}, {kIdB, "Tắt"}}});
   EXPECT_EQ(app.engine_pending_loads.at("default"), 1u);
-  EXPECT_THAT(infos(), ::testing::Contains("tiện ích (default): WebView2 đang có 2, cần nạp thêm 1"));
-  EXPECT_THAT(infos(), ::testing::Contains("tiện ích: gỡ khỏi WebView2 Tắt (" + kIdB + ")"));
+  EXPECT_THAT(infos(), ::testing::Contains("tiện ích (default): nhân web đang có 2, cần nạp thêm 1"));
+  EXPECT_THAT(infos(), ::testing::Contains("tiện ích: gỡ khỏi nhân web Tắt (" + kIdB + ")"));
 
   desktop.clear_journal();
   deliver(AppEvent::ExtAdded{.outcome = {.id = kIdA, .error = ""}, .profile = "default", .folder = "no-id"});

@@ -53,7 +53,7 @@ class CreateApp : public ::testing::Test, protected testing::StartFixture {
 TEST_F(CreateApp, FirstStartRunsEveryStepInOrder) {
   auto app = start();
   EXPECT_THAT(logs.messages(log::Level::Info), ElementsAre("khởi động: đã đọc cài đặt", "khởi động: đã đọc hồ sơ",
-                                                           "khởi động: cửa sổ và WebView2 đã sẵn sàng"));
+                                                           "khởi động: cửa sổ và WebKitGTK đã sẵn sàng"));
   EXPECT_TRUE(logs.messages(log::Level::Warn).empty());
   EXPECT_FALSE(app->safe_mode);
   EXPECT_FALSE(app->recovery);

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "win/app/filter_updates.h"
+#include "win/app/ui_state.h"
 #include "win/mod/user_event_fixture.h"
 
 namespace orvel::win {
@@ -101,6 +104,33 @@ TEST_F(WorkerEvents, AFailedListSaysWhyUntilADownloadOfItSucceeds) {
                              .fetches = {.stored = {"abpvn"}, .failed = {{"easylist", "máy chủ không trả lời kịp"}}}});
   EXPECT_EQ(failed_of(), R"({"easylist":"máy chủ không trả lời kịp"})");
   EXPECT_EQ(page_messages(settings_page, R"("failed":{"easylist":"máy chủ không trả lời kịp"})"), 1u);
+}
+
+TEST_F(WorkerEvents, AFailureIsToldOnlyForAListThatIsOn) {
+  const auto failed_of = [&] { return filters_json(app)["failed"].dump(); };
+  app.settings.filter_lists = {"abpvn", "easylist", "easyprivacy"};
+  app.filter_update_running = true;
+  dispatch(AppEvent::FilterEngine{
+      .status = "0 danh sách hoạt động · 2 lỗi tải",
+      .fetches = {.failed = {{"abpvn", "máy chủ trả lời lỗi HTTP 503"}, {"easylist", "máy chủ từ chối kết nối"}}}});
+  EXPECT_EQ(failed_of(), R"({"abpvn":"máy chủ trả lời lỗi HTTP 503","easylist":"máy chủ từ chối kết nối"})");
+
+  // Switched off, a list's failure is told neither to the window nor to
+  // the pages, at once and after the run that follows the change.
+  app.settings.filter_lists = {"easylist", "easyprivacy"};
+  EXPECT_EQ(failed_of(), R"({"easylist":"máy chủ từ chối kết nối"})");
+  EXPECT_EQ(json::Value::parse(ui_state_text(app, nullptr))["filters"]["failed"].dump(),
+            R"({"easylist":"máy chủ từ chối kết nối"})");
+  desktop.clear_journal();
+  app.filter_update_running = true;
+  dispatch(AppEvent::FilterEngine{.status = "0 danh sách hoạt động · 1 lỗi tải",
+                                  .fetches = {.failed = {{"easylist", "máy chủ từ chối kết nối"}}}});
+  EXPECT_EQ(page_messages(settings_page, R"("failed":{"easylist":"máy chủ từ chối kết nối"})"), 1u);
+  EXPECT_EQ(page_messages(settings_page, "abpvn"), 0u);
+
+  // Switched on again, it starts from its next download.
+  app.settings.filter_lists = {"abpvn", "easylist", "easyprivacy"};
+  EXPECT_EQ(failed_of(), R"({"easylist":"máy chủ từ chối kết nối"})");
 }
 
 TEST_F(WorkerEvents, FetchedIconsReloadOnTheInternalPages) {
@@ -219,25 +249,25 @@ TEST_F(WorkerEvents, AnImportReportsWhatItAddedAndWhatFailed) {
   };
   const Case cases[] = {
       {"both", true, true, Result<uint64_t>(uint64_t{30}),
-       R"({"bookmarks":7,"bookmarksPresent":3,"errors":["Chrome: x"],"history":30})",
+       R"({"bookmarks":7,"bookmarksPresent":3,"errors":["Chrome: x"],"history":30,"notes":[]})",
        "nhập dữ liệu: 7 dấu trang, 30 lịch sử, 1 lỗi"},
       {"history fails", false, true, Result<uint64_t>(fail("đĩa đầy")),
-       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Lịch sử: đĩa đầy"],"history":0})",
+       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Lịch sử: đĩa đầy"],"history":0,"notes":[]})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi"},
       // A store that does not open is a failure, not an empty success.
       {"no history store", false, true, std::nullopt,
-       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Lịch sử: không mở được lịch sử"],"history":0})",
+       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Lịch sử: không mở được lịch sử"],"history":0,"notes":[]})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi"},
       {"nothing read", false, false, std::nullopt,
-       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x"],"history":0})",
+       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x"],"history":0,"notes":[]})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 1 lỗi"},
       // The merge counts, and the page learns its file was not written.
       {"bookmarks not saved", true, false, std::nullopt,
-       R"({"bookmarks":7,"bookmarksPresent":3,"errors":["Chrome: x","Dấu trang: đĩa đầy"],"history":0})",
+       R"({"bookmarks":7,"bookmarksPresent":3,"errors":["Chrome: x","Dấu trang: đĩa đầy"],"history":0,"notes":[]})",
        "nhập dữ liệu: 7 dấu trang, 0 lịch sử, 2 lỗi", "default", fail("đĩa đầy")},
       // A target deleted while the run read takes nothing.
       {"target gone", true, true, Result<uint64_t>(uint64_t{30}),
-       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Không tìm thấy hồ sơ p9"],"history":0})",
+       R"({"bookmarks":0,"bookmarksPresent":0,"errors":["Chrome: x","Không tìm thấy hồ sơ p9"],"history":0,"notes":[]})",
        "nhập dữ liệu: 0 dấu trang, 0 lịch sử, 2 lỗi", "p9"},
   };
   fake.bookmarks_added = 7;
@@ -268,6 +298,13 @@ TEST_F(WorkerEvents, AnImportReportsWhatItAddedAndWhatFailed) {
     EXPECT_EQ(fake.named("import_bookmarks").size(), c.bookmarks && merged ? 1u : 0u) << c.name;
     EXPECT_EQ(fake.named("import_history").size(), c.history && merged ? 1u : 0u) << c.name;
   }
+
+  // What the reading left out on purpose reaches the page as notes, not
+  // as errors.
+  desktop.clear_journal();
+  dispatch(AppEvent::ImportFinished{
+      .page = settings_page, .profile = "default", .folder = "Đã nhập", .notes = {"Dấu trang: bỏ qua 2 thư mục"}});
+  EXPECT_EQ(page_messages(settings_page, R"("errors":[],"history":0,"notes":["Dấu trang: bỏ qua 2 thư mục"]})"), 1u);
 
   // Without the page that asked, the import still counts and tells the pages.
   desktop.clear_journal();

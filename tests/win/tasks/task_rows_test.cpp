@@ -103,7 +103,7 @@ TEST(TaskRows, EachProcessKindHasItsLineAndPlace) {
                               "p58 ui Giao diện Orvel | Thanh tab, thanh địa chỉ, menu | ",
                               "p55 side Thanh bên: Nhạc | Ứng dụng ghim cạnh trang | ",
                               "p62 side Thanh bên: Nhạc, Thư | Ứng dụng ghim cạnh trang | ",
-                              "p57 browser Nhân trình duyệt | Microsoft Edge WebView2 — điều phối mọi trang | ",
+                              "p57 browser Nhân trình duyệt | WebKitGTK — điều phối mọi trang | ",
                               "p51 gpu Đồ hoạ (GPU) | Vẽ trang, video và hiệu ứng | ",
                               "p50 utility Dịch vụ nền 1 | Mạng, âm thanh, lưu trữ… | ",
                               "p56 utility Dịch vụ nền 2 | Mạng, âm thanh, lưu trữ… | ",
