@@ -784,6 +784,14 @@
       ul.append(...errors.map((e) => el('li', '', str(e))));
       box.appendChild(ul);
     }
+    // What the reading left out on purpose (folders met again, what lay
+    // past the limits of one run): told apart from the failures.
+    const notes = list(r.notes);
+    if (notes.length) {
+      const ul = el('ul', 'notes');
+      ul.append(...notes.map((e) => el('li', '', str(e))));
+      box.appendChild(ul);
+    }
     box.hidden = false;
   }
 

@@ -28,7 +28,26 @@ std::string string_member(const json::Value& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-Result<std::vector<Bookmark>> read_file_roots(const fs::path& file, uint64_t added_ms) {
+// The importable children of a folder node, in order, as far as the budget
+// goes.
+std::vector<Bookmark> folder_children(const json::Value& folder, uint64_t added_ms, NodeBudget& budget) {
+  std::vector<Bookmark> children;
+  auto list = folder.find("children");
+  if (list == folder.end() || !list->is_array()) return children;
+  for (const json::Value& child : *list) {
+    if (budget.exhausted()) break;
+    if (auto node = chromium_node_to_bookmark(child, added_ms, budget)) children.push_back(std::move(*node));
+  }
+  return children;
+}
+
+bool is_folder(const json::Value& value) {
+  if (!value.is_object()) return false;
+  auto type = value.find("type");
+  return type != value.end() && type->is_string() && *type == "folder";
+}
+
+Result<std::vector<Bookmark>> read_file_roots(const fs::path& file, uint64_t added_ms, NodeBudget& budget) {
   Result<std::string> text = read_source_file(file);
   if (!text) return text.error();
   json::Value tree;
@@ -36,11 +55,11 @@ Result<std::vector<Bookmark>> read_file_roots(const fs::path& file, uint64_t add
   std::vector<Bookmark> roots;
   for (const RootKey& root : kRoots) {
     const json::Value::json_pointer pointer(fmt::format("/roots/{}", root.key));
-    if (!tree.contains(pointer)) continue;
-    std::optional<Bookmark> node = chromium_node_to_bookmark(tree.at(pointer), added_ms);
-    if (!node || node->url || node->children.empty()) continue;
-    node->title = root.title;
-    roots.push_back(std::move(*node));
+    if (!tree.contains(pointer) || !is_folder(tree.at(pointer))) continue;
+    // The roots themselves are not counted: they only file what is in them.
+    std::vector<Bookmark> children = folder_children(tree.at(pointer), added_ms, budget);
+    if (!children.empty())
+      roots.push_back(bookmarks::new_bookmark_folder(std::string(root.title), std::move(children), added_ms));
   }
   return roots;
 }
@@ -59,36 +78,33 @@ void merge_roots(std::vector<Bookmark>& into, std::vector<Bookmark> roots) {
 
 }  // namespace
 
-std::optional<Bookmark> chromium_node_to_bookmark(const json::Value& value, uint64_t added_ms) {
+std::optional<Bookmark> chromium_node_to_bookmark(const json::Value& value, uint64_t added_ms, NodeBudget& budget) {
   if (!value.is_object()) return std::nullopt;
   auto type = value.find("type");
   if (type == value.end() || !type->is_string()) return std::nullopt;
   std::string title = string_member(value, "name");
   if (*type == "folder") {
-    std::vector<Bookmark> children;
-    if (auto list = value.find("children"); list != value.end() && list->is_array()) {
-      for (const json::Value& child : *list)
-        if (auto node = chromium_node_to_bookmark(child, added_ms)) children.push_back(std::move(*node));
-    }
-    return bookmarks::new_bookmark_folder(std::move(title), std::move(children), added_ms);
+    if (!budget.take()) return std::nullopt;
+    return bookmarks::new_bookmark_folder(std::move(title), folder_children(value, added_ms, budget), added_ms);
   }
   if (*type == "url") {
     auto url = value.find("url");
-    if (url == value.end() || !url->is_string() || !importable_url(url->get_ref<const std::string&>()))
+    if (url == value.end() || !url->is_string() || !importable_url(url->get_ref<const std::string&>()) ||
+        !budget.take())
       return std::nullopt;
     return bookmarks::new_bookmark(std::move(title), url->get<std::string>(), added_ms);
   }
   return std::nullopt;
 }
 
-ChromiumBookmarks read_chromium_bookmarks(const fs::path& folder, uint64_t added_ms) {
+ChromiumBookmarks read_chromium_bookmarks(const fs::path& folder, uint64_t added_ms, NodeBudget& budget) {
   ChromiumBookmarks out;
   bool any_file = false;
   for (const char* name : {"AccountBookmarks", "Bookmarks"}) {
     const fs::path file = folder / name;
     if (!is_regular_source(file)) continue;
     any_file = true;
-    Result<std::vector<Bookmark>> roots = read_file_roots(file, added_ms);
+    Result<std::vector<Bookmark>> roots = read_file_roots(file, added_ms, budget);
     if (!roots) {
       out.failures.push_back(roots.message());
       continue;

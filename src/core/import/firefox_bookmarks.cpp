@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
+#include <unordered_set>
 #include <utility>
 
 #include "core/bookmarks/bookmark_edit.h"
@@ -36,15 +38,65 @@ std::string_view root_title(std::string_view guid) {
   return kMobileTitle;
 }
 
-std::vector<Bookmark> children_of(int64_t parent, std::span<const FirefoxBookmarkRow> rows, int depth,
-                                  uint64_t added_ms) {
-  std::vector<Bookmark> children;
-  for (const FirefoxBookmarkRow& row : rows) {
-    if (row.parent != parent) continue;
-    if (auto node = firefox_node_to_bookmark(row, rows, depth, added_ms)) children.push_back(std::move(*node));
+// The rows with each parent's children found by a search instead of a
+// scan of them all, in their order, and the folders whose children were
+// taken: a folder met again would bring the same rows once more, and a
+// repeated id under itself doubles the tree at every level.
+class FolderWalk {
+ public:
+  FolderWalk(std::span<const FirefoxBookmarkRow> rows, uint64_t added_ms, NodeBudget& budget)
+      : rows_(rows), by_parent_(rows.size()), added_ms_(added_ms), budget_(budget) {
+    std::iota(by_parent_.begin(), by_parent_.end(), size_t{0});
+    std::stable_sort(by_parent_.begin(), by_parent_.end(),
+                     [&](size_t a, size_t b) { return rows_[a].parent < rows_[b].parent; });
   }
-  return children;
-}
+
+  // Takes a folder's id for good; false when it was taken before.
+  bool claim(int64_t id) { return opened_.insert(id).second; }
+  void count_repeated() { ++repeated_; }
+  size_t repeated() const { return repeated_; }
+
+  std::vector<Bookmark> children_of(int64_t parent, int depth) {
+    const auto [first, last] = std::equal_range(by_parent_.begin(), by_parent_.end(), parent, ParentLess{rows_});
+    std::vector<Bookmark> children;
+    for (auto it = first; it != last && !budget_.exhausted(); ++it)
+      if (auto node = node_of(rows_[*it], depth)) children.push_back(std::move(*node));
+    return children;
+  }
+
+ private:
+  struct ParentLess {
+    std::span<const FirefoxBookmarkRow> rows;
+    bool operator()(size_t row, int64_t parent) const { return rows[row].parent < parent; }
+    bool operator()(int64_t parent, size_t row) const { return parent < rows[row].parent; }
+  };
+
+  std::optional<Bookmark> node_of(const FirefoxBookmarkRow& row, int depth) {
+    if (row.kind == 1) {
+      if (!row.url || !importable_url(*row.url) || !budget_.take()) return std::nullopt;
+      return bookmarks::new_bookmark(row.title, *row.url, added_ms_);
+    }
+    if (row.kind != 2) return std::nullopt;
+    if (opened_.contains(row.id)) {
+      ++repeated_;
+      return std::nullopt;
+    }
+    if (!budget_.take()) return std::nullopt;
+    std::vector<Bookmark> children;
+    if (depth < kFirefoxFolderDepth) {
+      opened_.insert(row.id);
+      children = children_of(row.id, depth + 1);
+    }
+    return bookmarks::new_bookmark_folder(row.title, std::move(children), added_ms_);
+  }
+
+  std::span<const FirefoxBookmarkRow> rows_;
+  std::vector<size_t> by_parent_;  // indices into rows_, by parent
+  std::unordered_set<int64_t> opened_;
+  size_t repeated_ = 0;
+  uint64_t added_ms_;
+  NodeBudget& budget_;
+};
 
 std::optional<FirefoxBookmarkRow> convert_row(const history::Statement& statement) {
   Result<int64_t> id = statement.integer(0), kind = statement.integer(1), parent = statement.integer(2);
@@ -91,36 +143,31 @@ bool compare_root_order(std::string_view a, std::string_view b) {
   return root_rank(a) < root_rank(b);
 }
 
-std::optional<Bookmark> firefox_node_to_bookmark(const FirefoxBookmarkRow& row,
-                                                 std::span<const FirefoxBookmarkRow> rows, int depth,
-                                                 uint64_t added_ms) {
-  if (row.kind == 1) {
-    if (!row.url || !importable_url(*row.url)) return std::nullopt;
-    return bookmarks::new_bookmark(row.title, *row.url, added_ms);
-  }
-  if (row.kind == 2) {
-    // The depth limit also ends a parent chain that loops back on itself.
-    std::vector<Bookmark> children;
-    if (depth + 1 <= kFirefoxFolderDepth) children = children_of(row.id, rows, depth + 1, added_ms);
-    return bookmarks::new_bookmark_folder(row.title, std::move(children), added_ms);
-  }
-  return std::nullopt;
-}
-
-std::vector<Bookmark> build_firefox_folders(std::vector<FirefoxRoot> roots, std::span<const FirefoxBookmarkRow> rows,
-                                            uint64_t added_ms) {
+FirefoxFolders build_firefox_folders(std::vector<FirefoxRoot> roots, std::span<const FirefoxBookmarkRow> rows,
+                                     uint64_t added_ms, NodeBudget& budget) {
   std::stable_sort(roots.begin(), roots.end(),
                    [](const FirefoxRoot& a, const FirefoxRoot& b) { return compare_root_order(a.title, b.title); });
-  std::vector<Bookmark> folders;
-  for (FirefoxRoot& root : roots) {
-    std::vector<Bookmark> children = children_of(root.id, rows, 0, added_ms);
+  FolderWalk walk(rows, added_ms, budget);
+  // A root met again below is a folder inside itself, or inside another
+  // root: it is walked as a root only.
+  std::vector<bool> first;
+  for (const FirefoxRoot& root : roots) first.push_back(walk.claim(root.id));
+  FirefoxFolders out;
+  for (size_t i = 0; i < roots.size() && !budget.exhausted(); ++i) {
+    if (!first[i]) {
+      walk.count_repeated();
+      continue;
+    }
+    std::vector<Bookmark> children = walk.children_of(roots[i].id, 0);
     if (!children.empty())
-      folders.push_back(bookmarks::new_bookmark_folder(std::move(root.title), std::move(children), added_ms));
+      out.roots.push_back(bookmarks::new_bookmark_folder(std::move(roots[i].title), std::move(children), added_ms));
   }
-  return folders;
+  out.repeated = walk.repeated();
+  return out;
 }
 
-Result<std::vector<Bookmark>> read_firefox_bookmarks(const std::filesystem::path& folder, uint64_t added_ms) {
+Result<FirefoxFolders> read_firefox_bookmarks(const std::filesystem::path& folder, uint64_t added_ms,
+                                              NodeBudget& budget) {
   Result<ImportTempCopy> copy = copy_db_to_temp(folder / "places.sqlite");
   if (!copy) return copy.error();
   Result<SqliteHandle> db = open_copy(*copy);
@@ -129,7 +176,7 @@ Result<std::vector<Bookmark>> read_firefox_bookmarks(const std::filesystem::path
   if (!rows) return rows.error();
   Result<std::vector<FirefoxRoot>> roots = read_roots(db->get());
   if (!roots) return roots.error();
-  return build_firefox_folders(std::move(*roots), *rows, added_ms);
+  return build_firefox_folders(std::move(*roots), *rows, added_ms, budget);
 }
 
 }  // namespace orvel::imports

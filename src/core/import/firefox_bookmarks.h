@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/bookmarks/bookmarks.h"
+#include "core/import/import_budget.h"
 #include "core/result.h"
 
 namespace orvel::imports {
@@ -37,18 +38,22 @@ struct FirefoxRoot {
 // other, mobile; any other title after them.
 bool compare_root_order(std::string_view a, std::string_view b);
 
-// The node a row stands for at `depth` (the items right inside a root are
-// at depth 0); none for separators, other kinds and addresses not worth
-// importing. `rows` come in the order of their parent and position.
-std::optional<bookmarks::Bookmark> firefox_node_to_bookmark(const FirefoxBookmarkRow& row,
-                                                            std::span<const FirefoxBookmarkRow> rows, int depth,
-                                                            uint64_t added_ms);
+// The roots in root order, each a folder of its children (empty roots are
+// left out), and how many folders were left out as met again.
+struct FirefoxFolders {
+  std::vector<bookmarks::Bookmark> roots;
+  size_t repeated = 0;
+};
 
-// The roots in root order, each a folder of its children; empty roots are
-// left out.
-std::vector<bookmarks::Bookmark> build_firefox_folders(std::vector<FirefoxRoot> roots,
-                                                       std::span<const FirefoxBookmarkRow> rows, uint64_t added_ms);
+// Every row is read at most once: a folder whose children were taken
+// already (its id repeated, or the folder inside itself) is left out and
+// counted, and the walk stops when the budget runs out. Separators, other
+// kinds and addresses not worth importing give nothing. `rows` are kept in
+// their order within each parent.
+FirefoxFolders build_firefox_folders(std::vector<FirefoxRoot> roots, std::span<const FirefoxBookmarkRow> rows,
+                                     uint64_t added_ms, NodeBudget& budget);
 
-Result<std::vector<bookmarks::Bookmark>> read_firefox_bookmarks(const std::filesystem::path& folder, uint64_t added_ms);
+Result<FirefoxFolders> read_firefox_bookmarks(const std::filesystem::path& folder, uint64_t added_ms,
+                                              NodeBudget& budget);
 
 }  // namespace orvel::imports

@@ -34,7 +34,7 @@ std::optional<history::HistoryRow> convert_row(const history::Statement& stateme
 
 }  // namespace
 
-Result<std::vector<history::HistoryRow>> read_import_history(ImportEngine engine, const std::filesystem::path& folder) {
+Result<ImportedHistory> read_import_history(ImportEngine engine, const std::filesystem::path& folder) {
   const bool firefox = engine == ImportEngine::Firefox;
   Result<ImportTempCopy> copy = copy_db_to_temp(folder / (firefox ? "places.sqlite" : "History"));
   if (!copy) return copy.error();
@@ -44,13 +44,16 @@ Result<std::vector<history::HistoryRow>> read_import_history(ImportEngine engine
       history::Statement::prepare(db->get(), firefox ? kFirefoxHistory : kChromiumHistory);
   if (!statement) return statement.error();
   if (Status bound = statement->bind(1, kMaxHistoryRows); !bound) return bound.error();
-  std::vector<history::HistoryRow> rows;
+  ImportedHistory out;
+  int64_t stepped = 0;
   for (;;) {
     Result<bool> row = statement->step();
     if (!row || !*row) break;
-    if (auto converted = convert_row(*statement, engine)) rows.push_back(std::move(*converted));
+    ++stepped;
+    if (auto converted = convert_row(*statement, engine)) out.rows.push_back(std::move(*converted));
   }
-  return rows;
+  out.at_limit = stepped >= kMaxHistoryRows;
+  return out;
 }
 
 }  // namespace orvel::imports

@@ -16,9 +16,15 @@ namespace orvel::imports {
 // the Unix epoch.
 inline constexpr int64_t kChromiumEpochOffsetMs = 11'644'473'600'000;
 
+struct ImportedHistory {
+  std::vector<history::HistoryRow> rows;
+  // The statement gave all the rows it may: older pages may be left behind.
+  bool at_limit = false;
+};
+
 // From `History` (Chromium family) or `places.sqlite` (Firefox) in the
 // profile folder. Rows that do not convert are skipped; a failure while
 // stepping keeps the rows read so far.
-Result<std::vector<history::HistoryRow>> read_import_history(ImportEngine engine, const std::filesystem::path& folder);
+Result<ImportedHistory> read_import_history(ImportEngine engine, const std::filesystem::path& folder);
 
 }  // namespace orvel::imports

@@ -19,6 +19,9 @@ struct ImportResult {
   // Newest first; none when not asked for or unreadable.
   std::optional<std::vector<history::HistoryRow>> history;
   std::vector<std::string> errors;
+  // What the run left out on purpose (folders met again, what lay past its
+  // limits): told to the user beside the counts, not failures.
+  std::vector<std::string> notes;
 };
 
 // The only titles imported top-level folders carry.

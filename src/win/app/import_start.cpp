@@ -67,8 +67,11 @@ void start_import(App& app, ImportJob job) {
 
 AppEvent::ImportFinished read_import(const ImportJob& job) {
   imports::ImportResult result = imports::run_import(job.engine, job.folder, job.bookmarks, job.history);
-  AppEvent::ImportFinished finished{
-      .page = job.page, .profile = job.profile, .folder = job.label, .errors = std::move(result.errors)};
+  AppEvent::ImportFinished finished{.page = job.page,
+                                    .profile = job.profile,
+                                    .folder = job.label,
+                                    .errors = std::move(result.errors),
+                                    .notes = std::move(result.notes)};
   if (result.bookmarks)
     finished.bookmarks = std::make_shared<std::vector<bookmarks::Bookmark>>(std::move(*result.bookmarks));
   if (result.history) finished.history = std::make_shared<std::vector<history::HistoryRow>>(std::move(*result.history));
@@ -80,11 +83,14 @@ void run_import_worker(const ImportJob& job, const AppProxy& proxy) {
 }
 
 json::Value import_done_message(uint64_t bookmarks, uint64_t history, const std::vector<std::string>& errors,
-                                uint64_t bookmarks_present) {
-  return {
-      {"type", "importDone"},
-      {"result",
-       {{"bookmarks", bookmarks}, {"bookmarksPresent", bookmarks_present}, {"history", history}, {"errors", errors}}}};
+                                uint64_t bookmarks_present, const std::vector<std::string>& notes) {
+  return {{"type", "importDone"},
+          {"result",
+           {{"bookmarks", bookmarks},
+            {"bookmarksPresent", bookmarks_present},
+            {"history", history},
+            {"errors", errors},
+            {"notes", notes}}}};
 }
 
 }  // namespace orvel::win

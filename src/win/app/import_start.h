@@ -41,9 +41,11 @@ AppEvent::ImportFinished read_import(const ImportJob& job);
 void run_import_worker(const ImportJob& job, const AppProxy& proxy);
 
 // {"type":"importDone","result":{"bookmarks":…,"bookmarksPresent":…,
-// "history":…,"errors":[…]}}; bookmarksPresent counts the bookmarks left
-// out as already in the profile, so that a run adding nothing reads as such.
+// "history":…,"errors":[…],"notes":[…]}}; bookmarksPresent counts the
+// bookmarks left out as already in the profile, so that a run adding
+// nothing reads as such; notes tell what the reading left out on purpose
+// (folders met again, what lay past the run's limits), which is no error.
 json::Value import_done_message(uint64_t bookmarks, uint64_t history, const std::vector<std::string>& errors,
-                                uint64_t bookmarks_present = 0);
+                                uint64_t bookmarks_present = 0, const std::vector<std::string>& notes = {});
 
 }  // namespace orvel::win

@@ -303,11 +303,13 @@ struct AppEvent {
     std::string status{};
   };
   // An import read: the page that asked, the profile to merge into, the
-  // label of the run's folders ("Từ …") and what was read.
+  // label of the run's folders ("Từ …") and what was read, with what the
+  // reading left out on purpose (notes).
   struct ImportFinished {
     std::optional<uint64_t> page{};
     std::string profile{}, folder{};
     std::vector<std::string> errors{};
+    std::vector<std::string> notes{};
     std::shared_ptr<std::vector<bookmarks::Bookmark>> bookmarks{};  // none: no bookmarks
     std::shared_ptr<std::vector<history::HistoryRow>> history{};    // none: no history
   };

@@ -189,7 +189,7 @@ void handle(EventEnv& env, AppEvent::ImportFinished event) {
   }
   log::info(kTarget, fmt::format("nhập dữ liệu: {} dấu trang, {} lịch sử, {} lỗi", bookmarks, history, errors.size()));
   broadcast_to_internal_pages(app, {{"type", "bookmarksChanged"}});
-  if (event.page) post_to_page(app, *event.page, import_done_message(bookmarks, history, errors, present));
+  if (event.page) post_to_page(app, *event.page, import_done_message(bookmarks, history, errors, present, event.notes));
   app.win.state_dirty = true;
 }
 

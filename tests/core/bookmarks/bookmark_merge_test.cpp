@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "core/bookmarks/bookmark_edit.h"
 
@@ -115,6 +118,33 @@ TEST(MergeImportedBookmarks, NumbersEveryUnnumberedNodeAndKeepsOtherIds) {
             (std::vector<Bookmark>{folder(1, "Cũ", {mark(2, "a", "https://a.example/")}),
                                    mark(9, "b", "https://b.example/"), mark(3, "c", "https://c.example/")}));
   EXPECT_EQ(store.next_id, 4u);
+}
+
+// The merge runs on the window's thread: a level of many folders, merged
+// into a level that has them all, must not cost its length per folder.
+TEST(MergeImportedBookmarks, ALevelOfManyFoldersMergesAtOnce) {
+  constexpr size_t kFolders = 60'000;
+  std::vector<Bookmark> many;
+  for (size_t i = 0; i < kFolders; ++i)
+    many.push_back(
+        imported_folder(fmt::format("Thư mục {}", i), {imported("a", fmt::format("https://{}.example/", i))}));
+  Bookmarks store;
+  EXPECT_EQ(merge_imported_bookmarks(store, {imported_folder("Dấu trang khác", many)}, kNow).added, kFolders);
+  many.push_back(imported_folder("Thư mục 7", {imported("b", "https://b.example/")}));
+  const auto started = std::chrono::steady_clock::now();
+
+  const MergeCounts again = merge_imported_bookmarks(store, {imported_folder("Dấu trang khác", many)}, kNow);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(again.added, 1u);
+  EXPECT_EQ(again.present, kFolders);
+  ASSERT_EQ(store.items.size(), 1u);
+  ASSERT_EQ(store.items[0].children.size(), kFolders);
+  // The repeated title joined the first folder of that title.
+  const Bookmark& seventh = store.items[0].children[7];
+  EXPECT_EQ(seventh.title, "Thư mục 7");
+  ASSERT_EQ(seventh.children.size(), 2u);
+  EXPECT_EQ(seventh.children[1].url, "https://b.example/");
 }
 
 TEST(DropImportFolders, RemovesTopLevelFoldersOfExactlyThatTitle) {

@@ -52,6 +52,9 @@ TEST_F(ChromiumImport, HistoryKeepsTheNewest20000InChromiumTime) {
   EXPECT_EQ(rows[0], (HistoryRow{"https://untitled.example/", "", 2, 13400000000000 - 11'644'473'600'000}));
   EXPECT_EQ(rows[1], (HistoryRow{"https://a.example/30000", "T30000", 30000 % 7, 13300030000000 - 11'644'473'600'000}));
   EXPECT_EQ(rows.back().url, "https://a.example/10004");
+  // The page is told that older pages stayed behind.
+  EXPECT_EQ(result.notes,
+            std::vector<std::string>{"Lịch sử: chỉ nhập 20.000 trang xem gần đây nhất, giới hạn cho một lần nhập"});
 }
 
 TEST_F(ChromiumImport, BookmarkFilesMergeAndReportWhatTheyCouldNotRead) {
@@ -176,6 +179,7 @@ TEST_F(FirefoxImport, HistoryIsInMillisecondsAndKeepsWebPagesOnly) {
   ASSERT_TRUE(result.history);
   EXPECT_EQ(*result.history, (std::vector<HistoryRow>{{"https://b.example/", "", 1, 1700000001000},
                                                       {"https://a.example/", "A", 3, 1700000000123}}));
+  EXPECT_TRUE(result.notes.empty());
 }
 
 TEST_F(FirefoxImport, AMissingDatabaseFailsBothPartsWithTheSystemsText) {

@@ -86,7 +86,7 @@ TEST_F(Imports, ARunOutsideTheScanIsRefused) {
   const SyncSource kept{.browser = "firefox", .profile_path = "/x", .target_profile = "default"};
   app.settings.sync_source = kept;
   const std::string refused =
-      R"({"result":{"bookmarks":0,"bookmarksPresent":0,"errors":["Nguồn nhập không hợp lệ"],"history":0},"type":"importDone"})";
+      R"({"result":{"bookmarks":0,"bookmarksPresent":0,"errors":["Nguồn nhập không hợp lệ"],"history":0,"notes":[]},"type":"importDone"})";
   const std::pair<std::string, std::string> cases[] = {
       {"chromium", "/etc"},
       {"chrome", profile.string()},  // a real profile under another browser's id
@@ -162,8 +162,9 @@ TEST_F(Imports, ARunMergesOnceAndTellsThePages) {
   finish(jobs[0]);
 
   EXPECT_EQ(
-      page_messages(settings_page,
-                    R"({"result":{"bookmarks":2,"bookmarksPresent":0,"errors":[],"history":2},"type":"importDone"})"),
+      page_messages(
+          settings_page,
+          R"({"result":{"bookmarks":2,"bookmarksPresent":0,"errors":[],"history":2,"notes":[]},"type":"importDone"})"),
       1u);
   for (uint64_t page : {settings_page, history_page})
     EXPECT_EQ(page_messages(page, R"({"type":"bookmarksChanged"})"), 1u);
@@ -187,7 +188,7 @@ TEST_F(Imports, AWorkerThatCannotStartAnswersThePage) {
   EXPECT_EQ(
       page_messages(
           settings_page,
-          R"({"result":{"bookmarks":0,"bookmarksPresent":0,"errors":["failed to spawn thread"],"history":0},"type":"importDone"})"),
+          R"({"result":{"bookmarks":0,"bookmarksPresent":0,"errors":["failed to spawn thread"],"history":0,"notes":[]},"type":"importDone"})"),
       1u);
 }
 
