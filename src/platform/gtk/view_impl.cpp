@@ -718,9 +718,15 @@ void ViewImpl::download_url(const std::string& url) {
 
 void ViewImpl::place(RectPt frame) {
   spec_.frame = frame;
-  apply_frame();
   GtkWidget* widget = GTK_WIDGET(view_.get());
+  // A hidden widget's new size request is not measured again: shown with
+  // it, it would keep the size it had when it was hidden (a split pane's
+  // half, say). Shown first, the request counts at once, and one made
+  // while it was hidden (moved to another window) is measured again.
+  const bool was_hidden = !gtk_widget_get_visible(widget);
   gtk_widget_show(widget);
+  apply_frame();
+  if (was_hidden) gtk_widget_queue_resize(widget);
   if (GdkWindow* gw = gtk_widget_get_window(widget)) gdk_window_raise(gw);
 }
 

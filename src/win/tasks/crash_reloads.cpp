@@ -21,6 +21,18 @@ void expect_exit(TabCrashRecords& records, std::uint64_t tab, bool reload, platf
   records.expected_exits[tab] = {.reload = reload, .registered = now};
 }
 
+void expect_dropped_view_exit(TabCrashRecords& records, std::uint64_t tab, platform::Instant now) {
+  records.expected_exits[tab] = {.reload = false, .registered = now, .view_dropped = true};
+}
+
+bool take_dropped_view_exit(TabCrashRecords& records, std::uint64_t tab, platform::Instant now) {
+  const auto found = records.expected_exits.find(tab);
+  if (found == records.expected_exits.end() || !found->second.view_dropped) return false;
+  const platform::Instant registered = found->second.registered;
+  records.expected_exits.erase(found);
+  return registered > now || now - registered < kExpectedExitLife;
+}
+
 std::optional<bool> take_expected_exit(TabCrashRecords& records, std::uint64_t tab, platform::Instant now) {
   const auto found = records.expected_exits.find(tab);
   if (found == records.expected_exits.end()) return std::nullopt;

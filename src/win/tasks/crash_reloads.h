@@ -17,6 +17,9 @@ namespace orvel::win {
 struct ExpectedExit {
   bool reload = false;
   platform::Instant registered{};
+  // The view whose process ends is dropped right after: the end belongs to
+  // a page that is gone, whatever view the tab has by the time it is told.
+  bool view_dropped = false;
 };
 
 // Per tab id.
@@ -27,6 +30,15 @@ struct TabCrashRecords {
 
 // The tab's page process is about to end at the browser's own hand.
 void expect_exit(TabCrashRecords& records, std::uint64_t tab, bool reload, platform::Instant now);
+
+// The tab's page process is about to end at the browser's own hand, and
+// its view to be dropped: the end, when it is reported, changes nothing.
+void expect_dropped_view_exit(TabCrashRecords& records, std::uint64_t tab, platform::Instant now);
+
+// Whether the tab's announced end is that of a view dropped less than 30 s
+// ago (or whose time lies ahead of the clock); such an announcement is
+// taken out of the records, any other is left for take_expected_exit.
+bool take_dropped_view_exit(TabCrashRecords& records, std::uint64_t tab, platform::Instant now);
 
 // Takes the tab's announced end out of the records: its reload flag when it
 // was announced less than 30 s ago (or its time lies ahead of the clock);

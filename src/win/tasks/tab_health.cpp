@@ -34,6 +34,9 @@ bool notice_due(const App& app, uint64_t tab, platform::Instant now) {
 
 void on_crashed(App& app, uint64_t id) {
   const platform::Instant now = app.platform.now();
+  // The page that ended was stopped and its view dropped: the tab sleeps,
+  // or already has a fresh view that this end is nothing to.
+  if (take_dropped_view_exit(app.tasks.crashes, id, now)) return;
   const std::optional<bool> expected = take_expected_exit(app.tasks.crashes, id, now);
   tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
   if (!tab) return;

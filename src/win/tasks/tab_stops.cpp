@@ -9,6 +9,7 @@
 
 #include "core/log/log.h"
 #include "core/tabs/store.h"
+#include "win/app/split_layout.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/app/tick_deadline.h"
 #include "win/content/view_ops.h"
@@ -76,21 +77,29 @@ void stop_tab(App& app, uint64_t tab, bool reload) {
 }
 
 void stop_tab_page(App& app, uint64_t id, bool reload) {
-  app.tasks.queued_stops.erase(id);
-  if (!app.win.views.contains(id)) return;
-  log::warn(kTarget, fmt::format("dừng tab {}: kết thúc tiến trình trang", id));
-  (void)end_tab_page_process(app, id, reload);
-}
-
-bool end_tab_page_process(App& app, uint64_t id, bool reload) {
   TaskManagerState& tasks = app.tasks;
+  tasks.queued_stops.erase(id);
   const auto found = app.win.views.find(id);
-  if (found == app.win.views.end()) return false;
-  // Announced first: the engine may report the end before it returns.
-  expect_exit(tasks.crashes, id, reload, app.platform.now());
-  if (tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id)) {
-    // Shown as stopped from now on, not only once the end is reported.
-    tab->crashed = !reload;
+  if (found == app.win.views.end()) return;
+  tabs::Tab* tab = tabs::tab_by_id(app.win.tabs, id);
+  // A tab on screen would leave its place blank: it wakes at once.
+  reload = reload || app.win.tabs.active == id || is_shown_pane(app, id);
+  // Read first: a view whose process ended has no address left.
+  const std::string current = current_view_url(*found->second.view);
+  if (tab && !tab->crashed) {
+    log::warn(kTarget, fmt::format("dừng tab {}: kết thúc tiến trình trang", id));
+    // Announced first: the engine may report the end before it returns,
+    // and by the time that is handled the view is gone.
+    expect_dropped_view_exit(tasks.crashes, id, app.platform.now());
+    end_view_process(found->second);
+  } else {
+    log::warn(kTarget, fmt::format("dừng tab {}: không biết tiến trình, đóng khung trang", id));
+  }
+  app.win.views.erase(found);
+  if (tab) {
+    if (!current.empty() && current != "about:blank") tab->url = current;
+    tab->sleeping = true;
+    tab->crashed = false;
     tab->unresponsive = false;
     tab->audible = false;
     tab->loading = false;
@@ -98,10 +107,9 @@ bool end_tab_page_process(App& app, uint64_t id, bool reload) {
   tasks.tab_renderer.erase(id);
   forget_probe(tasks.hangs, id);
   forget_media_player(app, id);
-  end_view_process(found->second);
+  if (reload) activate_tab(app, id);
   app.win.state_dirty = true;
   push_tasks(app);
-  return true;
 }
 
 void stop_tab_page_where_it_is(App& app, uint64_t tab, bool reload) {

@@ -1,11 +1,12 @@
 #pragma once
 
 // Stopping a tab's page from the task manager or the hung-page notice, and
-// ending a page's process. A stop ends the web process of the tab's view
-// through the engine; the tab then shows its page as stopped until it is
-// reloaded (or, when asked, loads again at once). A process is ended by
-// its id only through the platform, which ends none but the web processes
-// the browser started. Main thread only.
+// ending a page's process. A stop ends the web process of the tab's live
+// page through the engine and drops its view: the tab keeps its address
+// and sleeps, costing no memory, until it is woken like any sleeping tab
+// (or, when asked, at once). A process is ended by its id only through the
+// platform, which ends none but the web processes the browser started.
+// Main thread only.
 
 #include <cstdint>
 
@@ -19,15 +20,10 @@ namespace orvel::win {
 // without a view is only woken, and only when `reload` asks for it.
 void stop_tab(App& app, uint64_t tab, bool reload);
 
-// Stops the page of a tab of the active window now; it loads again at
-// once when `reload` says so.
+// Stops the page of a tab of the active window now and puts the tab to
+// sleep; it wakes at once when `reload` says so, and always when it is on
+// screen (the active tab or a shown split pane), which would be left blank.
 void stop_tab_page(App& app, uint64_t tab, bool reload);
-
-// Ends the web process of the tab's view in the current window, as a stop
-// does, without the log line: the end that follows is the browser's own,
-// counts as no crash and reloads only when `reload` says so. False when
-// the window has no view for the tab.
-bool end_tab_page_process(App& app, uint64_t tab, bool reload);
 
 // The same in whichever window holds the tab, which is active meanwhile;
 // nothing when none does.

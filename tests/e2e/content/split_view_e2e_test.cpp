@@ -94,5 +94,45 @@ TEST_F(SplitViewE2E, EachPageFillsItsPaneOfA1280By820Window) {
   EXPECT_EQ(std::count(requested.begin(), requested.end(), "/b"), 1);
 }
 
+TEST_F(SplitViewE2E, AfterTheSplitEndsTheOtherPaneFillsTheContentAreaWhenShown) {
+  orvel::testing::LoopbackServer server("", {{"/a", {"Content-Type: text/html\r\n", coloured_page("#13579B")}},
+                                             {"/b", {"Content-Type: text/html\r\n", coloured_page("#9B5713")}}});
+  ASSERT_TRUE(make_window(1280, 820));
+  app->win.insets = {6, 96, 6, 6};
+  app->win.window->show(true);
+  const uint64_t a = open_tab(*app, server.url("/a"), std::nullopt, false, std::nullopt, true);
+  const uint64_t b = open_tab(*app, server.url("/b"), std::nullopt, false, std::nullopt, false);
+  activate_tab(*app, a);
+  start_split(*app, b);
+
+  // Each step waits until the window shows it: the panes side by side,
+  // then b alone once the split ends, then a alone once it is switched to.
+  const Span left{6, 96, 636, 813}, right{643, 96, 1273, 813}, whole{6, 96, 1273, 813}, nowhere{-1, -1, -2, -2};
+  struct Step {
+    Span a_span, b_span;
+  };
+  const Step steps[] = {{left, right}, {nowhere, whole}, {whole, nowhere}};
+  size_t step = 0, wrong = 0;
+  ::Window x_window = 0;
+  const bool drawn = run_until(
+      [&] {
+        if (!x_window) {
+          const std::vector<::Window> found = display.windows_of(::getpid(), "Orvel Browser");
+          if (found.empty()) return false;
+          x_window = found.front();
+        }
+        if (display.size_of(x_window) != std::pair{1280, 820}) return false;
+        wrong = misplaced(display.pixels_of(x_window), 1280, steps[step].a_span, steps[step].b_span);
+        if (wrong != 0) return false;
+        if (++step == std::size(steps)) return true;
+        if (step == 1) end_split(*app);
+        if (step == 2) activate_tab(*app, a);
+        return false;
+      },
+      60s);
+  EXPECT_TRUE(drawn) << "step " << step << ": " << wrong << " pixels out of place";
+  EXPECT_FALSE(app->win.tabs.split.has_value());
+}
+
 }  // namespace
 }  // namespace orvel::win::testing

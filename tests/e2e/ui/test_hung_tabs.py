@@ -6,8 +6,9 @@ touching them: the log names the tab, the popup layer's hung-page card
 comes up over it and the task manager (orvel://localhost/tasks) marks its
 row "Không phản hồi". The stopped process sent SIGCONT answers again and
 its row recovers. "Dừng trang" in the task manager's card ends the page's
-web process: the row shows "Đã dừng", nothing loads by itself, and "Tải
-lại" brings the page back. "Dừng trang rồi tải lại" ends the stopped
+web process and puts the tab to sleep: the row shows "Đang ngủ", nothing
+loads by itself, and "Đánh thức và chuyển tới thẻ này" brings the page
+back. "Dừng trang rồi tải lại" ends the stopped
 process and loads the page in a fresh one.
 
 One session in profile mode: the driver's window is the task manager. The
@@ -96,23 +97,25 @@ class HungTabs(unittest.TestCase):
         self.bring_task_manager_forward()
         card = wait_until(lambda: self.alert_button("Dừng trang"), timeout=5, what="the hung tab's card")
         card.click()
-        self.wait_chips(tab, lambda chips: "Đã dừng" in chips and "Không phản hồi" not in chips,
-                        "the row marked stopped")
+        self.wait_chips(tab, lambda chips: "Đang ngủ" in chips and not {"Đã dừng", "Không phản hồi"} & set(chips),
+                        "the row marked asleep")
         log = self.browser.log()
         self.assertIn(f"dừng tab {tab}: kết thúc tiến trình trang", log)
         self.assertIn(f"tiến trình trang của tab {tab} đã dừng", log)
         self.assertNotIn(f"tab {tab} hỏng", log)
-        # Stopped stays stopped: nothing loads by itself, no card lingers.
+        # Stopped stays asleep: nothing loads by itself, no card lingers.
         time.sleep(3)
         self.assertEqual(self.server.hits["/loop"], 1)
-        self.assertIn("Đã dừng", self.chips(tab))
+        self.assertIn("Đang ngủ", self.chips(tab))
         self.assertIsNone(self.alert_button("Dừng trang"))
 
-        # Reloaded on request, the page comes back and answers.
+        # Woken on request, the page comes back and answers.
         self.server.pages["/loop"] = CALM
-        self.row_button(tab, "Tải lại").click()
+        self.row_button(tab, "Đánh thức và chuyển tới thẻ này").click()
         wait_until(lambda: self.server.hits["/loop"] == 2, timeout=10, what="/loop loaded again")
-        self.wait_chips(tab, lambda chips: not {"Đã dừng", "Không phản hồi"} & set(chips), "the row back to normal")
+        self.bring_task_manager_forward()
+        self.wait_chips(tab, lambda chips: not {"Đang ngủ", "Đã dừng", "Không phản hồi"} & set(chips),
+                        "the row back to normal")
         seen = len(HUNG.findall(self.browser.log()))
         time.sleep(REPORTED_WITHIN)
         self.assertEqual(len(HUNG.findall(self.browser.log())), seen)

@@ -2,7 +2,9 @@
 starts them.
 
 F9 opens the reader over a Vietnamese news article and closes it again; the
-tab's page is driven by WebDriver in profile mode.
+tab's page is driven by WebDriver in profile mode. On the browser's own
+settings page F9 finds no article, and the state the reader reports is no
+failed command in the log.
 
 The zapper is started from the page menu ("Ẩn phần tử gây phiền…") and used
 with real X pointer events and keys: a click hides the element under the
@@ -16,6 +18,7 @@ import json
 import os
 import shutil
 import tempfile
+import time
 import unittest
 
 from orvel_ui import Browser, ChromeWindowCase, PageServer, browser_window, focus, key, page, wait_until, windows, xdotool
@@ -83,6 +86,19 @@ class Reader(unittest.TestCase):
             key(window, "F9")
             wait_until(lambda: driver.execute_script(state) == before, what="the reader gone after its fade")
             self.assertEqual(driver.title, "Hà Nội mở thêm ba tuyến buýt điện nối các huyện ngoại thành - Tin Nhanh")
+            browser.quit()
+
+    def test_f9_on_the_browsers_own_page_tells_its_state_as_any_page_does(self):
+        # The reader finds no article there; its state message is a page
+        # message, not a command of the settings page that fails.
+        with Browser("--automation=profile:default") as browser:
+            driver = browser.driver
+            driver.get("orvel://localhost/settings")
+            key(browser_window(), "F9")
+            wait_until(lambda: driver.execute_script("return !!document.querySelector('orvel-reader-toast')"),
+                       what="the reader's notice that the page has no article")
+            time.sleep(1)  # the message the reader posted with it is handled by then
+            self.assertNotIn("IPC không hợp lệ", browser.log())
             browser.quit()
 
 

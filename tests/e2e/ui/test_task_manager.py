@@ -7,7 +7,8 @@ title as text, marks the crashed tab "Đã dừng" and reloads it when the
 user switches to it; "Đóng thẻ" takes a row away; and no pid a page sends
 with taskEndProcess is ever signalled unless it is a page's web process
 (test_task_figures ends one). The browser's own page in a tab loads again
-by itself too when its web process is killed.
+by itself too when its web process is killed. A tab stopped from the task
+manager sleeps without its page's process and wakes from its row.
 
 One session in profile mode for the file: the driver's first window is the
 active tab, the task manager; a later one, a new tab with the hostile
@@ -54,6 +55,16 @@ return Array.from(document.querySelectorAll('#sec-tabs .line[data-tab]')).map((l
   chips: Array.from(l.querySelectorAll('.chip')).map((c) => c.textContent),
   pid: l.querySelector('.pid').textContent.trim().replace(/\\D/g, ''),
 }));"""
+# The row of one tab (arguments[0]), as the user reads it.
+ROW_TEXTS = """
+const main = document.querySelector(`#sec-tabs .task .main[data-tab="${arguments[0]}"]`);
+if (!main) return null;
+return {
+  key: main.closest('.task').dataset.key,
+  detail: (main.querySelector('.detail') || {}).textContent,
+  chips: Array.from(main.querySelectorAll('.chip')).map((c) => c.textContent),
+  buttons: Array.from(main.querySelectorAll('button')).map((b) => b.title),
+};"""
 ABOUT_TITLE = "Giới thiệu Orvel Browser"
 TASKS_TITLE = "Trình quản lý tác vụ"
 
@@ -277,6 +288,47 @@ class TaskManager(unittest.TestCase):
         self.bring_forward(tasks)
         self.about_loaded_again(about, pid)
         self.assertNotIn(f"tab {about}: trang web định mở trang nội bộ", self.browser.log())
+
+    def test_4_a_stopped_tab_sleeps_without_its_process_and_wakes_from_its_row(self):
+        driver = self.driver
+        self.assertIsNotNone(self.big_tab, "the crash test runs first")
+        driver.switch_to.window(self.tasks_window)
+        self.bring_forward(self.tasks_tab())
+        big = str(self.big_tab)
+        pid = self.big_process()
+        hits = self.server.hits["/big"]
+
+        self.send({"cmd": "stopTab", "id": self.big_tab})
+        row = wait_until(lambda: (r := self.row_texts(big)) and "Đang ngủ" in r["chips"] and r, timeout=10,
+                         what="the stopped tab's row shown asleep")
+        self.assertEqual(row["detail"], "Đang ngủ — không dùng bộ nhớ")
+        self.assertNotIn("Đã dừng", row["chips"])
+        self.assertIn("Đánh thức và chuyển tới thẻ này", row["buttons"])
+        self.assertNotIn("Tải lại", row["buttons"])
+        self.assertIn(f"dừng tab {big}: kết thúc tiến trình trang", self.browser.log())
+        # It costs no memory: its page's process is gone.
+        wait_until(lambda: not alive(pid), timeout=10, what="the stopped page's process to end")
+        self.killed.add(pid)
+        time.sleep(1)
+        self.assertEqual(self.server.hits["/big"], hits)
+        self.assertIn("Đang ngủ", self.row_texts(big)["chips"])
+
+        # Woken from its row like any sleeping tab: its page loads again.
+        self.button(row["key"], "Đánh thức và chuyển tới thẻ này").click()
+        wait_until(lambda: self.server.hits["/big"] == hits + 1, timeout=10, what="/big loaded again")
+        self.big_process()
+        self.bring_forward(self.tasks_tab())
+        row = wait_until(lambda: (r := self.row_texts(big)) and "Đang ngủ" not in r["chips"] and r, timeout=10,
+                         what="the woken tab's row")
+        self.assertNotIn("Đã dừng", row["chips"])
+
+    def tasks_tab(self):
+        return self.own_line(TASKS_TITLE, lambda line: True)["tab"]
+
+    def row_texts(self, tab):
+        """The row of `tab` as the page shows it: its key, detail, chips and
+        the titles of its buttons."""
+        return self.driver.execute_script(ROW_TEXTS, tab)
 
     def kill_own_page(self, pid, tab):
         seen = len(ENDED.findall(self.browser.log()))

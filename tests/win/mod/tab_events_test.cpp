@@ -333,12 +333,44 @@ TEST_F(TabEvents, OnlyDocumentsOnTheInternalOriginSendCommands) {
       {"orvel://localhost/settings", R"({"cmd":"popupKey","key":"Enter"})", None},
       {"orvel://localhost/settings", "not json", None},
       {"http://127.0.0.1:8080/a", R"({"t":"scroll"})", Message},
-      {"orvel://localhost/settings", R"({"t":"scroll"})", None},
+      // The page scripts run on the browser's own pages too.
+      {"orvel://localhost/settings", R"({"t":"scroll"})", Message},
+      {"orvel://localhost/settings", R"({"t":"readerState","open":false})", Message},
+      {"orvel://localhost/settings", R"({"t":"nosuch"})", None},
   };
   for (const auto& c : cases) {
     ContentRoute route = route_content_ipc({.url = c.url, .text = c.text, .tab = 1});
     EXPECT_EQ(route.index(), static_cast<size_t>(c.kind)) << c.url << " " << c.text;
   }
+}
+
+TEST_F(TabEvents, AnInternalPagesPageMessagesAreHandledAndOnlyFailedCommandsWarn) {
+  const std::string settings = "orvel://localhost/settings";
+  const uint64_t id = add_tab(settings);
+  std::vector<ipc::IpcSource> ran;
+  CommandRunner runner = [&](App&, ipc::Cmd, ipc::IpcSource source) { ran.push_back(source); };
+  auto post = [&](const std::string& text) {
+    on_content_ipc(app, {.url = settings, .text = text, .tab = id, .from_helper = true}, runner);
+  };
+  post(R"({"t":"readerState","open":true})");
+  EXPECT_TRUE(tab(id).reader_open);
+  post(R"({"open":false,"t":"readerState"})");
+  EXPECT_FALSE(tab(id).reader_open);
+  // Page messages the handler refuses, without a word as from any page.
+  post(R"({"t":"nosuch"})");
+  post(R"({"t":"readerState","open":"yes"})");
+  EXPECT_FALSE(tab(id).reader_open);
+  EXPECT_THAT(ran, IsEmpty());
+  EXPECT_THAT(logs.messages(log::Level::Warn), IsEmpty());
+
+  // Anything else is a command: run, or refused with the decoder's warning.
+  post(R"({"cmd":"newTab"})");
+  EXPECT_THAT(ran, ElementsAre(ipc::IpcSource::page(id)));
+  for (const std::string text : {R"({"cmd":"nosuch"})", R"({"x":1})", "[1]", "not json"}) post(text);
+  const std::vector<std::string> warned = logs.messages(log::Level::Warn);
+  ASSERT_EQ(warned.size(), 4u);
+  for (const std::string& line : warned) EXPECT_TRUE(line.starts_with("IPC không hợp lệ (")) << line;
+  EXPECT_EQ(ran.size(), 1u);
 }
 
 TEST_F(TabEvents, AWebDocumentInATabStillShowingAnInternalAddressSendsNoCommand) {

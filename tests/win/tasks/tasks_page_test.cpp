@@ -194,8 +194,8 @@ class StopTab : public TasksPage {
   std::string stopped_line(uint64_t tab) const {
     return "dừng tab " + std::to_string(tab) + ": kết thúc tiến trình trang";
   }
-  // The warnings of stopping these tabs in turn: the stop, then the end
-  // of the process the view reports.
+  // The warnings of stopping these live pages in turn: the stop, then the
+  // end of the process the view reports.
   std::vector<std::string> stop_lines(std::initializer_list<uint64_t> tabs) const {
     std::vector<std::string> lines;
     for (uint64_t tab : tabs) {
@@ -209,63 +209,94 @@ class StopTab : public TasksPage {
     const auto all = ops("view tab-" + std::to_string(tab));
     return std::count(all.begin(), all.end(), "terminate_web_process");
   }
-  // Stopped: the process ended by the browser's hand, the view kept to
-  // show the page as stopped, nothing loading and no crash counted.
-  void expect_stopped(uint64_t id) const {
+  // Stopped: the page's process ended by the browser's hand and its view
+  // dropped; the tab sleeps at `url`, and the end the engine reported
+  // counted as no crash and left the tab as the stop did.
+  void expect_asleep(uint64_t id, const std::string& url) const {
     EXPECT_EQ(terminations(id), 1u) << id;
-    EXPECT_NE(view_of(id), nullptr) << id;
+    EXPECT_EQ(view_of(id), nullptr) << id;
     EXPECT_EQ(creations(id).size(), 1u) << id;
     EXPECT_EQ(reloads(id), 0u) << id;
-    EXPECT_TRUE(tab(id).crashed) << id;
-    EXPECT_FALSE(tab(id).sleeping || tab(id).unresponsive || tab(id).audible || tab(id).loading) << id;
+    EXPECT_EQ(tab(id).url, url) << id;
+    EXPECT_TRUE(tab(id).sleeping) << id;
+    EXPECT_FALSE(tab(id).crashed || tab(id).unresponsive || tab(id).audible || tab(id).loading) << id;
+    expect_no_crash_records(id);
+  }
+  // Stopped and woken at once: a fresh view at the tab's address, loaded
+  // once; the end of the old one's process touched neither.
+  void expect_woken(uint64_t id, const std::string& url) const {
+    EXPECT_EQ(terminations(id), 1u) << id;
+    ASSERT_NE(view_of(id), nullptr) << id;
+    EXPECT_EQ(creations(id), (std::vector<std::string>{url, url})) << id;
+    EXPECT_EQ(reloads(id), 0u) << id;
+    EXPECT_FALSE(tab(id).sleeping || tab(id).crashed) << id;
+    expect_no_crash_records(id);
+  }
+  void expect_no_crash_records(uint64_t id) const {
     EXPECT_FALSE(app.tasks.crashes.crash_times.contains(id)) << id;
     EXPECT_FALSE(app.tasks.crashes.expected_exits.contains(id)) << id;
   }
+  static const nlohmann::json& row_of(const nlohmann::json& message, uint64_t tab) {
+    for (const auto& row : message["rows"])
+      if (row["tabs"] == nlohmann::json::array({tab})) return row;
+    static const nlohmann::json none;
+    return none;
+  }
 };
 
-TEST_F(StopTab, AStoppedPageEndsItsProcessAndShowsStoppedUntilReloaded) {
+TEST_F(StopTab, AStoppedPageEndsItsProcessAndTheTabSleepsUntilWoken) {
+  const uint64_t page = open(kTasksPage);
   const uint64_t back = open("https://b.test/");
-  const uint64_t other = open("https://c.test/");
   const uint64_t front = open("https://a.test/");
   tabs::tab_by_id(app.win.tabs, back)->audible = true;
   tabs::tab_by_id(app.win.tabs, back)->unresponsive = true;
+  // The page moved on since the tab's address was last noted.
+  ASSERT_TRUE(view_of(back)->load("https://b.test/later"));
   add_popup_layer();
 
-  stop(front);
+  stop(back);
   EXPECT_EQ(services.calls, std::vector<std::string>{"close_popup"});
   // The page waits for the measurement that answers at once.
-  EXPECT_TRUE(app.tasks.queued_stops.contains(front));
-  EXPECT_EQ(terminations(front), 0u);
+  EXPECT_TRUE(app.tasks.queued_stops.contains(back));
+  EXPECT_EQ(terminations(back), 0u);
   EXPECT_EQ(settle(), 1u);
   EXPECT_TRUE(app.tasks.queued_stops.empty());
-  // The active tab too stays stopped: reloading is the user's choice.
-  expect_stopped(front);
+  expect_asleep(back, "https://b.test/later");
+  EXPECT_EQ(warnings(), stop_lines({back}));
   EXPECT_EQ(app.win.tabs.active, front);
+
+  // The task manager lists it as any sleeping tab.
+  const nlohmann::json shown = tasks_messages(page).back();
+  const nlohmann::json& row = row_of(shown, back);
+  EXPECT_EQ(row["kind"], "sleeping") << row;
+  EXPECT_EQ(row["status"], "sleeping") << row;
+  EXPECT_EQ(row["detail"], "Đang ngủ — không dùng bộ nhớ") << row;
+  const auto record =
+      std::find_if(shown["tabs"].begin(), shown["tabs"].end(), [&](auto& t) { return t["id"] == back; });
+  ASSERT_NE(record, shown["tabs"].end());
+  EXPECT_EQ((*record)["sleeping"], true);
+  EXPECT_EQ((*record)["crashed"], false);
+
+  // It wakes as any sleeping tab does: a fresh view at its address.
+  command(ipc::cmd::ActivateTab{.id = back, .replaceBlank = std::nullopt});
+  EXPECT_EQ(creations(back), (std::vector<std::string>{"https://b.test/", "https://b.test/later"}));
+  EXPECT_FALSE(tab(back).sleeping || tab(back).crashed);
+  EXPECT_EQ(app.win.tabs.active, back);
+}
+
+TEST_F(StopTab, ATabOnScreenOrAskedToReloadWakesAtOnce) {
+  const uint64_t other = open("https://c.test/");
+  const uint64_t front = open("https://a.test/");
 
   // Figures of the last 4 s: the stops happen at once.
-  stop(back);
-  stop(other, false);
-  EXPECT_EQ(settle(), 0u);
-  for (uint64_t id : {back, other}) expect_stopped(id);
-  EXPECT_EQ(warnings(), stop_lines({front, back, other}));
-  EXPECT_EQ(app.win.tabs.active, front);
-
-  // Reloaded on request: the command, or the switch to a stopped tab.
-  command(ipc::cmd::ReloadTab{.id = front});
-  EXPECT_EQ(reloads(front), 1u);
-  activate_tab(app, back);
-  EXPECT_EQ(reloads(back), 1u);
-
-  // Stopped with reload: a fresh process loads the page at once, and its
-  // end counts as no crash either.
+  app.tasks.measured_at = app.platform.now();
+  stop(front);  // the active tab: its place would be left blank
   stop(other, true);
-  settle();
-  EXPECT_EQ(terminations(other), 2u);
-  EXPECT_EQ(reloads(other), 1u);
-  EXPECT_TRUE(tab(other).loading);
-  EXPECT_FALSE(app.tasks.crashes.crash_times.contains(other));
-  EXPECT_EQ(app.win.tabs.active, back);
-  EXPECT_EQ(warnings().size(), 8u);
+  EXPECT_EQ(settle(), 0u);
+  expect_woken(front, "https://a.test/");
+  expect_woken(other, "https://c.test/");
+  EXPECT_EQ(app.win.tabs.active, other);
+  EXPECT_EQ(warnings(), stop_lines({front, other}));
 
   // A tab without a view is only woken, and only when asked.
   const uint64_t asleep = add_tab("https://d.test/");
@@ -275,7 +306,28 @@ TEST_F(StopTab, AStoppedPageEndsItsProcessAndShowsStoppedUntilReloaded) {
   stop(asleep, true);
   EXPECT_EQ(creations(asleep), std::vector<std::string>{"https://d.test/"});
   EXPECT_EQ(app.win.tabs.active, asleep);
-  EXPECT_EQ(warnings().size(), 8u);
+  EXPECT_EQ(warnings().size(), 4u);
+}
+
+TEST_F(StopTab, ACrashedPageWhoseProcessIsGoneIsClosedAndTheTabSleeps) {
+  const uint64_t crashed = open("https://b.test/");
+  open("https://a.test/");
+  view_of(crashed)->crash();
+  settle();
+  ASSERT_TRUE(tab(crashed).crashed);
+  const size_t before = warnings().size();
+
+  app.tasks.measured_at = app.platform.now();
+  stop(crashed);
+  EXPECT_EQ(terminations(crashed), 0u);
+  EXPECT_EQ(view_of(crashed), nullptr);
+  EXPECT_TRUE(tab(crashed).sleeping);
+  EXPECT_FALSE(tab(crashed).crashed);
+  EXPECT_EQ(tab(crashed).url, "https://b.test/");
+  const std::vector<std::string> logged = warnings();
+  EXPECT_EQ(
+      std::vector<std::string>(logged.begin() + static_cast<std::ptrdiff_t>(before), logged.end()),
+      std::vector<std::string>{"dừng tab " + std::to_string(crashed) + ": không biết tiến trình, đóng khung trang"});
 }
 
 TEST_F(StopTab, ATabOfAnotherWindowStopsThere) {
@@ -288,7 +340,7 @@ TEST_F(StopTab, ATabOfAnotherWindowStopsThere) {
   EXPECT_EQ(app.win.id, 1u);  // the dispatcher went to the tab's window
   settle();
   ASSERT_EQ(app.win.id, 1u);
-  expect_stopped(there);
+  expect_asleep(there, "https://c.test/");
 }
 
 TEST_F(StopTab, AStopNoMeasurementAnswersIsCarriedOutByTheTickAndLeavesTheQueue) {
@@ -311,8 +363,8 @@ TEST_F(StopTab, AStopNoMeasurementAnswersIsCarriedOutByTheTickAndLeavesTheQueue)
   loop_services.tick(app);
   EXPECT_TRUE(app.tasks.queued_stops.empty());
   settle();
-  expect_stopped(back);
-  expect_stopped(front);
+  expect_asleep(back, "https://b.test/");
+  expect_woken(front, "https://c.test/");
   EXPECT_EQ(warnings(), stop_lines({back, front}));
 }
 
