@@ -62,16 +62,23 @@ Scratch& scratch() {
   return made;
 }
 
-void check_tree(const std::vector<orvel::bookmarks::Bookmark>& nodes) {
+// Checks every node below `nodes` and counts them.
+size_t check_tree(const std::vector<orvel::bookmarks::Bookmark>& nodes) {
+  size_t count = 0;
   for (const orvel::bookmarks::Bookmark& node : nodes) {
+    ++count;
     if (node.url) {
       check(node.children.empty());
       check(orvel::imports::importable_url(*node.url));
     } else {
-      check_tree(node.children);
+      count += check_tree(node.children);
     }
   }
+  return count;
 }
+
+// Small enough that an input can reach it.
+constexpr size_t kFuzzNodeBudget = 64;
 
 }  // namespace
 
@@ -82,9 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Scratch::write(s.browser / "Default" / "Bookmarks", input);
   Scratch::write(s.firefox / "profiles.ini", input);
 
-  const orvel::imports::ChromiumBookmarks marks = orvel::imports::read_chromium_bookmarks(s.browser / "Default", 1);
+  orvel::imports::NodeBudget budget(kFuzzNodeBudget);
+  const orvel::imports::ChromiumBookmarks marks =
+      orvel::imports::read_chromium_bookmarks(s.browser / "Default", 1, budget);
   check(marks.roots.has_value() || !marks.failures.empty());
-  if (marks.roots) check_tree(*marks.roots);
+  // The top-level folders the run files its nodes under are not counted.
+  if (marks.roots) {
+    size_t taken = 0;
+    for (const orvel::bookmarks::Bookmark& root : *marks.roots) taken += check_tree(root.children);
+    check(taken <= kFuzzNodeBudget);
+  }
 
   const std::vector<orvel::imports::ImportSource> sources =
       orvel::imports::scan_import_sources({.chromium_base = s.config, .firefox_dirs = {s.firefox}});
