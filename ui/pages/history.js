@@ -62,24 +62,35 @@
     return row;
   }
 
-  function draw() {
-    list.replaceChildren();
-    if (!rows.length) {
-      list.appendChild(emptyState(query ? 'Không tìm thấy kết quả' : 'Lịch sử trống'));
-      return;
-    }
-    let card = null;
-    let day = '';
-    for (const item of rows) {
+  // The day card the last row drawn went into, which the next rows join
+  // while they are of the same day.
+  let card = null;
+  let day = '';
+
+  function drawRows(items) {
+    const added = document.createDocumentFragment();
+    for (const item of items) {
       const d = O.fmtDay(item.lastVisit);
       if (!card || d !== day) {
         day = d;
         card = el('div', 'card day');
         card.appendChild(el('div', 'day-title', d.toLocaleUpperCase('vi-VN')));
-        list.appendChild(card);
+        added.appendChild(card);
       }
       card.appendChild(rowEl(item));
     }
+    list.appendChild(added);
+  }
+
+  function draw() {
+    list.replaceChildren();
+    card = null;
+    day = '';
+    if (!rows.length) {
+      list.appendChild(emptyState(query ? 'Không tìm thấy kết quả' : 'Lịch sử trống'));
+      return;
+    }
+    drawRows(rows);
   }
 
   O.on('history', (msg) => {
@@ -95,8 +106,14 @@
     // An answer to an older search: the rows shown belong to the box's text.
     if (msg.query !== query) return;
     const items = Array.isArray(msg.items) ? msg.items : [];
-    rows = offset !== 0 ? rows.concat(items) : items.slice();
     more.hidden = msg.done === true;
+    // More rows of the list on screen are drawn below it, not with it anew.
+    if (offset !== 0 && rows.length) {
+      rows = rows.concat(items);
+      drawRows(items);
+      return;
+    }
+    rows = offset !== 0 ? rows.concat(items) : items.slice();
     draw();
   });
 

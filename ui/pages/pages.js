@@ -59,8 +59,14 @@
     return el;
   }
 
+  // One formatter each: making one per call costs more than the whole row
+  // of a long list. They format as toLocale…String with the same options.
+  const TIME_FORMAT = new Intl.DateTimeFormat('vi-VN', { hour: '2-digit', minute: '2-digit' });
+  const DAY_FORMAT = new Intl.DateTimeFormat('vi-VN',
+    { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
+
   function fmtTime(ms) {
-    return new Date(ms).toLocaleTimeString('vi-VN', { hour: '2-digit', minute: '2-digit' });
+    return TIME_FORMAT.format(new Date(ms));
   }
 
   function fmtDay(ms) {
@@ -72,7 +78,7 @@
     const diff = Math.round((today - start) / 86400000);
     if (diff === 0) return 'Hôm nay';
     if (diff === 1) return 'Hôm qua';
-    return day.toLocaleDateString('vi-VN', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' });
+    return DAY_FORMAT.format(day);
   }
 
   function num(n) {

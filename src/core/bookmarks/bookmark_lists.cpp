@@ -6,15 +6,68 @@
 #include "core/text/utf8.h"
 
 namespace orvel::bookmarks {
+namespace {
 
-void flatten_bookmarks(std::span<const Bookmark> nodes, std::string_view folder, std::vector<FlatBookmark>& out) {
+// Calls `visit(node, folder)` for every bookmark below `nodes` in tree order
+// until it returns false; false then.
+template <class Visit>
+bool each_bookmark(std::span<const Bookmark> nodes, std::string_view folder, Visit& visit) {
   for (const Bookmark& node : nodes) {
     if (!node.url) {
-      flatten_bookmarks(node.children, node.title, out);
+      if (!each_bookmark(node.children, node.title, visit)) return false;
       continue;
     }
-    out.push_back({.id = node.id, .title = node.title, .url = *node.url, .folder = std::string(folder)});
+    if (!visit(node, folder)) return false;
   }
+  return true;
+}
+
+bool is_ascii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+char lower_ascii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the text, lower-cased, holds `lowered`. Lower-casing ASCII text
+// by the Unicode rules only lowers its letters, so the common case (every
+// address, most titles) is compared in place rather than copied through
+// the full conversion.
+bool holds_lowered(std::string_view text, std::string_view lowered) {
+  if (!is_ascii(text)) return text::unicode_lower(text).find(lowered) != std::string::npos;
+  if (lowered.size() > text.size()) return false;
+  for (size_t at = 0; at + lowered.size() <= text.size(); ++at) {
+    size_t i = 0;
+    while (i < lowered.size() && lower_ascii(text[at + i]) == lowered[i]) ++i;
+    if (i == lowered.size()) return true;
+  }
+  return false;
+}
+
+// The query of a search: the text trimmed and lower-cased; empty for none.
+std::string search_query(std::string_view text) {
+  return text::unicode_lower(text::trim_unicode_space(text));
+}
+
+bool matches(const Bookmark& node, std::string_view query) {
+  return holds_lowered(node.title, query) || holds_lowered(*node.url, query);
+}
+
+FlatBookmark flat(const Bookmark& node, std::string_view folder) {
+  return {.id = node.id, .title = node.title, .url = *node.url, .folder = std::string(folder)};
+}
+
+}  // namespace
+
+void flatten_bookmarks(std::span<const Bookmark> nodes, std::string_view folder, std::vector<FlatBookmark>& out) {
+  auto append = [&](const Bookmark& node, std::string_view in) {
+    out.push_back(flat(node, in));
+    return true;
+  };
+  each_bookmark(nodes, folder, append);
 }
 
 std::vector<FlatBookmark> all_bookmarks(const Bookmarks& store) {
@@ -24,16 +77,29 @@ std::vector<FlatBookmark> all_bookmarks(const Bookmarks& store) {
 }
 
 std::vector<FlatBookmark> search_bookmarks(const Bookmarks& store, std::string_view text, size_t limit) {
-  const std::string query = text::unicode_lower(text::trim_unicode_space(text));
+  const std::string query = search_query(text);
   std::vector<FlatBookmark> found;
-  if (query.empty()) return found;
-  for (FlatBookmark& entry : all_bookmarks(store)) {
-    if (found.size() >= limit) break;
-    const bool matches = text::unicode_lower(entry.title).find(query) != std::string::npos ||
-                         text::unicode_lower(entry.url).find(query) != std::string::npos;
-    if (matches) found.push_back(std::move(entry));
-  }
+  if (query.empty() || limit == 0) return found;
+  auto keep = [&](const Bookmark& node, std::string_view folder) {
+    if (matches(node, query)) found.push_back(flat(node, folder));
+    return found.size() < limit;
+  };
+  each_bookmark(store.items, "", keep);
   return found;
+}
+
+BookmarkMatches match_bookmarks(const Bookmarks& store, std::string_view text, uint64_t offset, size_t limit) {
+  const std::string query = search_query(text);
+  BookmarkMatches out;
+  if (query.empty()) return out;
+  auto count = [&](const Bookmark& node, std::string_view folder) {
+    if (!matches(node, query)) return true;
+    if (out.total >= offset && out.items.size() < limit) out.items.push_back(flat(node, folder));
+    ++out.total;
+    return true;
+  };
+  each_bookmark(store.items, "", count);
+  return out;
 }
 
 json::Value flat_bookmark_json(const FlatBookmark& entry) {

@@ -37,6 +37,14 @@ std::vector<FlatBookmark> all_bookmarks(const Bookmarks& store);
 // the text, trimmed, whatever the case; none for a blank text.
 std::vector<FlatBookmark> search_bookmarks(const Bookmarks& store, std::string_view text, size_t limit);
 
+// One window of the same matches: at most `limit` from the `offset`-th on,
+// with the number of matches in the whole tree.
+struct BookmarkMatches {
+  std::vector<FlatBookmark> items;
+  uint64_t total = 0;
+};
+BookmarkMatches match_bookmarks(const Bookmarks& store, std::string_view text, uint64_t offset, size_t limit);
+
 // {"id", "title", "url", "folder"}.
 json::Value flat_bookmark_json(const FlatBookmark& entry);
 

@@ -35,9 +35,9 @@ using Cmd = std::variant<
     cmd::LimitRemove, cmd::UsageRequest, cmd::UiError, cmd::UiSlow, cmd::ContextAction, cmd::UpdateSnooze,
     cmd::UpdateDownloadPage, cmd::ExtInstallStore, cmd::ExtInstallFile, cmd::ExtInstallFolder, cmd::ExtSetEnabled,
     cmd::ExtRemove, cmd::ExtOpen, cmd::TasksRequest, cmd::TaskEndProcess, cmd::StopTab, cmd::RestoreCrashedSession,
-    cmd::OpenLogs, cmd::ReenableFeature, cmd::ClearBrowsingData>;
+    cmd::OpenLogs, cmd::ReenableFeature, cmd::ClearBrowsingData, cmd::BookmarkFolder, cmd::BookmarkSearch>;
 
-inline constexpr std::size_t kCmdCount = 127;
+inline constexpr std::size_t kCmdCount = 129;
 static_assert(std::variant_size_v<Cmd> == kCmdCount);
 
 // The name each command carries under `cmd`, in the order of `Cmd`.
@@ -167,6 +167,8 @@ inline constexpr std::array<std::string_view, kCmdCount> kCmdNames = {"ready",
                                                                       "restoreCrashedSession",
                                                                       "openLogs",
                                                                       "reenableFeature",
-                                                                      "clearBrowsingData"};
+                                                                      "clearBrowsingData",
+                                                                      "bookmarkFolder",
+                                                                      "bookmarkSearch"};
 
 }  // namespace orvel::ipc

@@ -357,4 +357,23 @@ const json::Record<ClearBrowsingData>& json_record(json::Tag<ClearBrowsingData>)
   return kClearBrowsingData;
 }
 
+constexpr json::Field<BookmarkFolder> kBookmarkFolderFields[] = {
+    json::optional<&BookmarkFolder::id>("id"),
+    json::required<&BookmarkFolder::offset, json::UsizeCodec>("offset"),
+    json::optional<&BookmarkFolder::limit, json::OptionalCodec<std::uint64_t, json::UsizeCodec>>("limit"),
+};
+constexpr json::Record<BookmarkFolder> kBookmarkFolder{"struct variant Cmd::BookmarkFolder", kBookmarkFolderFields};
+const json::Record<BookmarkFolder>& json_record(json::Tag<BookmarkFolder>) {
+  return kBookmarkFolder;
+}
+
+constexpr json::Field<BookmarkSearch> kBookmarkSearchFields[] = {
+    json::required<&BookmarkSearch::query>("query"),
+    json::required<&BookmarkSearch::offset, json::UsizeCodec>("offset"),
+};
+constexpr json::Record<BookmarkSearch> kBookmarkSearch{"struct variant Cmd::BookmarkSearch", kBookmarkSearchFields};
+const json::Record<BookmarkSearch>& json_record(json::Tag<BookmarkSearch>) {
+  return kBookmarkSearch;
+}
+
 }  // namespace orvel::ipc::cmd

@@ -9,7 +9,7 @@
 #include "core/ipc/records.h"
 
 // Commands of places, spaces, downloads, limits, extensions and tasks
-// (indices 68 to 126).
+// (indices 68 to 126, and the bookmarks page's 127 and 128).
 namespace orvel::ipc::cmd {
 
 struct HistoryQuery {
@@ -179,6 +179,17 @@ struct ReenableFeature {
 struct ClearBrowsingData {
   std::optional<std::string> profile;
 };
+// One window of a folder's direct children; no id: the top level. No limit:
+// the usual window.
+struct BookmarkFolder {
+  std::optional<std::uint64_t> id;
+  std::uint64_t offset = 0;
+  std::optional<std::uint64_t> limit;
+};
+struct BookmarkSearch {
+  std::string query;
+  std::uint64_t offset = 0;
+};
 
 // How the fields of each command with fields are read and written.
 const json::Record<HistoryQuery>& json_record(json::Tag<HistoryQuery>);
@@ -222,5 +233,7 @@ const json::Record<TaskEndProcess>& json_record(json::Tag<TaskEndProcess>);
 const json::Record<StopTab>& json_record(json::Tag<StopTab>);
 const json::Record<ReenableFeature>& json_record(json::Tag<ReenableFeature>);
 const json::Record<ClearBrowsingData>& json_record(json::Tag<ClearBrowsingData>);
+const json::Record<BookmarkFolder>& json_record(json::Tag<BookmarkFolder>);
+const json::Record<BookmarkSearch>& json_record(json::Tag<BookmarkSearch>);
 
 }  // namespace orvel::ipc::cmd

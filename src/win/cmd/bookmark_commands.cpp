@@ -1,11 +1,14 @@
 #include "win/cmd/bookmark_commands.h"
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "core/bookmarks/bookmark_edit.h"
+#include "core/bookmarks/bookmark_lists.h"
+#include "core/bookmarks/bookmark_page.h"
 #include "core/log/log.h"
 #include "core/omnibox/resolve_input.h"
 #include "win/app/page_post.h"
@@ -32,11 +35,46 @@ std::optional<PageStore> page_store(CommandEnv& env) {
 }  // namespace
 
 json::Value bookmarks_message(const bookmarks::Bookmarks& store) {
-  return {{"type", "bookmarks"}, {"items", bookmarks::bookmark_json(store.items)}};
+  return {{"type", "bookmarks"},
+          {"items", bookmarks::page_nodes_json(store.items, 0, bookmarks::kPageRows)},
+          {"total", store.items.size()}};
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::BookmarksQuery&) {
   if (const auto target = page_store(env)) post_to_page(env.app, target->page.tab, bookmarks_message(*target->store));
+}
+
+void handle_command(CommandEnv& env, const ipc::cmd::BookmarkFolder& cmd) {
+  const auto target = page_store(env);
+  if (!target) return;
+  std::span<const bookmarks::Bookmark> nodes;
+  if (!cmd.id) {
+    nodes = target->store->items;
+  } else if (const bookmarks::Bookmark* folder = bookmarks::find_folder(target->store->items, *cmd.id)) {
+    nodes = folder->children;
+  }
+  const uint64_t limit = cmd.limit.value_or(bookmarks::kPageRows);
+  post_to_page(env.app, target->page.tab,
+               {{"type", "bookmarkFolder"},
+                {"id", cmd.id ? json::Value(*cmd.id) : json::Value(nullptr)},
+                {"offset", cmd.offset},
+                {"items", bookmarks::page_nodes_json(nodes, cmd.offset, limit)},
+                {"total", nodes.size()}});
+}
+
+void handle_command(CommandEnv& env, const ipc::cmd::BookmarkSearch& cmd) {
+  const auto target = page_store(env);
+  if (!target) return;
+  const bookmarks::BookmarkMatches found =
+      bookmarks::match_bookmarks(*target->store, cmd.query, cmd.offset, bookmarks::kPageRows);
+  json::Value items = json::Value::array();
+  for (const bookmarks::FlatBookmark& entry : found.items) items.push_back(bookmarks::flat_bookmark_json(entry));
+  post_to_page(env.app, target->page.tab,
+               {{"type", "bookmarkSearch"},
+                {"query", cmd.query},
+                {"offset", cmd.offset},
+                {"items", std::move(items)},
+                {"total", found.total}});
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::BookmarkAdd& cmd) {

@@ -146,8 +146,7 @@ json::Value history_page_message(App& app, std::string_view profile) {
 
 json::Value bookmarks_page_message(CommandEnv& env, std::string_view profile) {
   const bookmarks::Bookmarks* store = env.services.profile_bookmarks(env.app, profile);
-  json::Value message = store != nullptr ? bookmarks_message(*store)
-                                         : json::Value{{"type", "bookmarks"}, {"items", json::Value::array()}};
+  json::Value message = store != nullptr ? bookmarks_message(*store) : bookmarks_message(bookmarks::Bookmarks{});
   message["profile"] = profile_or_null(env.app, profile);
   return message;
 }

@@ -28,8 +28,8 @@ NewTabData new_tab_data(CommandEnv& env, const tabs::Tab& tab);
 // What the settings and privacy pages show.
 json::Value settings_data_message(App& app, const tabs::Tab& tab);
 
-// The first page of the profile's history, and its whole bookmark tree,
-// each with the profile (null when it is not listed).
+// The first page of the profile's history, and the first window of its
+// bookmarks' top level, each with the profile (null when it is not listed).
 json::Value history_page_message(App& app, std::string_view profile);
 json::Value bookmarks_page_message(CommandEnv& env, std::string_view profile);
 

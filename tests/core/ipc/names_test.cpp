@@ -18,10 +18,10 @@ namespace {
 
 // The number of fields of each command, in the order of `Cmd` (0: none).
 constexpr std::array<std::size_t, kCmdCount> kCmdFieldCounts = {
-    0, 6, 2, 1, 5, 4, 1, 1, 1, 2, 2, 0, 1, 3, 0, 0, 0, 0, 0, 2, 2, 1, 1, 1, 3, 3, 2, 1, 1, 1, 3, 4,
-    2, 1, 1, 1, 5, 1, 0, 1, 0, 4, 2, 1, 2, 0, 1, 0, 3, 1, 3, 3, 1, 2, 1, 0, 0, 0, 3, 0, 0, 1, 1, 2,
-    2, 3, 1, 1, 2, 1, 1, 0, 2, 1, 2, 0, 6, 0, 0, 0, 1, 2, 1, 0, 0, 2, 2, 2, 4, 2, 2, 2, 1, 2, 0, 1,
-    1, 1, 1, 2, 1, 1, 2, 0, 0, 2, 2, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 2, 1, 2, 0, 1, 2, 0, 0, 1, 1};
+    0, 6, 2, 1, 5, 4, 1, 1, 1, 2, 2, 0, 1, 3, 0, 0, 0, 0, 0, 2, 2, 1, 1, 1, 3, 3, 2, 1, 1, 1, 3, 4, 2,
+    1, 1, 1, 5, 1, 0, 1, 0, 4, 2, 1, 2, 0, 1, 0, 3, 1, 3, 3, 1, 2, 1, 0, 0, 0, 3, 0, 0, 1, 1, 2, 2, 3,
+    1, 1, 2, 1, 1, 0, 2, 1, 2, 0, 6, 0, 0, 0, 1, 2, 1, 0, 0, 2, 2, 2, 4, 2, 2, 2, 1, 2, 0, 1, 1, 1, 1,
+    2, 1, 1, 2, 0, 0, 2, 2, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 2, 1, 2, 0, 1, 2, 0, 0, 1, 1, 3, 2};
 
 constexpr std::array<std::size_t, kContentMsgCount> kContentFieldCounts = {1, 2, 13, 1, 6, 0, 1, 0, 6, 0, 1,
                                                                            1, 3, 1,  1, 0, 0, 0, 1, 1, 0};
@@ -80,7 +80,8 @@ TEST(Names, EveryNameIsFoundAtItsIndex) {
   EXPECT_EQ(kCmdNames.front(), "ready");
   EXPECT_EQ(kCmdNames[12], "navigate");
   EXPECT_EQ(kCmdNames[63], "setSetting");
-  EXPECT_EQ(kCmdNames.back(), "clearBrowsingData");
+  EXPECT_EQ(kCmdNames[126], "clearBrowsingData");
+  EXPECT_EQ(kCmdNames.back(), "bookmarkSearch");
   EXPECT_EQ(kContentMsgNames[8], "mediaFound");
 }
 

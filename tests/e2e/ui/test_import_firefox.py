@@ -37,11 +37,20 @@ return Array.from(document.querySelectorAll('#sources > *')).map((e) => e.classL
   ? [e.querySelector('.pname').textContent, e.querySelector('.path').textContent, e.querySelector('.kinds').textContent]
   : e.textContent);"""
 
-# The tree as the page draws it, closed folders included: a folder is
-# [name, [children]], a bookmark "title — host".
+# The whole tree as the page draws it: a folder is [name, [children]], a
+# bookmark "title — host". The page asks for a folder's contents when it
+# opens, so every closed folder is opened first, and the tree read once
+# every folder that counts bookmarks shows some.
 TREE = """
 const tree = document.querySelector('.card.tree');
 if (!tree) return null;
+const closed = tree.querySelectorAll('.folder.closed > .folder-head');
+closed.forEach((head) => head.click());
+if (closed.length) return null;
+for (const folder of tree.querySelectorAll('.folder')) {
+  const count = Number(folder.querySelector(':scope > .folder-head .count').textContent);
+  if (count && !folder.querySelector(':scope > .folder-body').children.length) return null;
+}
 const walk = (box) => Array.from(box.children).map((n) => n.classList.contains('folder')
   ? [n.querySelector(':scope > .folder-head .name').textContent, walk(n.querySelector(':scope > .folder-body'))]
   : n.querySelector('.title').textContent + ' — ' + n.querySelector('.sub').textContent);

@@ -51,6 +51,18 @@ def folder(id, title, children):
     return node
 
 
+def count(nodes):
+    return sum(1 if "url" in n else count(n.get("children", [])) for n in nodes)
+
+
+def stub(node):
+    """A node as the browser sends it to the page: a folder without its
+    contents, with the number of bookmarks in it at any depth."""
+    if "url" in node:
+        return node
+    return {"id": node["id"], "title": node["title"], "added": node["added"], "count": count(node.get("children", []))}
+
+
 # A folder holding a sub-folder of two bookmarks and one bookmark of its
 # own, next to a bookmark at the top.
 TREE = [
@@ -64,6 +76,7 @@ TREE = [
     folder(6, "", []),
     bookmark(7, "Trang chủ", "https://www.home.example/a"),
 ]
+FOLDERS = {1: TREE[0]["children"], 2: TREE[0]["children"][0]["children"], 6: []}
 
 
 class PlacesPages(BareViewCase):
@@ -249,49 +262,97 @@ setTimeout(() => { type('ab'); setTimeout(() => type('abc'), 60); }, 60);
     def tree_text(self):
         return self.js("return document.getElementById('tree').textContent")
 
-    def search(self, text):
-        box = self.driver.find_element(By.ID, "q")
-        box.clear()
+    def folder_heads(self):
+        return self.js("return Array.from(document.querySelectorAll('#tree .folder-head'))"
+                       ".map(h => [h.querySelector('.name').textContent, h.querySelector('.count').textContent])")
+
+    def top_level(self, nodes, total=None):
+        self.receive({"type": "bookmarks", "items": [stub(n) for n in nodes],
+                      "total": len(nodes) if total is None else total})
+
+    def answer_folders(self):
+        """Answers the page's folder questions from FOLDERS, as the browser
+        would; the questions."""
+        asked = self.sent()
+        for cmd in asked:
+            self.assertEqual(cmd["cmd"], "bookmarkFolder")
+            children = FOLDERS[cmd["id"]]
+            window = children[cmd["offset"]:][:cmd.get("limit", 500)]
+            self.receive({"type": "bookmarkFolder", "id": cmd["id"], "offset": cmd["offset"],
+                          "items": [stub(n) for n in window], "total": len(children)})
+        return asked
+
+    def type_search(self, text):
+        """Empties the search box, as a user does, then types `text` key by key."""
+        self.js("const box = document.getElementById('q'); box.value = '';"
+                "box.dispatchEvent(new Event('input', {bubbles: true}))")
         if text:
-            box.send_keys(text)
+            self.driver.find_element(By.ID, "q").send_keys(text)
 
-    def test_bookmarks_search_finds_bookmarks_only(self):
+    def found(self, query, items, offset=0, total=None):
+        self.receive({"type": "bookmarkSearch", "query": query, "offset": offset, "items": items,
+                      "total": len(items) if total is None else total})
+
+    def test_bookmarks_search_asks_the_browser_and_shows_the_answer_to_the_box_text(self):
         self.open("bookmarks")
-        self.receive({"type": "bookmarks", "items": TREE})
-        cases = [
-            ("tin tức", None),
-            ("thể thao", None),
-            ("  BÓNG ", ["Bóng đá"]),
-            ("tennis", ["Quần vợt"]),
-            ("home.example", ["Trang chủ"]),
-            (".example", ["Bóng đá", "Quần vợt", "Báo Mới", "Trang chủ"]),
-        ]
-        for text, found in cases:
-            with self.subTest(text=text):
-                self.search(text)
-                if found is None:
-                    self.assertEqual(self.tree_text(), "Không tìm thấy")
-                else:
-                    self.assertEqual(self.bookmark_rows(), found)
-                    self.assertEqual(self.js("return document.querySelectorAll('#tree .folder').length"), 0)
+        self.top_level(TREE)
+        self.type_search("ab")
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkSearch", "query": "a", "offset": 0},
+                                       {"cmd": "bookmarkSearch", "query": "ab", "offset": 0}])
+        # Late answers for texts no longer in the box change nothing.
+        for late in ["a", "ab ", ""]:
+            with self.subTest(late=late):
+                self.found(late, [bookmark(3, "Muộn", "https://late.example/")])
+                self.assertEqual(self.bookmark_rows(), ["Trang chủ"])
+        found = [bookmark(5, "Báo Mới", "https://baomoi.example/"), bookmark(3, "Bóng đá", "https://bongda.example/")]
+        self.found("ab", found, total=3)
+        self.assertEqual(self.bookmark_rows(), ["Báo Mới", "Bóng đá"])
+        self.assertEqual(self.js("return document.querySelectorAll('#tree .folder').length"), 0)
 
-    def test_bookmarks_folders_count_their_bookmarks_and_open_on_click(self):
+        more = self.driver.find_element(By.CSS_SELECTOR, "#tree .more-rows")
+        self.assertEqual(more.text, "Xem thêm")
+        more.click()
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkSearch", "query": "ab", "offset": 2}])
+        self.found("ab", [bookmark(9, "Lạc", "https://stale.example/")], offset=5, total=9)  # not where it left off
+        self.found("ab", [bookmark(4, "Quần vợt", "https://tennis.example/")], offset=2, total=3)
+        self.assertEqual(self.bookmark_rows(), ["Báo Mới", "Bóng đá", "Quần vợt"])
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#tree .more-rows"), [])
+
+        self.type_search("khong")
+        self.sent()
+        self.found("khong", [])
+        self.assertEqual(self.tree_text(), "Không tìm thấy")
+
+        # Blanks are no search: the tree is back at once, and nothing asked.
+        self.type_search("   ")
+        self.assertEqual(self.sent(), [])
+        self.assertEqual(self.bookmark_rows(), ["Trang chủ"])
+        self.found("   ", found)
+        self.assertEqual(self.bookmark_rows(), ["Trang chủ"])
+
+    def test_bookmarks_folders_show_the_browsers_counts_and_open_on_click(self):
         self.open("bookmarks")
         self.assertEqual(self.tree_text(), "Chưa có dấu trang. Bấm ☆ trên thanh địa chỉ (Ctrl+D) hoặc nhập từ "
                                            "trình duyệt khác trong Cài đặt.")
-        self.receive({"type": "bookmarks", "items": TREE})
-        folders = self.js("return Array.from(document.querySelectorAll('#tree .folder-head'))"
-                          ".map(h => [h.querySelector('.name').textContent, h.querySelector('.count').textContent])")
-        self.assertEqual(folders, [["Tin tức", "3"], ["Thể thao", "2"], ["Thư mục", "0"]])
+        self.top_level(TREE)
+        self.assertEqual(self.sent(), [])
+        self.assertEqual(self.folder_heads(), [["Tin tức", "3"], ["Thư mục", "0"]])
         self.assertEqual(self.bookmark_rows(), ["Trang chủ"])
 
-        heads = self.driver.find_elements(By.CSS_SELECTOR, "#tree .folder-head")
-        heads[0].click()
+        head = self.driver.find_element(By.CSS_SELECTOR, "#tree .folder-head")
+        head.click()
+        self.assertEqual(self.answer_folders(), [{"cmd": "bookmarkFolder", "id": 1, "offset": 0}])
         self.assertEqual(self.bookmark_rows(), ["Báo Mới", "Trang chủ"])
-        heads[1].click()
+        self.assertEqual(self.folder_heads(), [["Tin tức", "3"], ["Thể thao", "2"], ["Thư mục", "0"]])
+        self.driver.find_elements(By.CSS_SELECTOR, "#tree .folder-head")[1].click()
+        self.assertEqual(self.answer_folders(), [{"cmd": "bookmarkFolder", "id": 2, "offset": 0}])
         self.assertEqual(self.bookmark_rows(), ["Bóng đá", "Quần vợt", "Báo Mới", "Trang chủ"])
-        heads[0].click()
+        head.click()
         self.assertEqual(self.bookmark_rows(), ["Trang chủ"])
+        head.click()  # what came once is shown again without asking
+        self.assertEqual(self.sent(), [])
+        self.assertEqual(self.bookmark_rows(), ["Bóng đá", "Quần vợt", "Báo Mới", "Trang chủ"])
+        head.click()
         subtitles = self.js("return Array.from(document.querySelectorAll('#tree .bm .sub'))"
                             ".filter(e => e.getClientRects().length).map(e => e.textContent)")
         self.assertEqual(subtitles, ["home.example"])
@@ -299,9 +360,50 @@ setTimeout(() => { type('ab'); setTimeout(() => type('abc'), 60); }, 60);
         self.receive({"type": "bookmarks"})
         self.assertTrue(self.tree_text().startswith("Chưa có dấu trang."))
 
+    def test_bookmarks_a_changed_tree_keeps_open_folders_open_with_their_rows(self):
+        self.open("bookmarks")
+        self.top_level(TREE)
+        self.driver.find_element(By.CSS_SELECTOR, "#tree .folder-head").click()
+        self.answer_folders()
+        self.driver.find_elements(By.CSS_SELECTOR, "#tree .folder-head")[1].click()
+        self.answer_folders()
+        # Closed again, a folder is left closed by the change.
+        self.driver.find_elements(By.CSS_SELECTOR, "#tree .folder-head")[2].click()
+        self.answer_folders()
+        self.driver.find_elements(By.CSS_SELECTOR, "#tree .folder-head")[2].click()
+
+        # Another bookmark at the top, as an addition is answered.
+        self.top_level(TREE + [bookmark(8, "Mới thêm", "https://new.example/")])
+        self.assertEqual(self.answer_folders(), [{"cmd": "bookmarkFolder", "id": 1, "offset": 0, "limit": 2}])
+        self.assertEqual(self.answer_folders(), [{"cmd": "bookmarkFolder", "id": 2, "offset": 0, "limit": 2}])
+        self.assertEqual(self.bookmark_rows(), ["Bóng đá", "Quần vợt", "Báo Mới", "Trang chủ", "Mới thêm"])
+        self.assertEqual(self.js("return document.querySelectorAll('#tree .folder.closed').length"), 1)
+
+    def test_bookmarks_long_lists_come_a_window_at_a_time(self):
+        self.open("bookmarks")
+        rows = [bookmark(i, f"Dấu {i}", f"https://b{i}.example/") for i in range(1, 8)]
+        self.receive({"type": "bookmarks", "items": rows[:3], "total": 7})
+        self.assertEqual(self.bookmark_rows(), ["Dấu 1", "Dấu 2", "Dấu 3"])
+        self.driver.find_element(By.CSS_SELECTOR, "#tree .more-rows").click()
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkFolder", "offset": 3}])
+        self.receive({"type": "bookmarkFolder", "id": None, "offset": 3, "items": rows[3:6], "total": 7})
+        self.receive({"type": "bookmarkFolder", "id": None, "offset": 3, "items": rows[3:6], "total": 7})  # again
+        self.assertEqual(len(self.bookmark_rows()), 6)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#tree .more-rows")), 1)
+
+        # A change shows as many rows again, the first window sent, the
+        # rest asked for; a list shown to its end shows what was added.
+        self.receive({"type": "bookmarks", "items": rows[1:4], "total": 6})
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkFolder", "offset": 3, "limit": 3}])
+        self.receive({"type": "bookmarkFolder", "id": None, "offset": 3, "items": rows[4:7], "total": 6})
+        self.assertEqual(self.bookmark_rows(), [f"Dấu {i}" for i in range(2, 8)])
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#tree .more-rows"), [])
+        self.receive({"type": "bookmarks", "items": rows[1:4], "total": 7})
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkFolder", "offset": 3, "limit": 4}])
+
     def test_bookmarks_rename_sends_only_a_new_name(self):
         self.open("bookmarks")
-        self.receive({"type": "bookmarks", "items": TREE})
+        self.top_level(TREE)
         # The page asks in its own form, never in an engine dialog.
         self.js("window.__asked = [];"
                 "window.prompt = window.confirm = window.alert = (...a) => { window.__asked.push(a); return null; };")
@@ -346,13 +448,23 @@ setTimeout(() => { type('ab'); setTimeout(() => type('abc'), 60); }, 60);
         self.assertEqual(self.sent(), [])
         self.assertEqual(self.bookmark_rows(), ["Nhà"])
         self.assertEqual(self.js("return window.__asked"), [])
-        # The new name holds when the page draws again, as in a search.
-        self.search("nhà")
-        self.assertEqual(self.bookmark_rows(), ["Nhà"])
+        # A row renamed among a search's matches is renamed in the tree too.
+        self.type_search("nh")
+        self.sent()
+        self.found("nh", [bookmark(7, "Nhà", "https://www.home.example/a")])
+        row = self.driver.find_element(By.CSS_SELECTOR, "#tree > .card > .bm")
+        self.hover_click(row, row.find_element(By.CSS_SELECTOR, ".rename"))
+        field = wait_until(lambda: row.find_elements(By.CSS_SELECTOR, ".rename-form .input"), what="the field")[0]
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("Nhà mới", Keys.ENTER)
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkRename", "id": 7, "title": "Nhà mới"}])
+        self.assertEqual(self.bookmark_rows(), ["Nhà mới"])
+        self.type_search("")
+        self.assertEqual(self.bookmark_rows(), ["Nhà mới"])
 
     def test_bookmarks_commands(self):
         self.open("bookmarks")
-        self.receive({"type": "bookmarks", "items": [bookmark(9, "", "https://www.empty.example/p")]})
+        self.receive({"type": "bookmarks", "items": [bookmark(9, "", "https://www.empty.example/p")], "total": 1})
         self.assertEqual(self.bookmark_rows(), ["https://www.empty.example/p"])
         row = self.driver.find_element(By.CSS_SELECTOR, "#tree .bm")
         remove = row.find_element(By.CSS_SELECTOR, ".remove")
@@ -380,6 +492,19 @@ setTimeout(() => { type('ab'); setTimeout(() => type('abc'), 60); }, 60);
         self.receive({"type": "bookmarksChanged"})
         self.assertEqual(self.sent(), [{"cmd": "pageReady", "page": "bookmarks"}])
 
+        # A row deleted among a search's matches goes at once; the changed
+        # tree that answers asks for the matches anew.
+        self.type_search("e")
+        self.sent()
+        self.found("e", [bookmark(9, "", "https://www.empty.example/p"), bookmark(10, "Còn", "https://e.example/")])
+        row = self.driver.find_element(By.CSS_SELECTOR, "#tree .bm")
+        self.hover_click(row, row.find_element(By.CSS_SELECTOR, ".remove"))
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkRemove", "id": 9}])
+        self.assertEqual(self.bookmark_rows(), ["Còn"])
+        self.receive({"type": "bookmarks", "items": [bookmark(10, "Còn", "https://e.example/")], "total": 1})
+        self.assertEqual(self.sent(), [{"cmd": "bookmarkSearch", "query": "e", "offset": 0}])
+        self.assertEqual(self.bookmark_rows(), ["Còn"])
+
     # --- outside text
 
     def assert_no_markup(self, root):
@@ -394,11 +519,13 @@ setTimeout(() => { type('ab'); setTimeout(() => type('abc'), 60); }, 60);
 
         self.open("bookmarks")
         items = [bookmark(i + 1, t, "https://x.example/" + str(i)) for i, t in enumerate(HOSTILE_TITLES)]
-        self.receive({"type": "bookmarks", "items": [folder(100, HOSTILE_TITLES[0], items[:1])] + items[1:]})
+        self.top_level([folder(100, HOSTILE_TITLES[0], items[:1])] + items[1:])
         self.assertEqual(self.js("return document.querySelector('#tree .folder-head .name').textContent"),
                          HOSTILE_TITLES[0])
         self.assertEqual(self.bookmark_rows(), HOSTILE_TITLES[1:])
-        self.search("x.example")
+        self.type_search("x.example")
+        self.sent()
+        self.found("x.example", items)
         self.assertEqual(self.bookmark_rows(), HOSTILE_TITLES)
         self.assert_no_markup("#tree")
 
