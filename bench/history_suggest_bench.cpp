@@ -13,9 +13,17 @@
 // "index MiB" is what the store's copy of the table and its indexes hold.
 // BM_FirstAnswerReadingTheTable is the same without that copy (a store not
 // opened from an image): the first answer reads the whole table itself.
+//
+// BM_HistoryPageSearch is the history page's search for a text: one that
+// nothing holds, a rare one, a common one, one letter that nearly every
+// row holds, and those further down the list. Each should take under
+// 100 ms at 400,000.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <chrono>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +86,23 @@ void BM_KeystrokeAfterAVisit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeystrokeAfterAVisit)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
+
+struct PageSearch {
+  const char* text;
+  uint64_t offset;
+};
+const PageSearch kPageSearches[] = {{"xyzq", 0}, {"p12345", 0}, {"tin", 0}, {"tin", 5'000}, {"t", 0}, {"t", 200'000}};
+
+void BM_HistoryPageSearch(benchmark::State& state) {
+  Filled& f = filled(static_cast<std::size_t>(state.range(0)));
+  const PageSearch& search = kPageSearches[static_cast<std::size_t>(state.range(1))];
+  for (auto _ : state) benchmark::DoNotOptimize(history::history_page(f.store, search.text, search.offset));
+  state.SetLabel(fmt::format("{} from {}", search.text, search.offset));
+}
+BENCHMARK(BM_HistoryPageSearch)
+    ->ArgsProduct({{100'000, 400'000},
+                   benchmark::CreateDenseRange(0, static_cast<int>(std::size(kPageSearches)) - 1, 1)})
+    ->Unit(benchmark::kMillisecond);
 
 void first_answer(benchmark::State& state, bool with_copy) {
   Filled& f = filled(static_cast<std::size_t>(state.range(0)));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "core/history/history_statements.h"
 #include "core/text/utf8.h"
@@ -33,8 +35,9 @@ Status update_history_title(HistoryStore& store, std::string_view url, std::stri
   return {};
 }
 
-Result<std::vector<HistoryRow>> history_page(HistoryStore& store, std::string_view text, uint64_t offset) {
-  const std::string pattern = fmt::format("%{}%", escape_like(text::trim_unicode_space(text)));
+Result<std::vector<HistoryRow>> page_statement_rows(HistoryStore& store, std::string_view trimmed_text,
+                                                    uint64_t offset) {
+  const std::string pattern = fmt::format("%{}%", escape_like(trimmed_text));
   Result<CachedStatement> page = store.conn.prepare_cached(sql::kPage);
   if (!page) return page.error();
   ORVEL_TRY((*page)->bind(1, pattern));
@@ -42,6 +45,18 @@ Result<std::vector<HistoryRow>> history_page(HistoryStore& store, std::string_vi
   // SQLite's offsets are signed; one beyond them skips every row anyway.
   ORVEL_TRY((*page)->bind(3, static_cast<int64_t>(std::min<uint64_t>(offset, INT64_MAX))));
   return history_row_of(**page);
+}
+
+Result<std::vector<HistoryRow>> history_page(HistoryStore& store, std::string_view text, uint64_t offset) {
+  const std::string_view trimmed = text::trim_unicode_space(text);
+  // Listing every row, the statement walks the last_visit index and stops
+  // after the page: the index would not be faster.
+  if (trimmed.empty()) return page_statement_rows(store, trimmed, offset);
+  if (!store.suggest_index) store.suggest_index = std::make_unique<SuggestIndex>();
+  if (std::optional<std::vector<int64_t>> rowids =
+          store.suggest_index->page(store.conn, trimmed, offset, kHistoryPageRows))
+    if (Result<std::vector<HistoryRow>> rows = history_rows_by_id(store, *rowids); rows.ok()) return rows;
+  return page_statement_rows(store, trimmed, offset);
 }
 
 std::optional<std::vector<HistoryRow>> query_history_page(std::string_view text, uint64_t offset, HistoryStore& store) {

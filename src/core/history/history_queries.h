@@ -48,6 +48,9 @@ Result<HistoryRow> read_history_row(const Statement& statement);
 // Every row the statement gives; the first column error ends the list.
 Result<std::vector<HistoryRow>> history_row_of(Statement& statement);
 
+// The rows of the given rowids, in that order; an error when one is gone.
+Result<std::vector<HistoryRow>> history_rows_by_id(HistoryStore& store, std::span<const int64_t> rowids);
+
 // {"url", "title", "visitCount", "lastVisit"}: a row as the pages get it.
 json::Value history_row_json(const HistoryRow& row);
 
@@ -60,10 +63,16 @@ Status record_visit(HistoryStore& store, std::string_view url, std::string_view 
 // changed.
 Status update_history_title(HistoryStore& store, std::string_view url, std::string_view title);
 
-// At most 100 rows from `offset` on, newest first, whose address or title
-// contains the trimmed text (ASCII letters in either case; "%" and "_"
-// literally). An empty text lists everything.
+// At most 100 rows from `offset` on, newest first (rows visited at the
+// same time by rowid), whose address or title contains the trimmed text
+// (ASCII letters in either case; "%" and "_" literally). An empty text
+// lists everything. The store's suggestion index answers a search where it
+// can stand in for the page statement exactly; the statement answers the
+// rest, and every list.
 Result<std::vector<HistoryRow>> history_page(HistoryStore& store, std::string_view text, uint64_t offset);
+// The page statement itself, run by SQLite, for a text already trimmed.
+Result<std::vector<HistoryRow>> page_statement_rows(HistoryStore& store, std::string_view trimmed_text,
+                                                    uint64_t offset);
 // The same, with an error as nothing (the pages then show no rows).
 std::optional<std::vector<HistoryRow>> query_history_page(std::string_view text, uint64_t offset, HistoryStore& store);
 std::optional<std::vector<HistoryRow>> first_history_page(HistoryStore& store);

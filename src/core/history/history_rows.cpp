@@ -45,6 +45,24 @@ Result<std::vector<HistoryRow>> history_row_of(Statement& statement) {
   }
 }
 
+Result<std::vector<HistoryRow>> history_rows_by_id(HistoryStore& store, std::span<const int64_t> rowids) {
+  std::vector<HistoryRow> rows;
+  rows.reserve(rowids.size());
+  for (const int64_t rowid : rowids) {
+    Result<CachedStatement> one =
+        store.conn.prepare_cached("SELECT url, title, visit_count, last_visit FROM urls WHERE rowid = ?1");
+    if (!one) return one.error();
+    ORVEL_TRY((*one)->bind(1, rowid));
+    Result<bool> ready = (*one)->step();
+    if (!ready) return ready.error();
+    if (!*ready) return fail("chỉ mục lịch sử chỉ tới một dòng đã mất");
+    Result<HistoryRow> row = read_history_row(**one);
+    if (!row) return row.error();
+    rows.push_back(std::move(*row));
+  }
+  return rows;
+}
+
 json::Value history_row_json(const HistoryRow& row) {
   return json::Value{
       {"url", row.url}, {"title", row.title}, {"visitCount", row.visit_count}, {"lastVisit", row.last_visit}};

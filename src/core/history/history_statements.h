@@ -16,11 +16,13 @@ inline constexpr std::string_view kVisit =
 // ?1 address, ?2 title.
 inline constexpr std::string_view kTitle = "UPDATE urls SET title = ?2 WHERE url = ?1";
 
-// ?1 pattern, ?2 rows, ?3 offset.
+// ?1 pattern, ?2 rows, ?3 offset. The index on last_visit lists rows that
+// tie by rowid, and so serves this order without a sort; the suggestion
+// index keeps the same order.
 inline constexpr std::string_view kPage =
     "SELECT url, title, visit_count, last_visit FROM urls "
     "WHERE url LIKE ?1 ESCAPE '\\' OR title LIKE ?1 ESCAPE '\\' "
-    "ORDER BY last_visit DESC LIMIT ?2 OFFSET ?3";
+    "ORDER BY last_visit DESC, rowid LIMIT ?2 OFFSET ?3";
 
 // ?1 address.
 inline constexpr std::string_view kDelete = "DELETE FROM urls WHERE url = ?1";

@@ -26,24 +26,6 @@ int64_t whole_seconds(int64_t now_ms) {
   return now_ms / 1000 * 1000;
 }
 
-// The rows of the given rowids, in that order; an error when one is gone.
-Result<std::vector<HistoryRow>> rows_by_id(HistoryStore& store, const std::vector<int64_t>& rowids) {
-  std::vector<HistoryRow> rows;
-  for (const int64_t rowid : rowids) {
-    Result<CachedStatement> one =
-        store.conn.prepare_cached("SELECT url, title, visit_count, last_visit FROM urls WHERE rowid = ?1");
-    if (!one) return one.error();
-    ORVEL_TRY((*one)->bind(1, rowid));
-    Result<bool> ready = (*one)->step();
-    if (!ready) return ready.error();
-    if (!*ready) return fail("gợi ý chỉ tới một dòng đã mất");
-    Result<HistoryRow> row = read_history_row(**one);
-    if (!row) return row.error();
-    rows.push_back(std::move(*row));
-  }
-  return rows;
-}
-
 std::string_view without_leading_www(std::string_view text) {
   while (text.starts_with("www.")) text.remove_prefix(4);
   return text;
@@ -83,7 +65,7 @@ Result<std::vector<CompletionCandidate>> completion_candidates(HistoryStore& sto
   if (!store.suggest_index) store.suggest_index = std::make_unique<SuggestIndex>();
   if (std::optional<std::vector<int64_t>> rowids =
           store.suggest_index->prefix_candidates(store.conn, rest, static_cast<std::size_t>(kCompletionRows))) {
-    if (Result<std::vector<HistoryRow>> rows = rows_by_id(store, *rowids); rows.ok()) {
+    if (Result<std::vector<HistoryRow>> rows = history_rows_by_id(store, *rowids); rows.ok()) {
       std::vector<CompletionCandidate> out;
       out.reserve(rows->size());
       for (HistoryRow& row : *rows)
@@ -115,7 +97,7 @@ Result<std::vector<HistoryRow>> history_suggestion_rows(HistoryStore& store, std
   const SuggestQuery query{trimmed_text, without_leading_www(trimmed_text), whole_seconds(now_ms),
                            static_cast<std::size_t>(kSuggestionRows)};
   if (std::optional<std::vector<int64_t>> rowids = store.suggest_index->rank(store.conn, query))
-    if (Result<std::vector<HistoryRow>> rows = rows_by_id(store, *rowids); rows.ok()) return rows;
+    if (Result<std::vector<HistoryRow>> rows = history_rows_by_id(store, *rowids); rows.ok()) return rows;
   return suggestion_statement_rows(store, trimmed_text, now_ms);
 }
 

@@ -5,9 +5,9 @@
 // its counts and its rowid. It answers the history-suggestion statement
 // (containment in address or title, ordered by a prefix group and visits
 // weighed by age) without SQLite's scan of every row and LIKE on each, in
-// exactly the statement's rows and order, or says it cannot; and the
+// exactly the statement's rows and order, or says it cannot; the
 // completion's prefix statement without sorting every row a short prefix
-// finds.
+// finds; and the history page's search likewise without that scan.
 //
 // SQLite's update hook lists the rows that change; before each answer the
 // copy reads those rows again. When the hook's count disagrees with the
@@ -102,6 +102,12 @@ class SuggestIndex {
   // cannot stand in for the statement, as for `rank`.
   std::optional<std::vector<int64_t>> prefix_candidates(Connection& conn, std::string_view rest, std::size_t limit);
 
+  // The rowids of the history page statement's rows: addresses or titles
+  // that contain `text` (letters in either case), the latest visit first,
+  // then by rowid, from `offset` on, at most `limit`. Nothing when the copy
+  // cannot stand in for the statement, as for `rank`.
+  std::optional<std::vector<int64_t>> page(Connection& conn, std::string_view text, uint64_t offset, std::size_t limit);
+
   // Bytes held by the copy and its indexes.
   std::size_t size_in_bytes() const;
 
@@ -133,6 +139,8 @@ class SuggestIndex {
   struct Build;
   struct Ranking;
   friend struct Ranking;
+  struct Paging;
+  friend struct Paging;
 
   static void on_update(void* self, int op, const char* db, const char* table, long long rowid);
 

@@ -229,6 +229,7 @@ TEST_F(SuggestIndexMatchesTheStatement, WhereLikeReadsCharactersOtherwiseTheStat
   for (const std::string text : {"x\xEF\xBF\xBDy", "x\xEF\xBF\xBEy", "cd", "ab"}) {
     EXPECT_EQ(history_suggestion_rows(store, text, kNow).value(), suggestion_statement_rows(store, text, kNow).value())
         << text;
+    EXPECT_EQ(history_page(store, text, 0).value(), page_statement_rows(store, text, 0).value()) << text;
   }
   const struct {
     std::string text;
@@ -247,6 +248,8 @@ TEST_F(SuggestIndexMatchesTheStatement, WhereLikeReadsCharactersOtherwiseTheStat
     EXPECT_EQ(completion_candidates(store, t.text, kNow).ok(),
               completion_statement_candidates(store, t.text, kNow).ok());
     EXPECT_EQ(history_suggestion_rows(store, t.text, kNow).ok(), suggestion_statement_rows(store, t.text, kNow).ok());
+    EXPECT_EQ(index.page(store.conn, t.text, 0, kHistoryPageRows).has_value(), t.answered) << t.text.substr(0, 10);
+    EXPECT_EQ(history_page(store, t.text, 0).ok(), page_statement_rows(store, t.text, 0).ok());
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -178,6 +180,37 @@ TEST_P(SuggestIndexWays, AnswerAsTheStatementsWhileRowsComeChangeAndGo) {
       ASSERT_TRUE(import_history_rows(store, std::vector<HistoryRow>{{row().url, "tin", 0, kNow}}).ok());
     }
     if (round % 10 == 7) {
+      ASSERT_TRUE(clear_history_since(store, kNow - kDay).ok());
+    }
+  }
+}
+
+// The history page's search: rows visited at the same time (the fixture
+// has few times), capitals and Vietnamese letters, and pages from the
+// first to past the last, as the table changes under the index.
+TEST_P(SuggestIndexWays, HistoryPagesAnswerAsThePageStatementWhileRowsComeChangeAndGo) {
+  store.suggest_index = std::make_unique<SuggestIndex>(GetParam().tuning);
+  std::vector<HistoryRow> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back(row());
+  ASSERT_TRUE(import_history_rows(store, rows).ok());
+  const uint64_t offsets[] = {0, 1, 7, 99, 100, 150, 250, 1'000, UINT64_MAX};
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> texts = kTyped;
+    for (int i = 0; i < 4; ++i) texts.push_back(words(2));
+    for (const std::string& text : texts) {
+      for (const uint64_t offset : offsets) {
+        const Result<std::vector<HistoryRow>> expected = page_statement_rows(store, text, offset);
+        ASSERT_TRUE(expected.ok()) << expected.message();
+        const std::optional<std::vector<int64_t>> rowids =
+            store.suggest_index->page(store.conn, text, offset, kHistoryPageRows);
+        ASSERT_TRUE(rowids.has_value()) << text;
+        EXPECT_EQ(history_rows_by_id(store, *rowids).value(), *expected) << text << " from " << offset;
+        EXPECT_EQ(history_page(store, text, offset).value(), *expected) << text << " from " << offset;
+      }
+    }
+    for (std::size_t n = 1 + pick(8); n > 0; --n) change_something();
+    if (round % 4 == 2) {
       ASSERT_TRUE(clear_history_since(store, kNow - kDay).ok());
     }
   }
