@@ -28,6 +28,20 @@ class GramBlocks {
   // every block for a text shorter than three bytes.
   std::vector<uint64_t> blocks_with(std::string_view text) const;
   std::size_t block_count() const { return blocks_; }
+
+  // Calls `visit(first, end)` for the rows of each block set in `blocks`,
+  // in order, with `end` at most `rows`, the number of rows there are.
+  template <class Visit>
+  void for_each_row_range(const std::vector<uint64_t>& blocks, std::size_t rows, Visit&& visit) const {
+    for (std::size_t w = 0; w < blocks.size(); ++w) {
+      for (uint64_t bits = blocks[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t block = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+        const std::size_t first = block * rows_per_block_;
+        const std::size_t end = first + rows_per_block_ < rows ? first + rows_per_block_ : rows;
+        if (first < end) visit(first, end);
+      }
+    }
+  }
   // Bytes held.
   std::size_t size_in_bytes() const { return bits_.capacity() * sizeof(uint64_t); }
 

@@ -52,16 +52,8 @@ struct SuggestIndex::Paging {
   std::vector<Key> answer() {
     if (wanted == 0) return {};
     const std::vector<uint64_t> blocks = index.grams_.blocks_with(needle);
-    const std::size_t rows = index.grams_.rows_per_block();
-    const std::size_t count = index.entries_.size();
-    for (std::size_t w = 0; w < blocks.size(); ++w) {
-      for (uint64_t bits = blocks[w]; bits != 0; bits &= bits - 1) {
-        const std::size_t block = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-        const std::size_t first = block * rows;
-        const std::size_t end = std::min(count, first + rows);
-        if (first < end) search_in(first, end);
-      }
-    }
+    index.grams_.for_each_row_range(blocks, index.entries_.size(),
+                                    [this](std::size_t first, std::size_t end) { search_in(first, end); });
     std::sort_heap(top.begin(), top.end(), before);
     return std::move(top);
   }
