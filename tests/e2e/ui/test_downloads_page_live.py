@@ -36,6 +36,14 @@ return Array.from(document.querySelectorAll('#list .row')).map((r) => ({
     .map((b) => [b.classList[1], b.classList.contains('act') ? b.title : b.textContent]),
 }));"""
 
+TOASTS_SEEN = """
+window.toastsSeen = [];
+new MutationObserver((changes) => {
+  for (const change of changes)
+    for (const node of change.addedNodes)
+      if (node.classList && node.classList.contains('toast')) window.toastsSeen.push(node.textContent);
+}).observe(document.body, { childList: true });"""
+
 
 class DownloadsPageLive(unittest.TestCase):
     def profile(self):
@@ -60,7 +68,10 @@ class DownloadsPageLive(unittest.TestCase):
             wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == 8, timeout=60, what="the file")
 
             type_address(driver, "orvel://localhost/downloads")
-            rows = wait_until(lambda: driver.execute_script(ROWS), timeout=30, what="the page's rows")
+            # The file is whole on disk a moment before the browser hears
+            # that its transfer ended: the row may first show it finishing.
+            rows = wait_until(lambda: (r := driver.execute_script(ROWS)) and r[0]["opens"] and r, timeout=30,
+                              what="the page's row done")
             self.assertEqual(len(rows), 1, rows)
             self.assertEqual(rows[0]["day"], "Hôm nay")
             self.assertEqual(rows[0]["name"], "báo cáo.txt")
@@ -74,10 +85,12 @@ class DownloadsPageLive(unittest.TestCase):
                               timeout=20, what="the row marked missing")
             self.assertFalse(rows[0]["opens"])
 
+            # A toast stays 2.2 s, less than a loaded machine may take to
+            # answer the click and the next script: each one shown is kept.
+            driver.execute_script(TOASTS_SEEN)
             driver.find_element(By.ID, "clear").click()
-            toast = wait_until(lambda: driver.execute_script(
-                "const t = document.querySelector('.toast'); return t && t.textContent"), what="the toast")
-            self.assertEqual(toast, "Đã xoá danh sách — các tệp đã tải vẫn còn trên máy")
+            toasts = wait_until(lambda: driver.execute_script("return window.toastsSeen"), what="the toast")
+            self.assertEqual(toasts, ["Đã xoá danh sách — các tệp đã tải vẫn còn trên máy"])
             wait_until(lambda: not driver.execute_script(ROWS), timeout=20, what="the list to empty")
 
     def test_records_left_in_flight_come_back_interrupted_and_retry(self):
@@ -112,7 +125,7 @@ class DownloadsPageLive(unittest.TestCase):
                 wait_until(lambda: os.path.exists(saved) and os.path.getsize(saved) == len(body), timeout=60,
                            what="the file fetched again")
                 rows = wait_until(lambda: (r := driver.execute_script(ROWS)) and len(r) == 2
-                                  and r[0]["status"].startswith("2 KB · ") and r, timeout=30,
+                                  and r[0]["opens"] and r[0]["status"].startswith("2 KB · ") and r, timeout=30,
                                   what="the retried row done")
                 self.assertEqual([rows[0]["name"], rows[0]["opens"]], ["tam-dung.bin", True])
                 self.assertEqual(rows[1]["status"], CLOSED)
