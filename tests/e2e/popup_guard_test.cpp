@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "e2e/page_world_fixture.h"
 #include "e2e/site_proxy.h"
 #include "support/child_process.h"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/page/page_config.h"
 #include "e2e/page_world_fixture.h"

@@ -4,6 +4,7 @@
 // test's own, in a data directory the test chose, and closed again as the
 // user would close its window.
 
+#include <chrono>
 #include <string>
 #include <vector>
 

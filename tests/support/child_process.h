@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -64,7 +63,6 @@ class ChildProcess {
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
-        ended_at_ = std::chrono::steady_clock::now();
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         done_ = true;
       });
@@ -85,14 +83,12 @@ class ChildProcess {
     if (reaper_.joinable()) reaper_.join();
     return status_.value_or(-1);
   }
-  std::chrono::steady_clock::time_point ended_at() const { return ended_at_; }
 
  private:
   pid_t pid_ = 0;
   std::thread reaper_;
   std::optional<int> status_;
   std::atomic<bool> done_{false};
-  std::chrono::steady_clock::time_point ended_at_;
 };
 
 }  // namespace orvel::testing

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <tuple>
 
 #include "support/browser_run.h"
@@ -77,12 +78,13 @@ TEST_F(SecondLaunch, WithoutArgumentsSendsAnEmptyArray) {
 }
 
 TEST_F(SecondLaunch, RestartedWaitsForTheOldProcessToEnd) {
+  // The old process cannot end sooner than its sleep.
+  const auto start = std::chrono::steady_clock::now();
   ChildProcess old_browser("/bin/sleep", {"0.5"});
   auto second = launch({"--restarted=" + std::to_string(old_browser.pid()), "x"});
   EXPECT_EQ(receive(), Args{"x"});
-  auto received = std::chrono::steady_clock::now();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_EQ(old_browser.wait(), 0);
-  EXPECT_GE(received, old_browser.ended_at());
   EXPECT_EQ(second->wait(), 0);
 }
 

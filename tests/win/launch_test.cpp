@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/child_process.h"
 
 namespace orvel {
@@ -113,12 +115,15 @@ TEST(LaunchArgs, ProgramPathLeftOutAndNonUtf8Replaced) {
 }
 
 TEST(WaitForExit, WaitsUntilTheProcessHasEnded) {
+  // The sleep cannot end sooner than asked. (The reaper's own clock reading
+  // comes a moment after the process is gone, which the wait may beat.)
+  const auto start = std::chrono::steady_clock::now();
   testing::ChildProcess sleeper("/bin/sleep", {"0.4"});
   ASSERT_GT(sleeper.pid(), 0);
   wait_for_exit(static_cast<std::uint32_t>(sleeper.pid()));
-  auto returned = std::chrono::steady_clock::now();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_NE(::kill(sleeper.pid(), 0), 0);  // reaped: no such process left
   EXPECT_EQ(sleeper.wait(), 0);
-  EXPECT_GE(returned, sleeper.ended_at());
 }
 
 TEST(WaitForExit, GivesUpAtTheLimit) {
