@@ -43,6 +43,9 @@ void navigate_tab(App& app, const std::string& url);
 // `page` may carry a "#" fragment ("settings#import").
 void open_internal_page(App& app, std::string_view page);
 void sleep_tab(App& app, uint64_t tab);
+// Drops the tab's view, unguarded, and lets the tab sleep on `shown`: the
+// address its view last showed, read while the view's process still ran.
+void drop_view_to_sleep(App& app, uint64_t tab, const std::string& shown);
 // Marks risky work in the run state until `ms` from now.
 void mark_doing(App& app, std::string_view label, uint32_t ms);
 void note_tab_activity(App& app, uint64_t tab, uint32_t delay_ms);

@@ -13,7 +13,6 @@
 #include "win/app/tab_lifecycle.h"
 #include "win/app/tick_deadline.h"
 #include "win/content/view_ops.h"
-#include "win/media/media_events.h"
 #include "win/multiwin/window_list.h"
 #include "win/tasks/measurement.h"
 #include "win/tasks/task_rows.h"
@@ -95,20 +94,14 @@ void stop_tab_page(App& app, uint64_t id, bool reload) {
   } else {
     log::warn(kTarget, fmt::format("dừng tab {}: không biết tiến trình, đóng khung trang", id));
   }
-  app.win.views.erase(found);
+  drop_view_to_sleep(app, id, current);
   if (tab) {
-    if (!current.empty() && current != "about:blank") tab->url = current;
-    tab->sleeping = true;
     tab->crashed = false;
     tab->unresponsive = false;
-    tab->audible = false;
-    tab->loading = false;
   }
   tasks.tab_renderer.erase(id);
   forget_probe(tasks.hangs, id);
-  forget_media_player(app, id);
   if (reload) activate_tab(app, id);
-  app.win.state_dirty = true;
   push_tasks(app);
 }
 
