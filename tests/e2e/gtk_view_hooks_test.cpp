@@ -275,6 +275,41 @@ TEST_F(GtkViewHooksTest, AnEndedProcessEndsItsViewsOnly) {
   EXPECT_EQ(results, (std::map<std::string, std::string>{{"other-store", "2"}, {"unrelated", "2"}}));
 }
 
+// The engine empties a view's title when its process ends; the page it
+// showed keeps its name until another document commits, which then names
+// itself, with no title too.
+TEST_F(GtkViewHooksTest, AnEndedProcessKeepsTheTitleUntilTheNextCommit) {
+  const std::string html = "Content-Type: text/html; charset=utf-8\r\n";
+  testing::LoopbackServer server("<!doctype html><title>Trang A</title><p>a</p>",
+                                 {{"/b", {html, "<!doctype html><title>Trang B</title><p>b</p>"}},
+                                  {"/untitled", {html, "<!doctype html><p>c</p>"}}});
+  std::vector<std::string> titles;
+  bool ended = false;
+  const std::set<pid_t> before = web_processes();
+  ViewSpec spec{.url = server.url("/a"), .store = ViewSpec::Ephemeral};
+  spec.hooks.title = [&](std::string title) { titles.push_back(std::move(title)); };
+  spec.hooks.process_ended = [&] { ended = true; };
+  WebView& v = view(std::move(spec));
+  ASSERT_TRUE(run_until([&] { return !titles.empty() && titles.back() == "Trang A"; }));
+  const std::set<pid_t> own = minus(web_processes(), before);
+  ASSERT_FALSE(own.empty());
+
+  for (pid_t pid : own) ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(run_until([&] { return ended; }));
+  settle();
+  EXPECT_EQ(titles.back(), "Trang A");
+
+  v.load(server.url("/b"));
+  EXPECT_TRUE(run_until([&] { return titles.back() == "Trang B"; }));
+  for (pid_t pid : minus(web_processes(), before)) ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ended = false;
+  ASSERT_TRUE(run_until([&] { return ended; }));
+  v.load(server.url("/untitled"));
+  ASSERT_TRUE(run_until([&] { return v.committed_url() == server.url("/untitled") && !v.loading(); }));
+  settle();
+  EXPECT_EQ(titles.back(), "");
+}
+
 TEST_F(GtkViewHooksTest, ARelatedViewMustBeLiveAndOfTheSameStore) {
   WebView& ui = view({.url = "about:blank"});
   WebView& profile = view({.url = "about:blank", .store = ViewSpec::Profile, .store_id = Uuid{1}});

@@ -353,9 +353,14 @@ void ViewImpl::on_close(WebKitWebView*, gpointer data) {
 
 void ViewImpl::on_title(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
+  if (self->title_held_) return;
+  self->report_title();
+}
+
+void ViewImpl::report_title() {
   guarded("title", [&] {
-    const char* title = webkit_web_view_get_title(self->view_.get());
-    if (self->spec_.hooks.title) self->spec_.hooks.title(title ? title : "");
+    const char* title = webkit_web_view_get_title(view_.get());
+    if (spec_.hooks.title) spec_.hooks.title(title ? title : "");
   });
 }
 
@@ -380,6 +385,7 @@ void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason r
                                     termination_reason(reason)));
   self->committed_url_.reset();
   self->web_process_ = 0;
+  self->title_held_ = true;
   if (self->spec_.reload_when_ended) self->reload_after_end();
   guarded("process ended", [&] {
     if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
@@ -434,6 +440,7 @@ void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
   std::string url = uri ? uri : "";
   self->committed_url_ = url;
   self->navigation_pending_ = false;
+  if (std::exchange(self->title_held_, false)) self->report_title();
   self->resources_.clear();
   if (self->spec_.hooks.windows_without_gesture) {
     guarded("window permission",

@@ -72,6 +72,7 @@ class ViewImpl final : public WebView {
 
  private:
   static void on_title(GObject*, GParamSpec*, gpointer self);
+  void report_title();
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static void on_responsive(GObject*, GParamSpec*, gpointer self);
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
@@ -152,6 +153,9 @@ class ViewImpl final : public WebView {
   std::map<int32_t, MenuCommand> menu_commands_;
   uint32_t page_id_ = 0;
   uint32_t web_process_ = 0;
+  // The engine empties the title when the page's process ends; the view
+  // goes on naming the page it showed until the next document commits.
+  bool title_held_ = false;
   // What the committed document loaded last, newest at the back: a
   // picture the menu copies comes from here, as the page got it. A page
   // that goes on loading keeps only its latest few hundred.
