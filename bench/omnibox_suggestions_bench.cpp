@@ -1,7 +1,9 @@
 // The address bar's answer to every keystroke of "vne", "tin" and "htt"
 // in a profile with a long past: 100,000 or 400,000 visited addresses over
-// 3,000 or 12,000 hosts, 200 bookmarks and 30 open tabs. The answer is made
-// on the main thread for each keystroke, so it should take under 1 ms.
+// 3,000 or 12,000 hosts, 200 bookmarks and 30 open tabs; and with 100,000
+// bookmarks over 10,000 hosts, as two browsers' imports of years give. The
+// answer is made on the main thread for each keystroke, so it should take
+// under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/log/log.h"
 #include "core/profiles/profiles.h"
@@ -36,7 +39,7 @@ struct Browser {
   win::App app{desktop, loop.proxy()};
   bool ready = false;
 
-  explicit Browser(std::size_t visits) {
+  Browser(std::size_t visits, std::size_t bookmark_count) {
     app.profiles = profiles::default_profiles();
     app.win.tabs = tabs::empty_tab_store(0);
     history::HistoryStore* store = win::open_history_store(app, "default");
@@ -44,15 +47,17 @@ struct Browser {
     bench::fill_history(*store, visits, visits * 3 / 100, 20240601);
 
     bookmarks::Bookmarks& marks = *win::profile_bookmarks(app, "default");
+    const uint64_t per_folder = bookmark_count / 10;
+    const uint64_t hosts = bookmark_count > 200 ? bookmark_count / 10 : 37;
     for (uint64_t folder = 0; folder < 10; ++folder) {
       bookmarks::Bookmark group;
       group.id = ++marks.next_id;
       group.title = fmt::format("Thư mục {}", folder);
-      for (uint64_t i = 0; i < 20; ++i) {
-        const uint64_t n = folder * 20 + i;
+      for (uint64_t i = 0; i < per_folder; ++i) {
+        const uint64_t n = folder * per_folder + i;
         group.children.push_back({.id = ++marks.next_id,
                                   .title = fmt::format("Trang tin số {}", n),
-                                  .url = fmt::format("https://tin-{}.example.vn/bai/{}", n % 37, n),
+                                  .url = fmt::format("https://tin-{}.example.vn/bai/{}", n % hosts, n),
                                   .children = {},
                                   .added = 1'700'000'000'000 + n});
       }
@@ -69,16 +74,17 @@ struct Browser {
   }
 };
 
-// One browser per history size, made when its first keystroke runs.
-Browser& browser(std::size_t visits) {
-  static std::map<std::size_t, std::unique_ptr<Browser>> made;
-  std::unique_ptr<Browser>& one = made[visits];
-  if (!one) one = std::make_unique<Browser>(visits);
+// One browser per history and bookmarks size, made when its first
+// keystroke runs.
+Browser& browser(std::size_t visits, std::size_t bookmark_count) {
+  static std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<Browser>> made;
+  std::unique_ptr<Browser>& one = made[{visits, bookmark_count}];
+  if (!one) one = std::make_unique<Browser>(visits, bookmark_count);
   return *one;
 }
 
-void BM_Keystroke(benchmark::State& state, std::size_t visits, const std::string& text) {
-  Browser& b = browser(visits);
+void BM_Keystroke(benchmark::State& state, std::size_t visits, std::size_t bookmark_count, const std::string& text) {
+  Browser& b = browser(visits, bookmark_count);
   if (!b.ready) {
     state.SkipWithError("the history did not open");
     return;
@@ -95,12 +101,13 @@ void BM_Keystroke(benchmark::State& state, std::size_t visits, const std::string
 // Each keystroke of each word is a benchmark of its own; the median of
 // five runs is what counts.
 const bool registered = [] {
-  for (const std::size_t visits : {100'000, 400'000}) {
+  const std::pair<std::size_t, std::size_t> sizes[] = {{100'000, 200}, {400'000, 200}, {100'000, 100'000}};
+  for (const auto& [visits, bookmark_count] : sizes) {
     for (const std::string_view word : {"vne", "tin", "htt"}) {
       for (size_t typed = 1; typed <= word.size(); ++typed) {
         const std::string text(word.substr(0, typed));
-        benchmark::RegisterBenchmark(fmt::format("BM_Keystroke/{}/{}", visits, text).c_str(), BM_Keystroke, visits,
-                                     text)
+        benchmark::RegisterBenchmark(fmt::format("BM_Keystroke/{}/{}/{}", visits, bookmark_count, text).c_str(),
+                                     BM_Keystroke, visits, bookmark_count, text)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);

@@ -1,6 +1,10 @@
 #include "core/omnibox/inline_completion.h"
 
 #include <cmath>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/text/ascii.h"
@@ -60,15 +64,22 @@ std::optional<TypedText> split_typed(std::string_view typed) {
   return out;
 }
 
-void add_to_host(std::vector<HostScore>& hosts, std::string_view host, double score) {
-  for (HostScore& known : hosts) {
-    if (known.host == host) {
-      known.score += score;
-      return;
-    }
+// The sums by host, in the order the hosts were first met (which breaks
+// the last ties). Looked up by host: one typed letter can match the
+// addresses of thousands of hosts among a large store's bookmarks.
+class HostScores {
+ public:
+  void add(std::string_view host, double score) {
+    const auto [at, added] = index_.try_emplace(std::string(host), hosts_.size());
+    if (added) hosts_.push_back({at->first, 0});
+    hosts_[at->second].score += score;
   }
-  hosts.push_back({std::string(host), score});
-}
+  std::span<const HostScore> hosts() const { return hosts_; }
+
+ private:
+  std::vector<HostScore> hosts_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
 
 }  // namespace
 
@@ -94,7 +105,7 @@ std::optional<std::string> inline_completion(std::string_view typed,
   const bool types_www = rest.starts_with(kWww) || kWww.starts_with(rest);
   const bool path_mode = rest.find('/') != std::string_view::npos;
 
-  std::vector<HostScore> hosts;
+  HostScores hosts;
   std::optional<std::string> best_path;
   double best_path_score = 0;
   for (const history::CompletionCandidate& candidate : candidates) {
@@ -102,7 +113,7 @@ std::optional<std::string> inline_completion(std::string_view typed,
     if (text.empty() || !text.starts_with(rest)) continue;
     if (!path_mode) {
       const std::string_view host = std::string_view(text).substr(0, text.find('/'));
-      if (host.size() > rest.size()) add_to_host(hosts, host, candidate.score);
+      if (host.size() > rest.size()) hosts.add(host, candidate.score);
       continue;
     }
     if (text.size() <= rest.size()) continue;
@@ -115,7 +126,7 @@ std::optional<std::string> inline_completion(std::string_view typed,
     }
   }
 
-  const std::optional<std::string> winner = path_mode ? best_path : best_completion(hosts);
+  const std::optional<std::string> winner = path_mode ? best_path : best_completion(hosts.hosts());
   if (!winner) return std::nullopt;
   // scheme + winner begins with the lowered text; the typed letters stay.
   std::string out(typed);

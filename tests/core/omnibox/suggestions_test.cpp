@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,21 @@ TEST(InlineCompletion, HostsOfEqualSumsGoToTheShorterThenTheEarlier) {
   EXPECT_EQ(best_completion(hosts), "a.vn");
   const std::vector<HostScore> heavier{{"bb.vn", 1}, {"a.vn", 1}, {"long.vn", 1.5}};
   EXPECT_EQ(best_completion(heavier), "long.vn");
+
+  // Each host sums its addresses' scores wherever they stand in the list;
+  // of two equal sums on hosts as long, the one met first wins.
+  const std::vector<history::CompletionCandidate> scattered{{.url = "https://an.vn/1", .score = 0.6},
+                                                            {.url = "https://ba.vn/", .score = 1.0},
+                                                            {.url = "https://www.an.vn/2", .score = 0.6},
+                                                            {.url = "https://bo.vn/", .score = 0.5},
+                                                            {.url = "http://bo.vn/x", .score = 0.5}};
+  EXPECT_EQ(inline_completion("a", scattered), "an.vn");
+  EXPECT_EQ(inline_completion("b", scattered), "ba.vn");
+  EXPECT_EQ(inline_completion("b", std::span(scattered).subspan(3)), "bo.vn");
+  const std::vector<history::CompletionCandidate> level{{.url = "https://bo.vn/", .score = 1.0},
+                                                        {.url = "https://ba.vn/", .score = 0.5},
+                                                        {.url = "https://ba.vn/y", .score = 0.5}};
+  EXPECT_EQ(inline_completion("b", level), "bo.vn");
 }
 
 }  // namespace
