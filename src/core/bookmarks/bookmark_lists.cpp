@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <span>
+
 #include "core/text/unicode_lower.h"
 #include "core/text/utf8.h"
 
@@ -62,17 +64,25 @@ FlatBookmark flat(const Bookmark& node, std::string_view folder) {
 
 }  // namespace
 
-void flatten_bookmarks(std::span<const Bookmark> nodes, std::string_view folder, std::vector<FlatBookmark>& out) {
-  auto append = [&](const Bookmark& node, std::string_view in) {
-    out.push_back(flat(node, in));
-    return true;
+std::vector<FlatBookmark> first_bookmarks(const Bookmarks& store, size_t limit) {
+  std::vector<FlatBookmark> out;
+  if (limit == 0) return out;
+  auto take = [&](const Bookmark& node, std::string_view folder) {
+    out.push_back(flat(node, folder));
+    return out.size() < limit;
   };
-  each_bookmark(nodes, folder, append);
+  each_bookmark(store.items, "", take);
+  return out;
 }
 
-std::vector<FlatBookmark> all_bookmarks(const Bookmarks& store) {
+std::vector<FlatBookmark> bookmarks_with_url(const Bookmarks& store,
+                                             const std::function<bool(std::string_view url)>& keep) {
   std::vector<FlatBookmark> out;
-  flatten_bookmarks(store.items, "", out);
+  auto take = [&](const Bookmark& node, std::string_view folder) {
+    if (keep(*node.url)) out.push_back(flat(node, folder));
+    return true;
+  };
+  each_bookmark(store.items, "", take);
   return out;
 }
 

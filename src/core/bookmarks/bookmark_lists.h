@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +26,13 @@ struct FlatBookmark {
   bool operator==(const FlatBookmark&) const = default;
 };
 
-// Appends every bookmark below `nodes` in tree order, each folder walked
-// under its own title. The children of a bookmark are not visited.
-void flatten_bookmarks(std::span<const Bookmark> nodes, std::string_view folder, std::vector<FlatBookmark>& out);
+// The first `limit` bookmarks of the tree, in tree order, each folder
+// walked under its own title. The children of a bookmark are not visited.
+std::vector<FlatBookmark> first_bookmarks(const Bookmarks& store, size_t limit);
 
-// Every bookmark of the tree.
-std::vector<FlatBookmark> all_bookmarks(const Bookmarks& store);
+// The bookmarks whose address `keep` takes, in tree order.
+std::vector<FlatBookmark> bookmarks_with_url(const Bookmarks& store,
+                                             const std::function<bool(std::string_view url)>& keep);
 
 // At most `limit` bookmarks, in tree order, whose title or address holds
 // the text, trimmed, whatever the case; none for a blank text.

@@ -81,6 +81,16 @@ class HostScores {
   std::unordered_map<std::string, std::size_t> index_;
 };
 
+// Whether `text`, its ASCII letters lower-cased, begins with `lower`.
+bool starts_folded(std::string_view text, std::string_view lower) {
+  if (text.size() < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> best_completion(std::span<const HostScore> hosts) {
@@ -132,6 +142,31 @@ std::optional<std::string> inline_completion(std::string_view typed,
   std::string out(typed);
   out.append(std::string_view(*winner).substr(rest.size()));
   return out;
+}
+
+CompletionFilter::CompletionFilter(std::string_view typed) {
+  std::optional<TypedText> split = split_typed(typed);
+  if (!split) return;
+  completes_ = true;
+  scheme_ = split->scheme;
+  rest_ = split->lower.substr(scheme_.size());
+  types_www_ = rest_.starts_with(kWww) || kWww.starts_with(rest_);
+}
+
+// What `comparable` keeps of an address is a beginning of the address past
+// its scheme (and "www."), so that beginning must hold the typed rest.
+bool CompletionFilter::admits(std::string_view url) const {
+  if (!completes_) return false;
+  if (!starts_folded(url, scheme_)) return false;
+  if (starts_folded(url, kHttps)) {
+    url.remove_prefix(kHttps.size());
+  } else if (starts_folded(url, kHttp)) {
+    url.remove_prefix(kHttp.size());
+  } else {
+    return false;
+  }
+  if (!types_www_ && starts_folded(url, kWww)) url.remove_prefix(kWww.size());
+  return starts_folded(url, rest_);
 }
 
 }  // namespace orvel::omnibox

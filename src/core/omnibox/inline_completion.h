@@ -33,4 +33,21 @@ bool may_complete(std::string_view typed);
 std::optional<std::string> inline_completion(std::string_view typed,
                                              std::span<const history::CompletionCandidate> candidates);
 
+// Sorts out, ahead of `inline_completion`, the addresses that can complete
+// `typed` at all: what it compares of an address begins with the typed
+// text. It may let through an address the completion then passes over,
+// never the reverse. A long list (a large store's bookmarks) so gives its
+// few candidates without a copy of every address at each keystroke.
+class CompletionFilter {
+ public:
+  explicit CompletionFilter(std::string_view typed);
+  bool admits(std::string_view url) const;
+
+ private:
+  bool completes_ = false;
+  std::string_view scheme_;  // typed; one of the constants
+  std::string rest_;         // lower-cased, after the scheme
+  bool types_www_ = false;
+};
+
 }  // namespace orvel::omnibox

@@ -39,7 +39,8 @@ struct SuggestionSources {
   // rows of the suggestion statement for the trimmed text.
   std::span<const history::CompletionCandidate> history_candidates;
   std::span<const history::HistoryRow> history_rows;
-  // The profile's bookmarks, all of them (needed only when
+  // The profile's bookmarks that may complete the text (all of them do
+  // too; `CompletionFilter` sorts them out, needed only when
   // `completes_inline`), and the search's first matches for the trimmed
   // text.
   std::span<const bookmarks::FlatBookmark> bookmarks;

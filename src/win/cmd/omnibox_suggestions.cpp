@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/log/log.h"
+#include "core/omnibox/inline_completion.h"
 #include "core/omnibox/suggestions.h"
 #include "core/profiles/profiles.h"
 #include "core/text/utf8.h"
@@ -43,7 +45,10 @@ OmniboxSuggestions omnibox_suggestions(App& app, std::string_view text) {
   std::vector<bookmarks::FlatBookmark> marks;
   std::vector<bookmarks::FlatBookmark> matches;
   if (const bookmarks::Bookmarks* tree = profile_bookmarks(app, profile)) {
-    if (completes) marks = bookmarks::all_bookmarks(*tree);
+    if (completes) {
+      const omnibox::CompletionFilter completing(trimmed);
+      marks = bookmarks::bookmarks_with_url(*tree, [&](std::string_view url) { return completing.admits(url); });
+    }
     matches = bookmarks::search_bookmarks(*tree, trimmed, omnibox::kMaxBookmarkSuggestions);
   }
 

@@ -45,9 +45,8 @@ json::Value first_bookmarks(CommandEnv& env, std::string_view profile) {
   json::Value out = json::Value::array();
   const bookmarks::Bookmarks* store = env.services.profile_bookmarks(env.app, profile);
   if (store == nullptr) return out;
-  std::vector<bookmarks::FlatBookmark> flat = bookmarks::all_bookmarks(*store);
-  flat.resize(std::min(flat.size(), kNewTabBookmarks));
-  for (const bookmarks::FlatBookmark& entry : flat) out.push_back(bookmarks::flat_bookmark_json(entry));
+  for (const bookmarks::FlatBookmark& entry : bookmarks::first_bookmarks(*store, kNewTabBookmarks))
+    out.push_back(bookmarks::flat_bookmark_json(entry));
   return out;
 }
 

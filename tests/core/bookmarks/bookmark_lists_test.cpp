@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvel::bookmarks {
@@ -38,13 +41,15 @@ TEST(FlatBookmarks, EveryBookmarkWithTheFolderThatHoldsItInTreeOrder) {
       {6, "Đọc sau", "https://docsau.example/", ""},
       {9, "Không tên", "https://a.example/", ""},
   };
-  EXPECT_EQ(all_bookmarks(fixture()), expected);
-
-  std::vector<FlatBookmark> out = {{99, "kept", "x", ""}};
-  flatten_bookmarks(fixture().items[1].children, "Ngoài", out);
-  EXPECT_EQ(out, (std::vector<FlatBookmark>{{99, "kept", "x", ""},
-                                            {3, "VnExpress", "https://VNEXPRESS.example/thoi-su", "Ngoài"},
-                                            {5, "Bóng đá", "https://bongda.example/", "Thể thao"}}));
+  for (const size_t limit : {size_t{0}, size_t{2}, expected.size(), SIZE_MAX}) {
+    const size_t kept = std::min(limit, expected.size());
+    EXPECT_EQ(first_bookmarks(fixture(), limit), std::vector<FlatBookmark>(expected.begin(), expected.begin() + kept))
+        << limit;
+  }
+  const auto example = [](std::string_view url) { return url.find(".example/") != std::string_view::npos; };
+  EXPECT_EQ(bookmarks_with_url(fixture(), example), expected);
+  const auto b = [](std::string_view url) { return url.starts_with("https://b"); };
+  EXPECT_EQ(bookmarks_with_url(fixture(), b), (std::vector<FlatBookmark>{expected[0], expected[2]}));
 }
 
 TEST(SearchBookmarks, TrimmedTextInTitleOrAddressWhateverTheCase) {

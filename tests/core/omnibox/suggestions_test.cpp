@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/omnibox/inline_completion.h"
@@ -289,6 +290,45 @@ TEST(InlineCompletion, HostsOfEqualSumsGoToTheShorterThenTheEarlier) {
                                                         {.url = "https://ba.vn/", .score = 0.5},
                                                         {.url = "https://ba.vn/y", .score = 0.5}};
   EXPECT_EQ(inline_completion("b", level), "bo.vn");
+}
+
+// The filter lets through every address the completion would take, for
+// every kind of typed text, and holds back the addresses of other hosts
+// and schemes.
+TEST(CompletionFilter, LetsThroughEveryAddressTheCompletionTakes) {
+  const std::vector<std::string> typed{"v",    "V",     "vn",  "vne",       "vnexpress.net/", "vnexpress.net/the",
+                                       "www",  "www.v", "w",   "https://v", "http://vn",      "HTTPS://Vn",
+                                       "http", "?v",    "v n", "đ",         "a.vn/x?q",       "ftp"};
+  const std::vector<std::string> urls{"https://vnexpress.net/",
+                                      "https://www.vnexpress.net/the-gioi",
+                                      "http://VNexpress.net/Thoi-su",
+                                      "https://vnexpress.net/?q=1#top",
+                                      "https://wwwv.vn/",
+                                      "https://www.w3.org/",
+                                      "ftp://vnexpress.net/",
+                                      "vnexpress.net",
+                                      "https://a.vn/x?q=1",
+                                      "https://đ.vn/",
+                                      "https://xn--d-4ga.vn/",
+                                      "HTTP://www.VN.vn/"};
+  for (const std::string& text : typed) {
+    const CompletionFilter filter(text);
+    for (const std::string& url : urls) {
+      const std::vector<history::CompletionCandidate> one{{.url = url, .score = 1}};
+      if (inline_completion(text, one)) {
+        EXPECT_TRUE(filter.admits(url)) << text << " " << url;
+      }
+    }
+  }
+  // (typed, address, let through)
+  const std::tuple<std::string, std::string, bool> cases[] = {
+      {"vn", "https://tuoitre.vn/", false},       {"vn", "https://www.vnexpress.net/", true},
+      {"www.v", "https://vnexpress.net/", false}, {"https://v", "http://vnexpress.net/", false},
+      {"v", "ftp://vnexpress.net/", false},       {"v", "vnexpress.net", false},
+      {"?v", "https://vnexpress.net/", false},    {"https://", "https://vnexpress.net/", false},
+  };
+  for (const auto& [text, url, through] : cases)
+    EXPECT_EQ(CompletionFilter(text).admits(url), through) << text << " " << url;
 }
 
 }  // namespace
