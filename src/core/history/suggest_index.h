@@ -174,6 +174,36 @@ class SuggestIndex {
     return url(e).substr(e.scheme_end);
   }
 
+  // `found(key)` for each live entry of `blocks` whose texts hold `needle`,
+  // of those `worth` gives a key for: a row `worth` turns down (its visit
+  // would not make the list) costs no search. The search runs over the
+  // arena and remembers its match, so every row before the match is known
+  // to lack the text (a match cannot run past its row's closing NUL): a
+  // rare text is found in one pass over the rows that may hold it.
+  template <class Worth, class Found>
+  void search_blocks(const std::vector<uint64_t>& blocks, std::string_view needle, Worth worth, Found found) const {
+    grams_.for_each_row_range(blocks, entries_.size(), [&](std::size_t first, std::size_t end) {
+      const std::string_view arena(arena_.data(), end_of(entries_[end - 1]));
+      const SubstringSearch search(arena, needle, byte_counts_);
+      std::size_t searched_from = arena.size();
+      std::size_t match = 0;  // the first at or after searched_from
+      for (std::size_t i = first; i < end; ++i) {
+        const Entry& e = entries_[i];
+        const std::size_t row_end = end_of(e);
+        const bool known = searched_from <= e.offset && match >= e.offset;
+        if (e.dead || (known && match >= row_end)) continue;
+        const auto key = worth(e);
+        if (!key) continue;
+        if (!known) {
+          searched_from = e.offset;
+          match = search.find(e.offset);
+          if (match >= row_end) continue;
+        }
+        found(*key);
+      }
+    });
+  }
+
   std::string_view url(const Entry& e) const { return {arena_.data() + e.offset, e.url_size}; }
   std::string_view title(const Entry& e) const { return {arena_.data() + e.offset + e.url_size + 1, e.title_size}; }
   // Where the next entry begins.

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/history/suggest_index.h"
 #include "core/text/ascii.h"
@@ -51,36 +52,14 @@ struct SuggestIndex::Paging {
   // The entries of the blocks where a row may hold the text, best first.
   std::vector<Key> answer() {
     if (wanted == 0) return {};
-    const std::vector<uint64_t> blocks = index.grams_.blocks_with(needle);
-    index.grams_.for_each_row_range(blocks, index.entries_.size(),
-                                    [this](std::size_t first, std::size_t end) { search_in(first, end); });
+    const auto worth = [this](const Entry& e) -> std::optional<Key> {
+      const Key key{e.last_visit, e.rowid};
+      if (full() && !before(key, top.front())) return std::nullopt;
+      return key;
+    };
+    index.search_blocks(index.grams_.blocks_with(needle), needle, worth, [this](const Key& key) { offer(key); });
     std::sort_heap(top.begin(), top.end(), before);
     return std::move(top);
-  }
-
-  // The entries [first, end), which lie together in the arena. A row is
-  // searched only when its visit would make the list; the search remembers
-  // its match, so every row before it is known to lack the text (a match
-  // cannot run past its row's closing NUL).
-  void search_in(std::size_t first, std::size_t end) {
-    const std::string_view arena(index.arena_.data(), end_of(index.entries_[end - 1]));
-    const SubstringSearch search(arena, needle, index.byte_counts_);
-    std::size_t searched_from = arena.size();
-    std::size_t match = 0;  // the first at or after searched_from
-    for (std::size_t i = first; i < end; ++i) {
-      const Entry& e = index.entries_[i];
-      const std::size_t row_end = end_of(e);
-      const bool known = searched_from <= e.offset && match >= e.offset;
-      if (e.dead || (known && match >= row_end)) continue;
-      const Key key{e.last_visit, e.rowid};
-      if (full() && !before(key, top.front())) continue;
-      if (!known) {
-        searched_from = e.offset;
-        match = search.find(e.offset);
-        if (match >= row_end) continue;
-      }
-      offer(key);
-    }
   }
 };
 

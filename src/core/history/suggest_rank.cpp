@@ -83,45 +83,21 @@ struct SuggestIndex::Ranking {
   }
 
   // The statement's scan over the entries of `blocks`, all of them where a
-  // row may hold the text. Rows are visited in arena order and their
-  // scores checked first, so a row that could not make the list costs no
-  // search. The search runs over the arena and remembers its match: every
-  // row before the match is known to lack the text (a match cannot run
-  // past its row's closing NUL), so a rare text is found in one pass and a
-  // common one is searched for only in the rows that could still make the
-  // list.
+  // row may hold the text, in arena order; a common text is searched for
+  // only in the rows that could still make the list.
   std::vector<Key> search(const std::vector<uint64_t>& blocks) {
     top.clear();
-    index.grams_.for_each_row_range(blocks, index.entries_.size(),
-                                    [this](std::size_t first, std::size_t end) { search_in(first, end); });
-    return std::move(top);
-  }
-
-  // The search over the entries [first, end), which lie together in the
-  // arena; it does not read past them.
-  void search_in(std::size_t first, std::size_t end) {
-    const std::string_view arena(index.arena_.data(), end_of(index.entries_[end - 1]));
-    const SubstringSearch search(arena, needle, index.byte_counts_);
-    std::size_t searched_from = arena.size();
-    std::size_t match = 0;  // the first at or after searched_from
-    for (std::size_t i = first; i < end; ++i) {
-      const Entry& e = index.entries_[i];
-      const std::size_t row_end = end_of(e);
-      const bool known = searched_from <= e.offset && match >= e.offset;
-      if (e.dead || (known && match >= row_end)) continue;
+    const auto worth = [this](const Entry& e) -> std::optional<Key> {
       Key key{true, score(e), e.rowid};
       const bool full = top.size() >= query.limit;
       // Even in the leading group it would not make the list.
-      if (full && !before(key, top.back())) continue;
+      if (full && !before(key, top.back())) return std::nullopt;
       key.group = in_group(e);
-      if (full && !before(key, top.back())) continue;
-      if (!known) {
-        searched_from = e.offset;
-        match = search.find(e.offset);
-        if (match >= row_end) continue;
-      }
-      offer(key);
-    }
+      if (full && !before(key, top.back())) return std::nullopt;
+      return key;
+    };
+    index.search_blocks(blocks, needle, worth, [this](const Key& key) { offer(key); });
+    return std::move(top);
   }
 
   // The best `query.limit` rows that pass `wanted`, all with `group`, into
