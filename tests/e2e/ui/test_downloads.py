@@ -106,11 +106,19 @@ class Downloads(unittest.TestCase):
         return bool(windows(classname=POPUP_CLASS)) and self.popup_js(
             "return !!document.querySelector('#root .dl-head')")
 
+    def open_downloads_popup(self):
+        """Shown, or asked for once more. The message toggles the popup, so it
+        goes only when the shell holds no downloads popup: a window search that
+        misses the popup on a loaded machine must not close it."""
+        if self.downloads_popup_shown():
+            return True
+        if self.chrome_js("return shell.popup") != "downloads":
+            self.chrome_js("window.__orvelReceive({type: 'openDownloads'})")
+        return False
+
     def items(self):
         """The downloads popup's rows, {name: status}; opened when it is not."""
-        if not self.downloads_popup_shown():
-            self.chrome_js("window.__orvelReceive({type: 'openDownloads'})")
-            wait_until(self.downloads_popup_shown, timeout=20, what="the downloads popup")
+        wait_until(self.open_downloads_popup, timeout=20, step=0.5, what="the downloads popup")
         return dict(self.popup_js("return Array.from(document.querySelectorAll('#root .dl-item')).map(e =>"
                                   " [e.querySelector('.dl-name').textContent,"
                                   "  e.querySelector('.dl-status').textContent])"))
@@ -167,13 +175,14 @@ class Downloads(unittest.TestCase):
         self.assertTrue(self.status("slow.bin"))
         self.driver.switch_to.window(self.popup_page)
         # The popup redraws its rows as bytes come in: a button found just
-        # before a redraw is gone by the click, and is looked up again.
+        # before a redraw is gone by the click, or even before the driver
+        # holds it, and is looked up again.
         for attempt in range(5):
-            cancel = self.driver.find_element(
-                By.XPATH, "//div[contains(@class,'dl-item')][.//div[@class='dl-name' and text()='slow.bin']]"
-                          "//button[normalize-space()='Huỷ']")
-            clicked = time.monotonic()
             try:
+                cancel = self.driver.find_element(
+                    By.XPATH, "//div[contains(@class,'dl-item')][.//div[@class='dl-name' and text()='slow.bin']]"
+                              "//button[normalize-space()='Huỷ']")
+                clicked = time.monotonic()
                 cancel.click()
                 break
             except StaleElementReferenceException:
