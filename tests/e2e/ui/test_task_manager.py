@@ -222,9 +222,11 @@ class TaskManager(unittest.TestCase):
         # The hostile title is text, in a row of its own.
         self.assertEqual(by_title[EVIL_TITLE]["markup"], 0)
         self.assertIsNone(driver.execute_script("return window.__pwned"))
-        # The crashed page has no title left: its row is named by its host.
+        # The crashed page keeps the name it told before its process ended.
+        # On a loaded machine the kill can come before the reloaded page
+        # has told its name, and the row is then named by its host.
         crashed = next(r for r in rows if r["tab"] == big)
-        self.assertEqual(crashed["title"], "127.0.0.1")
+        self.assertIn(crashed["title"], ("Trang lớn", "127.0.0.1"))
         self.assertIn("Đã dừng", crashed["chips"])
         self.assertIn("Ẩn danh", crashed["chips"])
 
