@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "core/text/ascii.h"
 #include "core/text/unicode_lower.h"
 #include "core/text/utf8.h"
 
@@ -30,10 +31,6 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
-char lower_ascii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether the text, lower-cased, holds `lowered`. Lower-casing ASCII text
 // by the Unicode rules only lowers its letters, so the common case (every
 // address, most titles) is compared in place rather than copied through
@@ -43,7 +40,7 @@ bool holds_lowered(std::string_view text, std::string_view lowered) {
   if (lowered.size() > text.size()) return false;
   for (size_t at = 0; at + lowered.size() <= text.size(); ++at) {
     size_t i = 0;
-    while (i < lowered.size() && lower_ascii(text[at + i]) == lowered[i]) ++i;
+    while (i < lowered.size() && text::ascii_lower(text[at + i]) == lowered[i]) ++i;
     if (i == lowered.size()) return true;
   }
   return false;

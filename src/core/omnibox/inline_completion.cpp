@@ -84,10 +84,8 @@ class HostScores {
 // Whether `text`, its ASCII letters lower-cased, begins with `lower`.
 bool starts_folded(std::string_view text, std::string_view lower) {
   if (text.size() < lower.size()) return false;
-  for (std::size_t i = 0; i < lower.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != lower[i]) return false;
-  }
+  for (std::size_t i = 0; i < lower.size(); ++i)
+    if (text::ascii_lower(text[i]) != lower[i]) return false;
   return true;
 }
 

@@ -39,10 +39,9 @@ struct SuggestionSources {
   // rows of the suggestion statement for the trimmed text.
   std::span<const history::CompletionCandidate> history_candidates;
   std::span<const history::HistoryRow> history_rows;
-  // The profile's bookmarks that may complete the text (all of them do
-  // too; `CompletionFilter` sorts them out, needed only when
-  // `completes_inline`), and the search's first matches for the trimmed
-  // text.
+  // The profile's bookmarks that may complete the text, needed only when
+  // `completes_inline` (`CompletionFilter` picks them; more do no harm),
+  // and the search's first matches for the trimmed text.
   std::span<const bookmarks::FlatBookmark> bookmarks;
   std::span<const bookmarks::FlatBookmark> bookmark_matches;
 };
