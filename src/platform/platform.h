@@ -282,6 +282,12 @@ struct ViewHooks {
   // committed in the main frame; none while a main-frame navigation is
   // pending, before the first commit and after the web process ended.
   std::function<bool(std::string url, std::optional<std::string> initiator)> new_window{};
+  // The layer refused a page's request for a window that the engine let
+  // through (a further one after the window of the user's press, or one
+  // past the bound without a gesture; see window_gate.h), before
+  // new_window heard of it. Once for each burst of refusals, naming the
+  // first window of it.
+  std::function<void(std::string url)> window_refused{};
   // Whether the scripts of the document at `url` may ask for windows
   // without the user's click. Asked as a navigation is decided (a yes
   // counts from then on, so the page's first scripts have it) and as the

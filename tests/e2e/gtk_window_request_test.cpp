@@ -112,5 +112,34 @@ TEST_F(GtkWindowRequestTest, WindowsWithoutAClickOnlyForDocumentsAllowedThem) {
   EXPECT_NE(std::find(asked.begin(), asked.end(), server.url("/refused")), asked.end());
 }
 
+// Without the user's press, a page allowed windows gets a few: a loop of
+// requests gets three, and the refusals after them are told once. The
+// next page starts with three of its own.
+TEST_F(GtkWindowRequestTest, APageAllowedWindowsWithoutAClickGetsAFew) {
+  testing::LoopbackServer server(
+      "<!doctype html><script>for (let i = 0; i < 200; i++) window.open('/w' + i);</script>");
+  std::vector<std::string> requests;
+  std::vector<std::string> refused;
+  ViewSpec spec{.url = server.url("/a"), .windows_without_gesture = true};
+  spec.hooks.new_window = [&](std::string url, std::optional<std::string>) {
+    requests.push_back(url.substr(url.rfind('/')));
+    return false;
+  };
+  spec.hooks.window_refused = [&](std::string url) { refused.push_back(url.substr(url.rfind('/'))); };
+  WebView& v = view(std::move(spec));
+  const auto settled = [&](const std::string& path) {
+    EXPECT_TRUE(run_until([&] { return !v.loading() && v.committed_url() == server.url(path); }));
+    run_until([] { return false; }, 500ms);
+  };
+  settled("/a");
+  EXPECT_EQ(requests, (std::vector<std::string>{"/w0", "/w1", "/w2"}));
+  EXPECT_EQ(refused, std::vector<std::string>{"/w3"});
+
+  v.load(server.url("/b"));
+  settled("/b");
+  EXPECT_EQ(requests, (std::vector<std::string>{"/w0", "/w1", "/w2", "/w0", "/w1", "/w2"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"/w3", "/w3"}));
+}
+
 }  // namespace
 }  // namespace orvel::platform

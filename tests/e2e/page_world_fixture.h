@@ -79,6 +79,13 @@ class PageWorldTest : public GtkPlatformTest {
     spec.hooks.message = [this](std::string, std::string text, bool from_helper) {
       messages.push_back({nlohmann::json::parse(text, nullptr, false), from_helper});
     };
+    // Windows the view's gate let through reach the browser, which opens
+    // none here; the refusals it tells are kept as well.
+    spec.hooks.new_window = [this](std::string url, std::optional<std::string>) {
+      windows.push_back(std::move(url));
+      return false;
+    };
+    spec.hooks.window_refused = [this](std::string url) { refused_windows.push_back(std::move(url)); };
     platform::WebView& made = view(std::move(spec));
     made.place({0, 0, 800, 600});  // shown, as a tab's page is
     return made;
@@ -148,6 +155,8 @@ class PageWorldTest : public GtkPlatformTest {
   }
 
   std::vector<PageMessage> messages;
+  std::vector<std::string> windows;
+  std::vector<std::string> refused_windows;
 };
 
 }  // namespace orvel::testing

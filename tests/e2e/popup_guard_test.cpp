@@ -113,5 +113,30 @@ TEST_F(PopupGuardTest, AScriptsWindowToAnotherSiteNeedsARecentClickOnAControl) {
   EXPECT_FALSE(refused(v, "https://www.example.org/allowed"));
 }
 
+// However often one click's handler asks, the click opens one window and
+// the rest are told once. The page's own `window.open` is the guard's
+// wrapper; a frame's is the engine's own, and the view holds it all the same.
+TEST_F(PopupGuardTest, OneClickOpensOneWindowHoweverOftenItsHandlerAsks) {
+  platform::WebView& v = page();
+  eval(v, "window.frame = document.body.appendChild(document.createElement('iframe')), 0");
+  struct Case {
+    const char* what;
+    const char* open;
+  };
+  for (const Case& c :
+       {Case{"the page's own window.open", "window.open"}, Case{"a frame's window.open", "frame.contentWindow.open"}}) {
+    SCOPED_TRACE(c.what);
+    windows.clear();
+    refused_windows.clear();
+    const size_t before = of("popupBlocked").size();
+    eval(v, std::string("document.getElementById('go').onclick = () => { for (let i = 0; i < 5000; i++) ") + c.open +
+                "('https://www.example.com/w' + i); }, 0");
+    click(v, 100, 70);
+    idle(std::chrono::milliseconds(1000));
+    EXPECT_EQ(windows, std::vector<std::string>{"https://www.example.com/w0"});
+    EXPECT_EQ(refused_windows.size() + of("popupBlocked").size() - before, 1u);
+  }
+}
+
 }  // namespace
 }  // namespace orvel::testing

@@ -36,7 +36,9 @@ inline std::string event_text(const win::AppEvent& event) {
         if constexpr (requires { e.image; }) out += fmt::format(" {} bytes", e.image.size());
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(e)>, win::AppEvent::NewWindow>) {
           using From = win::AppEvent::NewWindow::From;
-          if (e.from != From::Page) out += e.from == From::ClickFront ? " (click, front)" : " (click, behind)";
+          if (e.from == From::ClickFront) out += " (click, front)";
+          if (e.from == From::ClickBehind) out += " (click, behind)";
+          if (e.from == From::Refused) out += " (refused)";
         }
         if constexpr (requires { e.failed; })
           if (e.failed) out += " (failed)";

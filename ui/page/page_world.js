@@ -24,6 +24,7 @@
   const keysOf = Object.keys;
   const define = Object.defineProperty;
   const NativeURL = window.URL;
+  const setTimer = window.setTimeout.bind(window);
   const post = window.ipc && window.ipc.postMessage;
 
   // A prototype-less record: a setter a page puts on Object.prototype never
@@ -78,12 +79,25 @@
   let lastGesture = -Infinity;
   let lastClickAt = -Infinity;
   let lastClickTarget = null;
+  // The user's acts, counted: a press of a pointer or of a key not held
+  // down begins one; the mouse, touch and click events that follow it are
+  // part of it. A click that no press began (assistive technology) is an
+  // act of its own.
+  let acts = 0;
+  let lastActAt = -Infinity;
+  let pressed = false;
   for (const type of ['pointerdown', 'mousedown', 'keydown', 'touchend', 'click']) {
     addEventListener(
       type,
       (e) => {
         if (!e.isTrusted) return;
         lastGesture = now();
+        const repeat = type === 'keydown' && e.repeat;
+        if (!repeat && (type === 'pointerdown' || type === 'keydown' || !pressed)) {
+          acts++;
+          lastActAt = lastGesture;
+        }
+        if (!repeat) pressed = type !== 'click';
         if (type === 'click') {
           lastClickAt = lastGesture;
           lastClickTarget = e.target;
@@ -156,9 +170,35 @@
     return false;
   }
 
-  function refuses(address) {
-    if (window.__orvelPopupsAllowed || !crossSite(address) || beingSignedIn(address)) return false;
+  // A window to another site needs a recent click on a control.
+  function refusesAnotherSite(address) {
+    if (!crossSite(address) || beingSignedIn(address)) return false;
     return now() - lastClickAt > 1500 || !realControl(lastClickTarget);
+  }
+
+  // One act of the user opens one window; the browser bounds the rest
+  // (and a site allowed pop-ups) on its side too. Without a recent act the
+  // engine's own gate refuses what no allowance lets through.
+  let spentAct = 0;
+  function refuses(address) {
+    if (window.__orvelPopupsAllowed) return false;
+    if (refusesAnotherSite(address)) return true;
+    if (now() - lastActAt > 1500) return false;
+    if (spentAct === acts) return true;
+    spentAct = acts;
+    return false;
+  }
+
+  // The refusals of one run of the page's script are one burst, reported
+  // once: a loop of window.open costs one report, not one a call.
+  let inBurst = false;
+  function reportRefused(address) {
+    if (inBurst) return;
+    inBurst = true;
+    setTimer(() => {
+      inBurst = false;
+    }, 0);
+    send({t: 'popupBlocked', url: address});
   }
 
   const nativeOpen = window.open;
@@ -167,7 +207,7 @@
       try {
         const address = absolute(url === undefined ? '' : url);
         if (refuses(address)) {
-          send({t: 'popupBlocked', url: address});
+          reportRefused(address);
           return null;
         }
       } catch (e) {}

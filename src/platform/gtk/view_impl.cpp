@@ -181,6 +181,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   page_id_ = static_cast<uint32_t>(webkit_web_view_get_page_id(view_.get()));
   g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(widget, "event", G_CALLBACK(on_input), this);
   g_signal_connect(widget, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect_after(widget, "load-changed", G_CALLBACK(on_load_event_after), this);
   g_signal_connect(widget, "notify::is-loading", G_CALLBACK(on_load_property), this);
@@ -440,6 +441,7 @@ void ViewImpl::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
   std::string url = uri ? uri : "";
   self->committed_url_ = url;
   self->navigation_pending_ = false;
+  self->window_gate_.new_document();
   if (std::exchange(self->title_held_, false)) self->report_title();
   self->resources_.clear();
   if (self->spec_.hooks.windows_without_gesture) {
@@ -635,13 +637,42 @@ GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* acti
     const ViewHooks& hooks = self->spec_.hooks;
     const std::optional<std::string> asking = self->asking_document();
     // The engine's gate may still stand open for the document before: a
-    // request without a click counts only from a document allowed it.
-    if (!webkit_navigation_action_is_user_gesture(action) && hooks.windows_without_gesture &&
-        !(asking && hooks.windows_without_gesture(*asking)))
+    // request without a click counts only from a document allowed it. Past
+    // that the view's own gate decides, whatever the page's scripts did.
+    const bool gesture = webkit_navigation_action_is_user_gesture(action);
+    const bool without_gesture = hooks.windows_without_gesture ? asking && hooks.windows_without_gesture(*asking)
+                                                               : self->spec_.windows_without_gesture;
+    if (!gesture && !without_gesture) return nullptr;
+    const WindowGate::Answer answer = self->window_gate_.ask(self->platform_.now(), gesture, without_gesture);
+    if (!answer.open) {
+      if (answer.report && hooks.window_refused) hooks.window_refused(uri ? uri : "");
       return nullptr;
+    }
     if (!hooks.new_window || !hooks.new_window(uri ? uri : "", asking)) return nullptr;
     return open_popup_window(view);
   });
+}
+
+// What the user does to the page itself, seen before the page sees it: a
+// press lets the page open one window. A key held down repeats its press
+// and counts once; a modifier alone counts for nothing.
+gboolean ViewImpl::on_input(GtkWidget*, GdkEvent* event, gpointer data) {
+  auto* self = static_cast<ViewImpl*>(data);
+  switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_TOUCH_BEGIN: self->window_gate_.press(); break;
+    case GDK_KEY_PRESS:
+      if (!event->key.is_modifier && self->held_keys_.insert(event->key.hardware_keycode).second)
+        self->window_gate_.press();
+      break;
+    case GDK_KEY_RELEASE: self->held_keys_.erase(event->key.hardware_keycode); break;
+    case GDK_FOCUS_CHANGE:
+      // The releases of keys held while the focus leaves go elsewhere.
+      if (!event->focus_change.in) self->held_keys_.clear();
+      break;
+    default: break;
+  }
+  return FALSE;
 }
 
 bool ViewImpl::browser_asked(WebKitNavigationAction* action, std::string_view uri) {

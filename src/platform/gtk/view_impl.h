@@ -4,11 +4,13 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 #include "platform/gtk/context_menu.h"
 #include "platform/gtk/glib_util.h"
 #include "platform/gtk/ipc_bridge.h"
 #include "platform/platform.h"
+#include "platform/window_gate.h"
 
 namespace orvel::platform::gtk {
 
@@ -79,6 +81,7 @@ class ViewImpl final : public WebView {
   void reload_after_end();
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static gboolean on_input(GtkWidget*, GdkEvent* event, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_load_event_after(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static void on_load_property(GObject*, GParamSpec*, gpointer self);
@@ -131,6 +134,9 @@ class ViewImpl final : public WebView {
   // judged by, as the engine does not say which document made it.
   std::optional<std::string> committed_url_;
   bool navigation_pending_ = false;
+  // The windows the page may still open, by the user's presses on the view.
+  WindowGate window_gate_;
+  std::set<guint16> held_keys_;  // hardware keycodes pressed and not released
   // The reloads after an ended web process within the current minute.
   int64_t reloads_since_us_ = 0;
   int reloads_ = 0;

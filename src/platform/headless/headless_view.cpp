@@ -144,6 +144,10 @@ bool HeadlessView::request_window(const std::string& url, std::optional<std::str
   return spec_.hooks.new_window && spec_.hooks.new_window(url, std::move(initiator));
 }
 
+void HeadlessView::refuse_window(const std::string& url) {
+  if (spec_.hooks.window_refused) spec_.hooks.window_refused(url);
+}
+
 void HeadlessView::click_link_to_new_tab(const std::string& url, bool front, std::optional<std::string> initiator) {
   if (spec_.hooks.link_in_new_tab) spec_.hooks.link_in_new_tab(url, std::move(initiator), front);
 }

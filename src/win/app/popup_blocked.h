@@ -11,6 +11,11 @@
 
 namespace orvel::win {
 
+// Why the pop-up guard refused a window, in the page or in the view's own
+// gate: a script opened it without the user's click on a control, or one
+// click opened windows over and over.
+inline constexpr std::string_view kPopupGuardReason = "bấm nhầm quảng cáo";
+
 // Records that tab `tab` of the active window was refused a window for
 // `url`; `reason` says why ("quảng cáo", "bấm nhầm quảng cáo"). A tab not
 // in the window changes nothing but the log.

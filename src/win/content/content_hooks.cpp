@@ -66,6 +66,10 @@ platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_
                          AppEvent::NewWindow{.url = std::move(url), .tab = id, .initiator = std::move(initiator)});
     return false;
   };
+  hooks.window_refused = [proxy, id](std::string url) {
+    (void)send_app_event(
+        proxy, AppEvent::NewWindow{.url = std::move(url), .tab = id, .from = AppEvent::NewWindow::From::Refused});
+  };
   hooks.link_in_new_tab = [proxy, id](std::string url, std::optional<std::string> initiator, bool front) {
     using From = AppEvent::NewWindow::From;
     (void)send_app_event(proxy, AppEvent::NewWindow{.url = std::move(url),

@@ -222,8 +222,10 @@ struct AppEvent {
   struct NewWindow {
     // Who sent the address away: the page (a target, `window.open`), or
     // the user's click on one of its links that asks for a new tab behind
-    // the page or in front of it.
-    enum class From : uint8_t { Page, ClickBehind, ClickFront };
+    // the page or in front of it. Refused: the view's own gate refused the
+    // page's request (the first of a burst); nothing opens, the browser
+    // reports it as a blocked pop-up.
+    enum class From : uint8_t { Page, ClickBehind, ClickFront, Refused };
     std::string url{};
     uint64_t tab = 0;
     // The document that asked, as for OpenInNewTab.

@@ -1,10 +1,13 @@
 // A page asks for a window of its own: it opens as a tab beside the page,
 // unless the filter engine takes it for an advertisement. A link the user
-// sends to a new tab opens beside the page too, behind it or in front.
+// sends to a new tab opens beside the page too, behind it or in front. A
+// window the view's own gate refused is told as a blocked pop-up.
 
 #include "core/filters/shields.h"
 #include "core/helpers/helpers.h"
 #include "core/settings/host_lists.h"
+#include "win/app/popup_blocked.h"
+#include "win/mod/page_messages.h"
 #include "win/mod/user_events.h"
 
 namespace orvel::win {
@@ -12,6 +15,12 @@ namespace orvel::win {
 void handle(EventEnv& env, AppEvent::NewWindow event) {
   App& app = env.app;
   using From = AppEvent::NewWindow::From;
+  // Refused before it reached here: only told.
+  if (event.from == From::Refused) {
+    if (take_popup_report(app, event.tab, event.url))
+      env.services.system.notify_popup_blocked(app, event.tab, event.url, kPopupGuardReason);
+    return;
+  }
   // A link the user sent to a new tab is no pop-up: it opens as the page
   // would have opened it in its own tab.
   if (event.from != From::Page) {

@@ -183,13 +183,9 @@ void take_limit_menu(const PageMessage& m) {
     post_to_shell(m.app, {{"type", "limitMenu"}, {"limit", std::move(*row)}});
 }
 
-// A refused window.open; a page load reports a limited number of them.
+// A refused window.open.
 void take_popup_blocked(const PageMessage& m, const content::PopupBlocked& msg) {
-  if (!msg.url.starts_with("http") || msg.url.size() >= kMaxPopupUrlBytes) return;
-  TabView* view = m.view();
-  if (!view || view->popup_reports >= kPopupReportsPerLoad) return;
-  ++view->popup_reports;
-  notify_popup_blocked(m.app, m.tab, msg.url, "bấm nhầm quảng cáo");
+  if (take_popup_report(m.app, m.tab, msg.url)) notify_popup_blocked(m.app, m.tab, msg.url, kPopupGuardReason);
 }
 
 void take_theme(const PageMessage& m, const content::Theme& msg) {
@@ -208,6 +204,14 @@ void take_store_prompt(const PageMessage& m) {
 }
 
 }  // namespace
+
+bool take_popup_report(App& app, uint64_t tab, std::string_view url) {
+  if (!url.starts_with("http") || url.size() >= kMaxPopupUrlBytes) return false;
+  TabView* view = find_view(app, tab);
+  if (!view || view->popup_reports >= kPopupReportsPerLoad) return false;
+  ++view->popup_reports;
+  return true;
+}
 
 bool media_found_acceptable(const content::MediaFound& found) {
   const auto acceptable = [](std::string_view url) { return is_web_address(url) && url.size() <= kMaxMediaUrlBytes; };

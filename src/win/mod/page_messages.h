@@ -17,6 +17,12 @@ namespace orvel::win {
 // window.open in a loop would otherwise log and count each one.
 inline constexpr uint32_t kPopupReportsPerLoad = 20;
 
+// Whether a window the page was refused is to be reported for tab `tab`:
+// a web address of a sane length, within the page load's share of reports
+// (counted here). The page's guard and the view's own gate both report
+// through it.
+bool take_popup_report(App& app, uint64_t tab, std::string_view url);
+
 // Whether a message may come from the page's own scripts rather than the
 // browser's helper: only the page-world part's media and pop-up reports.
 bool page_world_may_send(const ipc::ContentMsg& message);

@@ -130,6 +130,14 @@ TEST_F(ContentTest, AWindowRequestCarriesTheAskingDocumentNotTheTabsAddress) {
   }
 }
 
+// A window the view's gate refused is an event of its own kind: the main
+// loop only tells it.
+TEST_F(ContentTest, AWindowTheViewRefusedIsPostedAsRefused) {
+  ContentView view = make({.url = "http://127.0.0.1:8000/", .view_id = 8});
+  page(view).refuse_window("http://127.0.0.1:8000/again");
+  EXPECT_THAT(events.take(), ElementsAre("NewWindow 8 http://127.0.0.1:8000/again from (unknown) (refused)"));
+}
+
 // A link the user sends to a new tab takes the page's road for windows,
 // marked as the user's click, behind the page or in front of it.
 TEST_F(ContentTest, ALinkSentToANewTabIsAWindowRequestOfTheUsersClick) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/filters/shields.h"
+#include "win/app/popup_blocked.h"
+#include "win/mod/page_messages.h"
 #include "win/mod/user_event_fixture.h"
 
 namespace orvel::win {
@@ -100,6 +102,27 @@ TEST_F(NewWindowEvents, ALinkTheUserSendsToANewTabOpensBehindOrInFrontUnjudged) 
     EXPECT_EQ(app.win.tabs.active, from == From::ClickFront ? opened.id : opener);
     EXPECT_THAT(fake.calls, IsEmpty());
   }
+}
+
+// A window the view's own gate refused opens nothing, whatever would have
+// let it through here, and is told as the page's guard tells its own: a web
+// address, within the page load's share of reports.
+TEST_F(NewWindowEvents, AWindowTheViewRefusedIsToldAsBlockedAndNeverOpens) {
+  using From = AppEvent::NewWindow::From;
+  app.settings.adblock = false;
+  app.settings.popup_allow = {"a.example"};
+  const uint64_t opener = open("https://a.example/");
+  const auto refused = [&](const std::string& url) {
+    dispatch(AppEvent::NewWindow{.url = url, .tab = opener, .initiator = "https://a.example/", .from = From::Refused});
+  };
+  refused("javascript:alert(1)");
+  refused("https://a.example/1");
+  EXPECT_EQ(app.win.tabs.tabs.size(), 1u);
+  EXPECT_EQ(fake.calls, std::vector<std::string>{"notify_popup_blocked " + std::to_string(opener) +
+                                                 " https://a.example/1 " + std::string(kPopupGuardReason)});
+  for (int i = 2; i <= 30; ++i) refused("https://a.example/" + std::to_string(i));
+  EXPECT_EQ(fake.calls.size(), kPopupReportsPerLoad);
+  EXPECT_EQ(app.win.tabs.tabs.size(), 1u);
 }
 
 TEST_F(NewWindowEvents, ATabThatStillNamesAnInternalPageOpensOnlyWebAddressesForAWebPage) {
