@@ -538,6 +538,11 @@ class Platform {
   virtual void install_menu(std::vector<Menu> menus, MenuHandler on_item) = 0;
   // Deletes a profile's data store; fails while a view uses it.
   virtual void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) = 0;
+  // Empties a profile's website data (cookies, site storage, caches)
+  // whether or not a view of it is open, or was ever made in this run;
+  // fails when it cannot even be started. `done` gets the engine's
+  // failure, or "" once it is empty.
+  virtual Status clear_profile_store(const Uuid& id, std::function<void(std::string error)> done) = 0;
   // The profile store whose website data, and with it whose network
   // process, the browser's own views (Ui) share, asked for before the first
   // of them is built; their pages keep no data of their own. Without it

@@ -39,6 +39,7 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
   void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  Status clear_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
   void share_ui_store(const Uuid& profile) override;
   void block_third_party_cookies(bool block) override;
   // The cookie policy in force, on a data manager the engine made apart

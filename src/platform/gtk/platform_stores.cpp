@@ -16,6 +16,7 @@
 #include "platform/gtk/test_site_proxy.h"
 #include "platform/gtk/view_impl.h"
 #include "platform/gtk/web_processes.h"
+#include "platform/gtk/website_data.h"
 
 namespace orvel::platform::gtk {
 
@@ -120,6 +121,15 @@ void GtkPlatform::remove_profile_store(const Uuid& id, std::function<void(std::s
   // for the folder later starts afresh.
   managers_.erase(key);
   remove_store(std::move(context), folder, std::move(done));
+}
+
+// Through the profile's data manager, the very one its views use or will
+// use: made here when the profile has no view yet, as after a start whose
+// restored tabs all sleep.
+Status GtkPlatform::clear_profile_store(const Uuid& id, std::function<void(std::string error)> done) {
+  if (!on_main_thread()) return fail("not on the main thread");
+  clear_website_data(manager_for(context_key(ViewSpec::Profile, id)), nullptr, std::move(done));
+  return {};
 }
 
 std::unique_ptr<RuleStore> GtkPlatform::open_rule_store(const std::string& folder) {

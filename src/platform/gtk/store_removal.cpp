@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/gtk/website_data.h"
+
 namespace orvel::platform::gtk {
 namespace {
 
@@ -50,15 +52,11 @@ void remove_store(Ref<WebKitWebContext> context, std::filesystem::path folder,
       Removal{.context = std::move(context), .folder = std::move(folder), .done = std::move(done)});
   if (!removal->context) return start_removal(removal);
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(removal->context.get());
-  webkit_website_data_manager_clear(
-      manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Held> held(static_cast<Held*>(data));
-        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
-        (*held)->context = {};
-        start_removal(*held);
-      },
-      new Held(removal));
+  // Whether the engine managed it or not, the folder goes.
+  clear_website_data(manager, nullptr, [removal](const std::string&) {
+    removal->context = {};
+    start_removal(removal);
+  });
   g_timeout_add_seconds_full(
       G_PRIORITY_DEFAULT, kClearAnswerSeconds,
       [](gpointer data) -> gboolean {

@@ -16,6 +16,7 @@
 #include "platform/gtk/snapshot.h"
 #include "platform/gtk/view_history.h"
 #include "platform/gtk/web_processes.h"
+#include "platform/gtk/website_data.h"
 #include "platform/gtk/window_impl.h"
 
 namespace orvel::platform::gtk {
@@ -866,18 +867,10 @@ void ViewImpl::print() {
 }
 
 void ViewImpl::clear_website_data(std::function<void()> done) {
-  WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(view_.get());
-  webkit_website_data_manager_clear(
-      manager, WEBKIT_WEBSITE_DATA_ALL, 0, cancel_.get(),
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
-        GError* error = nullptr;
-        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
-        const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        if (error) g_error_free(error);
-        if (!cancelled && *done) guarded("clear website data", [&] { (*done)(); });
-      },
-      new std::function<void()>(std::move(done)));
+  gtk::clear_website_data(webkit_web_view_get_website_data_manager(view_.get()), cancel_.get(),
+                          [done = std::move(done)](const std::string&) {
+                            if (done) done();
+                          });
 }
 
 void ViewImpl::set_rule_list(std::shared_ptr<RuleList> list) {

@@ -167,6 +167,13 @@ void HeadlessPlatform::remove_profile_store(const Uuid& id, std::function<void(s
   done("");
 }
 
+Status HeadlessPlatform::clear_profile_store(const Uuid& id, std::function<void(std::string error)> done) {
+  if (auto failure = take_failure("clear_profile_store")) return fail(*failure);
+  record("desktop", "clear_profile_store", hex(id));
+  if (done) done("");
+  return {};
+}
+
 // One store per process, as in the engine.
 Status HeadlessPlatform::allow_automation(ViewSpec::Store store, const Uuid& id) {
   if (store == ViewSpec::Ephemeral) return fail("private views have no store of their own to drive");

@@ -53,6 +53,9 @@ class HeadlessPlatform final : public Platform {
   Result<std::unique_ptr<Window>> create_window(const WindowSpec& spec) override;
   Result<std::unique_ptr<WebView>> create_view(Window& window, ViewSpec spec) override;
   void remove_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
+  // Journals the store's id ("desktop", "clear_profile_store"), views or
+  // none; fail_next("clear_profile_store") makes it unreachable.
+  Status clear_profile_store(const Uuid& id, std::function<void(std::string error)> done) override;
   Status allow_automation(ViewSpec::Store store, const Uuid& id) override;
   void set_automation_host(AutomationHost host) override { automation_host_ = std::move(host); }
   std::unique_ptr<RuleStore> open_rule_store(const std::string& folder) override;

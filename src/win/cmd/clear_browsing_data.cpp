@@ -23,6 +23,7 @@
 #include "win/app/page_post.h"
 #include "win/app/site_icons.h"
 #include "win/app/tab_lifecycle.h"
+#include "win/content/content_view.h"
 #include "win/content/view_ops.h"
 #include "win/downloads/download_marks.h"
 
@@ -40,19 +41,37 @@ std::string target_profile(const App& app, const CommandEnv& env, const ipc::cmd
   return profiles::default_profile_id(app.profiles);
 }
 
-// The live view of the profile's first normal tab, the active window's
-// tabs first: the profile's website data store is reached through it.
-TabView* first_profile_tab(App& app, const std::string& profile) {
+// A live view of any normal tab of the profile, the active window's tabs
+// first: a tab that sleeps has none, and the next one may.
+TabView* live_profile_view(App& app, const std::string& profile) {
   std::vector<WindowRecord*> windows{&app.win};
   for (WindowRecord& window : app.windows) windows.push_back(&window);
   for (WindowRecord* window : windows) {
     for (const tabs::Tab& tab : window->tabs.tabs) {
       if (tab.incognito || tab.profile != profile) continue;
       auto view = window->views.find(tab.id);
-      return view == window->views.end() ? nullptr : &view->second;
+      if (view != window->views.end() && view->second.view) return &view->second;
     }
   }
   return nullptr;
+}
+
+// The profile's website data store is emptied through the platform, which
+// reaches it with or without a view of the profile; only when it cannot is
+// a live view of the profile the way there. False when neither is.
+bool clear_profile_website_data(App& app, const std::string& profile) {
+  auto warn = [profile](std::string_view why) {
+    log::warn(kTarget, fmt::format("không xoá được dữ liệu trang web của hồ sơ {}: {}", profile, why));
+  };
+  Status started = app.platform.clear_profile_store(profile_store_id("orvel-" + profile), [warn](std::string error) {
+    if (!error.empty()) warn(error);
+  });
+  if (started) return true;
+  warn(started.message());
+  TabView* view = live_profile_view(app, profile);
+  if (view == nullptr) return false;
+  clear_view_browsing_data(*view);
+  return true;
 }
 
 // False when the history could not be opened, cleared or written.
@@ -112,11 +131,7 @@ void handle_command(CommandEnv& env, const ipc::cmd::ClearBrowsingData& cmd) {
   }
   const bool only_profile = app.profiles.profiles.size() == 1;
 
-  bool website_cleared = false;
-  if (TabView* view = first_profile_tab(app, profile)) {
-    clear_view_browsing_data(*view);
-    website_cleared = true;
-  }
+  const bool website_cleared = clear_profile_website_data(app, profile);
   const bool history_cleared = clear_profile_history(app, profile);
   thumbs::delete_profile_thumbnails(thumbs::thumbnails_dir(), profile);
   drop_closed_tabs_of_profile(app, profile);

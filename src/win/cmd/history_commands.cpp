@@ -23,14 +23,25 @@ json::Value history_message(std::span<const history::HistoryRow> rows, std::stri
           {"done", rows.size() < history::kHistoryPageRows}};
 }
 
+namespace {
+
+// One page of the search's rows, as the history page shows it; none when
+// the store is not there or cannot answer.
+json::Value history_page_message(history::HistoryStore* store, std::string_view query, uint64_t offset) {
+  std::vector<history::HistoryRow> rows;
+  if (store != nullptr) {
+    if (auto found = history::query_history_page(query, offset, *store)) rows = std::move(*found);
+  }
+  return history_message(rows, query, offset);
+}
+
+}  // namespace
+
 void handle_command(CommandEnv& env, const ipc::cmd::HistoryQuery& cmd) {
   const std::optional<PageTab> page = page_tab_profile(env.app.win.tabs, env.source);
   if (!page) return;
-  std::vector<history::HistoryRow> rows;
-  if (history::HistoryStore* store = open_history_store(env.app, page->profile)) {
-    if (auto found = history::query_history_page(cmd.query, cmd.offset, *store)) rows = std::move(*found);
-  }
-  post_to_page(env.app, page->tab, history_message(rows, cmd.query, cmd.offset));
+  post_to_page(env.app, page->tab,
+               history_page_message(open_history_store(env.app, page->profile), cmd.query, cmd.offset));
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::HistoryDelete& cmd) {
@@ -44,14 +55,17 @@ void handle_command(CommandEnv& env, const ipc::cmd::HistoryClear& cmd) {
   const std::optional<PageTab> page = page_tab_profile(env.app.win.tabs, env.source);
   if (!page) return;
   std::optional<std::string> error;
-  if (history::HistoryStore* store = open_history_store(env.app, page->profile); store == nullptr) {
+  history::HistoryStore* store = open_history_store(env.app, page->profile);
+  if (store == nullptr) {
     error = "không mở được lịch sử";
   } else if (Status cleared = history::clear_history_since(*store, std::max<int64_t>(cmd.since, 0)); !cleared) {
     error = cleared.message();
   } else if (!history::flush_history(*store)) {
     error = "không lưu được lịch sử";
   }
-  json::Value message = history_message({}, "", 0);
+  // The answer is the first page of what is left: a clear of the last hour
+  // leaves the older rows, which the page shows at once.
+  json::Value message = history_page_message(store, "", 0);
   if (error) message["error"] = *error;
   post_to_page(env.app, page->tab, message);
 }

@@ -22,7 +22,8 @@ json::Value history_message(std::span<const history::HistoryRow> rows, std::stri
 void handle_command(CommandEnv& env, const ipc::cmd::HistoryQuery& cmd);
 void handle_command(CommandEnv& env, const ipc::cmd::HistoryDelete& cmd);
 // Clears, then writes the history at once, so that what the page reports
-// as cleared is gone from the disk too; the answer carries `error` when
+// as cleared is gone from the disk too. The answer is the first page of
+// the rows left, as a query with no text gives it, and carries `error` when
 // the store did not open, the deletion failed or the image was not written.
 void handle_command(CommandEnv& env, const ipc::cmd::HistoryClear& cmd);
 

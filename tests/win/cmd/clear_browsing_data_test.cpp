@@ -17,6 +17,7 @@
 #include "support/files.h"
 #include "win/app/site_icons.h"
 #include "win/cmd/page_window.h"
+#include "win/content/content_view.h"
 
 namespace orvel::win::testing {
 namespace {
@@ -91,6 +92,22 @@ class ClearBrowsingData : public PageWindow {
     return out;
   }
 
+  // The profiles whose data store the platform was asked to empty.
+  std::vector<std::string> cleared_stores() const {
+    std::vector<std::string> out;
+    for (const auto& e : desktop.journal()) {
+      if (e.op != "clear_profile_store") continue;
+      for (const std::string p : {"default", "p1"})
+        if (e.args == store_hex(p)) out.push_back(p);
+    }
+    return out;
+  }
+  static std::string store_hex(const std::string& profile) {
+    std::string out;
+    for (uint8_t b : profile_store_id("orvel-" + profile)) out += fmt::format("{:02x}", b);
+    return out;
+  }
+
   std::vector<std::string> view_ops(uint64_t tab) const { return ops("view tab-" + std::to_string(tab)); }
   bool cleared_website_data(uint64_t tab) const {
     const auto all = view_ops(tab);
@@ -106,7 +123,9 @@ TEST_F(ClearBrowsingData, OneProfileIsClearedAndTheOtherKeepsItsData) {
 
   run(ipc::cmd::ClearBrowsingData{}, ipc::IpcSource::page(settings));
 
-  EXPECT_TRUE(cleared_website_data(work));
+  // Through the store itself, once: not through a view of it as well.
+  EXPECT_EQ(cleared_stores(), std::vector<std::string>{"p1"});
+  EXPECT_FALSE(cleared_website_data(work));
   EXPECT_FALSE(cleared_website_data(mine));
   EXPECT_EQ(history_rows("p1"), 0u);
   EXPECT_EQ(history_rows("default"), 3u);
@@ -178,16 +197,54 @@ TEST_F(ClearBrowsingData, AnIdOutsideTheListChangesNoFile) {
   EXPECT_EQ(logs.messages(log::Level::Warn).size(), 5u);
 }
 
-TEST_F(ClearBrowsingData, TheToastSaysWhatCouldBeCleared) {
-  // p1's only tab is asleep: its website data cannot be reached.
-  const uint64_t asleep = add_tab("https://p1.test/", "p1");
-  const uint64_t page = open("orvel://localhost/settings");
-  run(ipc::cmd::ClearBrowsingData{"p1"}, ipc::IpcSource::page(page));
-  EXPECT_EQ(toasts(page), std::vector<std::string>{std::string(kHistoryOnly)});
-  EXPECT_EQ(view_of(asleep), nullptr);
+// The store is reached whatever the profile's tabs are; only when the
+// platform cannot reach it does a live view of the profile, any of them,
+// stand in, and without one the toast says the website data stayed.
+enum class Through { Store, LastTab, Page, Nothing };
 
-  // Its history cannot be written where it now points.
-  desktop.clear_journal();
+struct ReachCase {
+  const char* name;
+  bool store_reachable;
+  std::vector<bool> p1_tabs_live;  // p1's tabs in order: true with a view
+  const char* page_profile;        // the settings page's
+  Through through;
+};
+
+class WebsiteDataReach : public ClearBrowsingData, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(WebsiteDataReach, TheToastSaysWhetherItWent) {
+  const ReachCase& c = GetParam();
+  uint64_t last = 0;
+  for (bool live : c.p1_tabs_live) last = live ? open("https://p1.test/", "p1") : add_tab("https://p1.test/", "p1");
+  const uint64_t page = open("orvel://localhost/settings", c.page_profile);
+  if (!c.store_reachable) desktop.fail_next("clear_profile_store", 1, "no store");
+
+  run(ipc::cmd::ClearBrowsingData{"p1"}, ipc::IpcSource::page(page));
+
+  EXPECT_EQ(cleared_stores(),
+            c.through == Through::Store ? std::vector<std::string>{"p1"} : std::vector<std::string>{});
+  if (last != 0) {
+    EXPECT_EQ(cleared_website_data(last), c.through == Through::LastTab);
+  }
+  EXPECT_EQ(cleared_website_data(page), c.through == Through::Page);
+  EXPECT_EQ(toasts(page),
+            std::vector<std::string>{std::string(c.through == Through::Nothing ? kHistoryOnly : kCleared)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClearBrowsingData, WebsiteDataReach,
+    ::testing::Values(
+        ReachCase{"EveryTabAsleepAsAfterARestart", true, {false, false}, "default", Through::Store},
+        ReachCase{"NoTabOfTheProfile", true, {}, "default", Through::Store},
+        ReachCase{"ALiveTab", true, {true}, "default", Through::Store},
+        ReachCase{"StoreOutOfReachFirstTabAsleepALaterOneLive", false, {false, true}, "default", Through::LastTab},
+        ReachCase{"StoreOutOfReachFirstTabAsleepTheProfilesOwnSettingsPage", false, {false}, "p1", Through::Page},
+        ReachCase{"StoreOutOfReachEveryTabAsleep", false, {false, false}, "default", Through::Nothing}),
+    [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ClearBrowsingData, AHistoryThatCannotBeWrittenIsTold) {
+  const uint64_t page = open("orvel://localhost/settings");
+  // p1's history cannot be written where it now points.
   visit("p1", 1);
   orvel::testing::write_bytes(dir / "blocker", "");
   open_history_store(app, "p1")->path = dir / "blocker" / "history.orvel";

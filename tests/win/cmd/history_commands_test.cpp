@@ -85,23 +85,36 @@ TEST_F(HistoryCommands, ADeleteForgetsOneAddressAndAnswersNothing) {
 }
 
 // Visits were at 1000 ms and after; a clear since a moment keeps what came
-// before it, and what it cleared is gone from the disk at once.
-TEST_F(HistoryCommands, AClearReachesTheDiskAtOnceAndAnswersTheFirstEmptyPage) {
+// before it, and what it cleared is gone from the disk at once. The answer
+// is the first page of what is left, newest first, as a query would give.
+TEST_F(HistoryCommands, AClearReachesTheDiskAtOnceAndAnswersTheFirstPageOfWhatIsLeft) {
   struct Case {
     int64_t since;
-    size_t left;
+    std::vector<std::string> left;
   };
-  const Case cases[] = {{-5, 0}, {0, 0}, {1002, 2}};
+  const Case cases[] = {
+      {-5, {}},
+      {0, {}},
+      {1002, {"https://site.test/1", "https://site.test/0"}},
+  };
   for (const Case& c : cases) {
     app.history_stores.clear();
     fs::remove_all(paths::profile_dir("default"));
     visit("default", 4);
     desktop.clear_journal();
     run(ipc::cmd::HistoryClear{c.since}, ipc::IpcSource::page(page));
-    const nlohmann::json expected = {
-        {"type", "history"}, {"items", nlohmann::json::array()}, {"query", ""}, {"offset", 0}, {"done", true}};
-    EXPECT_EQ(received(page), std::vector<nlohmann::json>{expected}) << c.since;
-    EXPECT_EQ(rows_on_disk(), c.left) << c.since;
+    const auto messages = received(page);
+    ASSERT_EQ(messages.size(), 1u) << c.since;
+    const nlohmann::json& m = messages[0];
+    EXPECT_EQ(m["type"], "history");
+    EXPECT_EQ(m["query"], "");
+    EXPECT_EQ(m["offset"], 0);
+    EXPECT_EQ(m["done"], true);
+    EXPECT_FALSE(m.contains("error")) << m.dump();
+    std::vector<std::string> urls;
+    for (const auto& item : m["items"]) urls.push_back(item["url"]);
+    EXPECT_EQ(urls, c.left) << c.since;
+    EXPECT_EQ(rows_on_disk(), c.left.size()) << c.since;
   }
 }
 
