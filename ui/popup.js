@@ -17,7 +17,7 @@
   const WIDTHS = {
     context: 284, group: 270, space: 280, profiles: 290, bookmarks: 300, extensions: 300, menu: 316, preview: 316,
     shield: 316, link: 320, boost: 340, site: 340, popups: 340, extInstall: 340, limit: 340, restore: 356,
-    update: 356, mediadl: 360, hung: 372, downloads: 380, media: 400,
+    update: 356, mediadl: 360, held: 360, hung: 372, downloads: 380, media: 400,
   };
   const DEFAULT_WIDTH = 280;
   const ENTER_MS = 560;
@@ -590,6 +590,18 @@
         { keep: true, switchOn: !!d.allowed, sub: 'Không chặn cửa sổ bật lên của trang này nữa' }) : '');
   }
 
+  // -- held: downloads a page started by itself, waiting for the user
+
+  function renderHeld(d) {
+    const site = str(d.site);
+    const answer = (allow) => ({ cmd: 'answerDownloads', id: d.id, allow });
+    return head('Trang này muốn tải xuống nhiều tệp', site || 'Trang này', div('pn-icon', icon('download'))) +
+      note('Trang đã tự tải xuống một tệp và muốn tải thêm nhiều tệp nữa mà bạn không bấm vào. ' +
+        'Các tệp này đang chờ và chưa được lưu; chỉ cho phép nếu bạn tin trang này. ' +
+        'Lựa chọn được giữ cho trang này đến khi bạn đóng Orvel.') +
+      buttons(button('Chặn', answer(false)) + button('Cho phép', answer(true), { primary: true }));
+  }
+
   // -- hung: a page that stopped answering
 
   function renderHung(d) {
@@ -1065,6 +1077,7 @@
     downloads: { render: renderDownloads },
     popups: { render: renderPopups },
     hung: { render: renderHung },
+    held: { render: renderHeld },
     limit: { render: renderLimit },
     mediadl: PANELS.mediadl,
     restore: PANELS.restore,

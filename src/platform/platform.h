@@ -221,6 +221,11 @@ struct DownloadTarget {
   std::string path{};
 };
 
+// What the browser does with a download that a page started (not the
+// browser itself): it goes ahead through download_start, waits with
+// nothing written until WebView::settle_held_downloads, or is dropped.
+enum class PageDownload { Go, Hold, Refuse };
+
 // How a download ended: complete at its destination, failed (nothing of it
 // stays on disk), or stopped by cancel_download (nothing stays either).
 enum class DownloadEnd { Done, Failed, Cancelled };
@@ -305,6 +310,12 @@ struct ViewHooks {
   // names the transfer by from now on and the destination, or none to
   // refuse the transfer (nothing is written then).
   std::function<std::optional<DownloadTarget>(std::string url, std::string suggested)> download_start{};
+  // Asked before download_start for a download the page started, not the
+  // browser (download_url, save_page): `page` is the address committed in
+  // the main frame, `gesture` whether the user clicked or pressed a key in
+  // the view since the view's last download. Without it every download
+  // goes ahead.
+  std::function<PageDownload(std::string page, bool gesture)> page_download{};
   // A download the browser accepted ended: once for each, also when its
   // view has gone meanwhile, so the hook must not rely on the view.
   std::function<void(uint64_t id, DownloadEnd end)> download_end{};
@@ -433,6 +444,9 @@ class WebView {
   virtual void set_rule_list(std::shared_ptr<RuleList> list) = 0;
   // Lets the navigations that `hold_navigation` kept waiting go ahead.
   virtual void release_navigations() {}
+  // The downloads that `page_download` held: on through download_start
+  // (go), or dropped by the engine before a byte of them is written.
+  virtual void settle_held_downloads(bool go) = 0;
   // A PNG of the visible part, width_pt × scale pixels wide; none when the view gave no image.
   virtual void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) = 0;
   // Runs an entry of the last context menu the view reported, by its

@@ -105,6 +105,8 @@
     setText($('popupsBtn').querySelector('.count'), popups > 1 ? String(popups) : '');
     setTitle($('popupsBtn'), popups ? 'Đã chặn ' + popups + ' cửa sổ bật lên' : '');
     show($('httpPill'), !!(tab && tab.httpsFailed));
+    show($('heldPill'), !!tab && typeof tab.downloadsHeld === 'string');
+    setTitle($('heldPill'), 'Trang này muốn tải xuống nhiều tệp — bấm để chọn');
 
     const hung = !!(tab && tab.unresponsive);
     const stopped = !!(tab && tab.crashed && !tab.loading && !hung);

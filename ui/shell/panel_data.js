@@ -49,6 +49,11 @@
     return { host: pageOf().host || '', urls: Array.isArray(tab.popups) ? tab.popups : [], allowed: !!pageOf().popupsAllowed };
   }
 
+  function heldDownloadsData() {
+    const tab = activeTab() || {};
+    return { id: tab.id, site: typeof tab.downloadsHeld === 'string' ? tab.downloadsHeld : '' };
+  }
+
   function hungData() {
     const tab = activeTab() || {};
     return { id: tab.id, title: tab.title || hostOf(tab.url || ''), state: tab.unresponsive ? 'hung' : 'stopped', byOrvel: shell.hungByOrvel };
@@ -90,7 +95,7 @@
     return { title: 'Dấu trang khác', items: over.filter(Boolean) };
   }
 
-  Object.assign(shell, { bookmarksPopupData, boostData, downloadsData, extInstallData, extensionsData, hungData,
-    limitData, mediaFilesData, nowPlayingData, popupsData, restoreData, shieldState, shieldTipData, siteData,
-    updateData });
+  Object.assign(shell, { bookmarksPopupData, boostData, downloadsData, extInstallData, extensionsData,
+    heldDownloadsData, hungData, limitData, mediaFilesData, nowPlayingData, popupsData, restoreData, shieldState,
+    shieldTipData, siteData, updateData });
 })();

@@ -4,17 +4,20 @@
   'use strict';
 
   const { $, bind, bindShield, bookmarksPopupData, boostData, bounce, downloadsData, extInstallData, extensionsData,
-    hungData, items, limitData, mediaFilesData, menuData, nowPlayingData, openPopup, openSoon, pageOf, placementIn,
+    heldDownloadsData, hungData, items, limitData, mediaFilesData, menuData, nowPlayingData, openPopup, openSoon, pageOf, placementIn,
     popupsData, profilesData, refreshPopup, render, restoreData, shown, siteData, spaceData, togglePopup, updateData,
     webAddress } = shell;
 
   const RESTORE_WAIT = 700;
+  // After the 60 ms the downloads list waits when a download starts.
+  const HELD_WAIT = 120;
 
   let restoreOffered = false;
   let editSpaceWait = null; // {profile, id, fresh, until} of an "editSpace" not yet shown
 
   let wantPopupsList = false;
   let wantHungPanel = false;
+  let wantHeldPanel = false;
 
   function offerRestore() {
     if (restoreOffered || shell.winKind !== 'normal' || !(Number(shell.st.crashRestore) > 0)) return;
@@ -51,6 +54,14 @@
     if (wantPopupsList && shown('popupsBtn')) {
       wantPopupsList = false;
       openSoon(30, () => shown('popupsBtn'), 'popups', 'popupsBtn', popupsData, 'below-end');
+    }
+    // The question goes before the downloads list that the page's first
+    // file opened a moment earlier: it is what the user has to answer.
+    if (wantHeldPanel && shown('heldPill')) {
+      wantHeldPanel = false;
+      setTimeout(() => {
+        if (shown('heldPill') && shell.popup !== 'held') openPopup('held', $('heldPill'), heldDownloadsData, { placement: 'below-end' });
+      }, HELD_WAIT);
     }
     if (wantHungPanel && shown('hungPill')) {
       wantHungPanel = false;
@@ -104,6 +115,10 @@
         wantPopupsList = true;
         if (shell.st) openPendingPanels();
         return true;
+      case 'downloadsHeld':
+        wantHeldPanel = true;
+        if (shell.st) openPendingPanels();
+        return true;
       case 'tabHung':
         wantHungPanel = true;
         shell.hungByOrvel = !!msg.stoppedByOrvel;
@@ -136,6 +151,7 @@
     toggleAt('siteBtn', 'site', siteData, 'below');
     toggleAt('popupsBtn', 'popups', popupsData, 'below-end');
     toggleAt('hungPill', 'hung', hungData, 'below-end');
+    toggleAt('heldPill', 'held', heldDownloadsData, 'below-end');
     toggleAt('avatarBtn', 'profiles', () => profilesData('new'), 'below-end');
     toggleAt('bmMore', 'bookmarks', () => bookmarksPopupData(null), 'below-end');
     bind('limitChip', () => {

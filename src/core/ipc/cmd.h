@@ -35,9 +35,10 @@ using Cmd = std::variant<
     cmd::LimitRemove, cmd::UsageRequest, cmd::UiError, cmd::UiSlow, cmd::ContextAction, cmd::UpdateSnooze,
     cmd::UpdateDownloadPage, cmd::ExtInstallStore, cmd::ExtInstallFile, cmd::ExtInstallFolder, cmd::ExtSetEnabled,
     cmd::ExtRemove, cmd::ExtOpen, cmd::TasksRequest, cmd::TaskEndProcess, cmd::StopTab, cmd::RestoreCrashedSession,
-    cmd::OpenLogs, cmd::ReenableFeature, cmd::ClearBrowsingData, cmd::BookmarkFolder, cmd::BookmarkSearch>;
+    cmd::OpenLogs, cmd::ReenableFeature, cmd::ClearBrowsingData, cmd::BookmarkFolder, cmd::BookmarkSearch,
+    cmd::AnswerDownloads>;
 
-inline constexpr std::size_t kCmdCount = 129;
+inline constexpr std::size_t kCmdCount = 130;
 static_assert(std::variant_size_v<Cmd> == kCmdCount);
 
 // The name each command carries under `cmd`, in the order of `Cmd`.
@@ -169,6 +170,7 @@ inline constexpr std::array<std::string_view, kCmdCount> kCmdNames = {"ready",
                                                                       "reenableFeature",
                                                                       "clearBrowsingData",
                                                                       "bookmarkFolder",
-                                                                      "bookmarkSearch"};
+                                                                      "bookmarkSearch",
+                                                                      "answerDownloads"};
 
 }  // namespace orvel::ipc

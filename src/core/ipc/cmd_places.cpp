@@ -376,4 +376,13 @@ const json::Record<BookmarkSearch>& json_record(json::Tag<BookmarkSearch>) {
   return kBookmarkSearch;
 }
 
+constexpr json::Field<AnswerDownloads> kAnswerDownloadsFields[] = {
+    json::required<&AnswerDownloads::id>("id"),
+    json::required<&AnswerDownloads::allow>("allow"),
+};
+constexpr json::Record<AnswerDownloads> kAnswerDownloads{"struct variant Cmd::AnswerDownloads", kAnswerDownloadsFields};
+const json::Record<AnswerDownloads>& json_record(json::Tag<AnswerDownloads>) {
+  return kAnswerDownloads;
+}
+
 }  // namespace orvel::ipc::cmd

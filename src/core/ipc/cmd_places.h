@@ -190,6 +190,12 @@ struct BookmarkSearch {
   std::string query;
   std::uint64_t offset = 0;
 };
+// The user's answer to tab `id`'s question whether its site may download
+// several files by itself.
+struct AnswerDownloads {
+  std::uint64_t id = 0;
+  bool allow = false;
+};
 
 // How the fields of each command with fields are read and written.
 const json::Record<HistoryQuery>& json_record(json::Tag<HistoryQuery>);
@@ -235,5 +241,6 @@ const json::Record<ReenableFeature>& json_record(json::Tag<ReenableFeature>);
 const json::Record<ClearBrowsingData>& json_record(json::Tag<ClearBrowsingData>);
 const json::Record<BookmarkFolder>& json_record(json::Tag<BookmarkFolder>);
 const json::Record<BookmarkSearch>& json_record(json::Tag<BookmarkSearch>);
+const json::Record<AnswerDownloads>& json_record(json::Tag<AnswerDownloads>);
 
 }  // namespace orvel::ipc::cmd

@@ -43,7 +43,10 @@ struct Tab {
   std::optional<std::string> theme;  // theme colour the page declared
   std::uint32_t space = 0;           // 0 = the profile's own space
   std::vector<MediaFile> media_files;
-  std::string https_failed;             // address whose secure connection failed
+  std::string https_failed;  // address whose secure connection failed
+  // The site whose downloads, started by its pages alone, wait for the
+  // user's answer in this tab; none while nothing is asked.
+  std::optional<std::string> downloads_held;
   std::optional<std::uint64_t> opener;  // the tab this one was opened from
   std::int64_t last_active = 0;         // ms since the Unix epoch
 

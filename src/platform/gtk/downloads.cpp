@@ -24,39 +24,60 @@ struct Tracked {
   uint64_t id = 0;
   std::function<void(uint64_t, DownloadEnd)> end{};
   std::optional<DownloadEnd> failure{};
+  // Whether the user's click or key press in the view led to it, taken
+  // when it starts: a later input is for another download.
+  bool gesture = false;
+  // Kept while it waits for the user's answer.
+  std::string suggested{};
+  bool ended = false;
 };
 
 Tracked* tracked(WebKitDownload* download) {
   return static_cast<Tracked*>(g_object_get_data(G_OBJECT(download), "orvel-download"));
 }
 
+// The view's start hook names the destination, or refuses the download.
+void accept(WebKitDownload* download, Tracked* t) {
+  // Copies: the start may show a modal save panel, and the view may go
+  // while it is open.
+  ViewImpl* view = t->platform->view_of(t->view);
+  auto start = view ? view->hooks().download_start : nullptr;
+  auto end = view ? view->hooks().download_end : nullptr;
+  std::optional<DownloadTarget> target;
+  if (start) target = start(t->url, t->suggested);
+  gchar* uri = target ? g_filename_to_uri(target->path.c_str(), nullptr, nullptr) : nullptr;
+  if (!uri) {
+    // Refused: the engine drops it and the browser hears nothing more. A
+    // path that is no file name fails what the browser accepted.
+    webkit_download_cancel(download);
+    if (target && end) end(target->id, DownloadEnd::Failed);
+    return;
+  }
+  t->id = target->id;
+  t->path = target->path;
+  t->end = std::move(end);
+  t->platform->add_download(t->id, download);
+  // The browser reserved the destination as an empty file of its own,
+  // or the user chose to replace what is there.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, uri);
+  g_free(uri);
+}
+
+// A download the page started, not the browser, is put to the browser
+// first. One held has no destination, so the engine writes nothing of it
+// until it is resumed or refused.
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer) {
   Tracked* t = tracked(download);
   return guarded("download destination", [&]() -> gboolean {
-    // Copies: the start may show a modal save panel, and the view may go
-    // while it is open.
+    t->suggested = suggested_name ? suggested_name : "";
     ViewImpl* view = t->platform->view_of(t->view);
-    auto start = view ? view->hooks().download_start : nullptr;
-    auto end = view ? view->hooks().download_end : nullptr;
-    std::optional<DownloadTarget> target;
-    if (start) target = start(t->url, suggested_name ? suggested_name : "");
-    gchar* uri = target ? g_filename_to_uri(target->path.c_str(), nullptr, nullptr) : nullptr;
-    if (!uri) {
-      // Refused: the engine drops it and the browser hears nothing more. A
-      // path that is no file name fails what the browser accepted.
-      webkit_download_cancel(download);
-      if (target && end) end(target->id, DownloadEnd::Failed);
-      return TRUE;
+    auto gate = view && !t->platform->requested_download(download) ? view->hooks().page_download : nullptr;
+    switch (gate ? gate(view->committed_url(), t->gesture) : PageDownload::Go) {
+      case PageDownload::Go: accept(download, t); break;
+      case PageDownload::Hold: view->hold_download(download); break;
+      case PageDownload::Refuse: webkit_download_cancel(download); break;
     }
-    t->id = target->id;
-    t->path = target->path;
-    t->end = std::move(end);
-    t->platform->add_download(t->id, download);
-    // The browser reserved the destination as an empty file of its own,
-    // or the user chose to replace what is there.
-    webkit_download_set_allow_overwrite(download, TRUE);
-    webkit_download_set_destination(download, uri);
-    g_free(uri);
     return TRUE;
   });
 }
@@ -84,6 +105,7 @@ bool cut_short(WebKitDownload* download) {
 
 void on_finished(WebKitDownload* download, gpointer) {
   Tracked* t = tracked(download);
+  t->ended = true;
   t->platform->release_requested_download(download);
   if (t->id == 0) return;  // refused: it never started for the browser
   const uint64_t id = std::exchange(t->id, 0);
@@ -107,12 +129,25 @@ void on_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
     webkit_download_cancel(download);
     return;
   }
+  if (ViewImpl* view = t->platform->view_of(t->view)) t->gesture = view->take_gesture();
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), nullptr);
 }
 
 }  // namespace
+
+void resume_download(WebKitDownload* download) {
+  Tracked* t = tracked(download);
+  if (!t || t->ended) return;
+  guarded("download destination", [&] { accept(download, t); });
+}
+
+void refuse_download(WebKitDownload* download) {
+  Tracked* t = tracked(download);
+  if (!t || t->ended) return;
+  webkit_download_cancel(download);
+}
 
 void abandon_download(WebKitDownload* download) {
   if (Tracked* t = tracked(download)) {

@@ -41,6 +41,11 @@ void GtkPlatform::release_requested_download(WebKitDownload* download) {
   requested_downloads_.erase(it);
 }
 
+bool GtkPlatform::requested_download(WebKitDownload* download) const {
+  return std::any_of(requested_downloads_.begin(), requested_downloads_.end(),
+                     [&](const Ref<WebKitDownload>& held) { return held.get() == download; });
+}
+
 // The engine does not survive a second cancel of one download: a
 // cancelled one leaves the list at once.
 void GtkPlatform::cancel_download(uint64_t id) {

@@ -100,6 +100,8 @@ class GtkPlatform final : public Platform {
   // the engine handed over, kept until it ends.
   void hold_requested_download(WebKitDownload* download);
   void release_requested_download(WebKitDownload* download);
+  // Whether the browser asked for the download (download_url).
+  bool requested_download(WebKitDownload* download) const;
   // The scale of the primary screen: windows not yet shown have none of their own.
   double primary_scale() const;
   const KeyTable& keys() const { return keys_; }

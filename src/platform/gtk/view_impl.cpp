@@ -204,6 +204,7 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   g_signal_connect(widget, "context-menu", G_CALLBACK(on_context_menu), this);
   g_signal_connect(widget, "resource-load-started", G_CALLBACK(on_resource_started), this);
   g_signal_connect(widget, "query-tooltip", G_CALLBACK(on_query_tooltip), this);
+  watch_user_input();
   watch_blocked_requests(*this);
   answer_script_dialogs(view_.get());
   platform_.add_view(view_.get(), this);
@@ -226,6 +227,7 @@ ViewImpl::~ViewImpl() {
   g_cancellable_cancel(cancel_.get());
   for (const auto& decision : held_navigations_) webkit_policy_decision_ignore(decision.get());
   held_navigations_.clear();
+  settle_held_downloads(false);
   platform_.remove_view(view_.get());
   g_signal_handlers_disconnect_by_data(content_.get(), &deliver_);
   g_signal_handlers_disconnect_by_data(view_.get(), this);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/gtk/context_menu.h"
 #include "platform/gtk/glib_util.h"
@@ -55,6 +56,7 @@ class ViewImpl final : public WebView {
   void clear_website_data(std::function<void()> done) override;
   void set_rule_list(std::shared_ptr<RuleList> list) override;
   void release_navigations() override;
+  void settle_held_downloads(bool go) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
   uint32_t page_id() const override { return page_id_; }
@@ -71,6 +73,11 @@ class ViewImpl final : public WebView {
   // A context menu is complete: its commands become the view's, and the
   // browser hears of it.
   void post_context_menu(ReadMenu menu);
+  // Whether the user clicked or pressed a key in the view since the last
+  // call; each such input counts for one download (view_downloads.cpp).
+  bool take_gesture() { return std::exchange(input_since_download_, false); }
+  // A download of the page that waits for settle_held_downloads.
+  void hold_download(WebKitDownload* download);
 
  private:
   static void on_title(GObject*, GParamSpec*, gpointer self);
@@ -116,6 +123,8 @@ class ViewImpl final : public WebView {
   // Whether the HTTPS-only hook drops the main frame's load of `uri`.
   bool drops_insecure(std::string_view uri, bool own);
   gboolean decide_response(WebKitResponsePolicyDecision* decision);
+  static gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer self);
+  void watch_user_input();
   void attach_to(WindowImpl& window);
   void detach();
   void apply_frame();
@@ -127,6 +136,8 @@ class ViewImpl final : public WebView {
   Ref<WebKitUserContentManager> content_;
   Ref<GCancellable> cancel_;                                 // pending script results and snapshots of this view
   std::vector<Ref<WebKitPolicyDecision>> held_navigations_;  // answered by release_navigations
+  std::vector<Ref<WebKitDownload>> held_downloads_;          // answered by settle_held_downloads
+  bool input_since_download_ = false;
   BridgeHandler deliver_;
   gulong layer_handler_ = 0;
   // The address of the document the main frame committed last, and whether

@@ -174,6 +174,21 @@ std::optional<DownloadTarget> HeadlessView::download(const std::string& url, con
   return target;
 }
 
+std::optional<DownloadTarget> HeadlessView::page_download(const std::string& url, const std::string& suggested,
+                                                          bool gesture) {
+  const PageDownload verdict =
+      spec_.hooks.page_download ? spec_.hooks.page_download(committed_, gesture) : PageDownload::Go;
+  if (verdict == PageDownload::Hold) held_downloads_.emplace_back(url, suggested);
+  if (verdict != PageDownload::Go) return std::nullopt;
+  return download(url, suggested);
+}
+
+void HeadlessView::settle_held_downloads(bool go) {
+  std::vector<std::pair<std::string, std::string>> held = std::exchange(held_downloads_, {});
+  if (!go) return;
+  for (const auto& [url, suggested] : held) (void)download(url, suggested);
+}
+
 void HeadlessView::snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) {
   record("snapshot", fmt::format("{}", width_pt));
   done(snapshot_);

@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -46,6 +48,7 @@ class HeadlessView final : public WebView {
   void clear_website_data(std::function<void()> done) override;
   void set_rule_list(std::shared_ptr<RuleList> list) override;
   void release_navigations() override { held_navigations_ = 0; }
+  void settle_held_downloads(bool go) override;
   void snapshot(double width_pt, std::function<void(std::optional<Bytes> png)> done) override;
   void run_menu_command(int32_t command) override;
   uint32_t page_id() const override { return page_id_; }
@@ -107,6 +110,11 @@ class HeadlessView final : public WebView {
   // anything. An accepted one runs on the platform until the test ends it
   // there (HeadlessPlatform::end_download).
   std::optional<DownloadTarget> download(const std::string& url, const std::string& suggested);
+  // A download the page started: put to the page_download hook (with
+  // whether the user's input led to it) before it begins as download()
+  // does; one held waits, as held_downloads(), for settle_held_downloads.
+  std::optional<DownloadTarget> page_download(const std::string& url, const std::string& suggested, bool gesture);
+  size_t held_downloads() const { return held_downloads_.size(); }
   // An `orvel:` request through the view's handler; the answer, once given.
   std::shared_ptr<std::optional<SchemeResponse>> request(const std::string& method, const std::string& url,
                                                          Headers headers = {});
@@ -140,6 +148,7 @@ class HeadlessView final : public WebView {
   std::shared_ptr<RuleList> rules_;
   uint32_t page_id_;
   size_t held_navigations_ = 0;
+  std::vector<std::pair<std::string, std::string>> held_downloads_;  // address and suggested name
 };
 
 }  // namespace orvel::platform

@@ -51,6 +51,7 @@ void write_tab(json::Sink& sink, const tabs::Tab& tab) {
   put(sink, "canForward", tab.can_forward);
   put(sink, "cookiesBlocked", tab.cookies_blocked);
   put(sink, "crashed", tab.crashed);
+  put(sink, "downloadsHeld", tab.downloads_held);
   put(sink, "favicon", tab.favicon);
   put(sink, "group", tab.group);
   put(sink, "httpsFailed", tab.https_failed);

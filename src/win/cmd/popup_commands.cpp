@@ -94,6 +94,7 @@ constexpr auto kPopupCommands = std::to_array<std::string_view>({
     "extOpen",
     "stopTab",
     "restoreCrashedSession",
+    "answerDownloads",
 });
 
 // The settings a popup switches: the tab layout and the theme of the main menu.

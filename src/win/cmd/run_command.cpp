@@ -35,7 +35,8 @@ template <class C>
 std::optional<uint64_t> named_tab(const C& cmd) {
   if constexpr (std::is_same_v<C, CloseTab> || std::is_same_v<C, ActivateTab> || std::is_same_v<C, PinTab> ||
                 std::is_same_v<C, MuteTab> || std::is_same_v<C, DuplicateTab> || std::is_same_v<C, ReloadTab> ||
-                std::is_same_v<C, SleepTab> || std::is_same_v<C, Media> || std::is_same_v<C, StopTab>) {
+                std::is_same_v<C, SleepTab> || std::is_same_v<C, Media> || std::is_same_v<C, StopTab> ||
+                std::is_same_v<C, AnswerDownloads>) {
     return cmd.id;
   } else {
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include "win/cmd/downloads_command.h"
 #include "win/cmd/extension_commands.h"
 #include "win/cmd/group_commands.h"
+#include "win/cmd/held_download_commands.h"
 #include "win/cmd/history_commands.h"
 #include "win/cmd/http_fallback.h"
 #include "win/cmd/import_commands.h"

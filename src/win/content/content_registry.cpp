@@ -5,7 +5,11 @@
 namespace orvel::win {
 
 void ContentRegistry::forget(const platform::WebView* view) {
-  std::erase_if(views, [view](const auto& entry) { return entry->view == view; });
+  std::erase_if(views, [&](const auto& entry) {
+    if (entry->view != view) return false;
+    download_gate.forget_view(entry->view_id);
+    return true;
+  });
 }
 
 std::shared_ptr<PolledView> ContentRegistry::find(const platform::WebView* view) const {

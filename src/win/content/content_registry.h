@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/downloads/page_download_gate.h"
 #include "core/tabs/security_report.h"
 #include "platform/platform.h"
 #include "win/content/content_shared.h"
@@ -75,6 +76,8 @@ struct ContentRegistry {
   ContentShared shared;
   // The engine's transfers for every view's downloads.
   WebDownloads downloads;
+  // Which downloads the pages may start by themselves, for the run.
+  downloads::PageDownloadGate download_gate;
   // Where a loaded page's declared icon goes to be fetched; empty (in tests
   // that build views alone) or gone (at shutdown): nowhere.
   std::weak_ptr<IconFetches> icons;

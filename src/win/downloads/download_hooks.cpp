@@ -12,6 +12,7 @@
 #include "core/downloads/reserve_file.h"
 #include "core/log/log.h"
 #include "win/content/content_registry.h"
+#include "win/downloads/held_downloads.h"
 #include "win/sys/native.h"
 
 namespace orvel::win {
@@ -64,6 +65,9 @@ void add_download_hooks(platform::ViewHooks& hooks, const DownloadHookContext& c
     return start_web_download(context, url, suggested);
   };
   hooks.download_end = [context](uint64_t id, platform::DownloadEnd end) { end_web_download(context, id, end); };
+  hooks.page_download = [context](std::string page, bool gesture) {
+    return judge_page_download(context, page, gesture);
+  };
 }
 
 std::optional<platform::DownloadTarget> start_web_download(const DownloadHookContext& context, const std::string& url,

@@ -35,6 +35,7 @@ constexpr std::array<std::string_view, AppEvent::kVariants> kNames = {
     "Responsive",       "WatchdogActed",
     "FilterEngine",     "FilterStatus",
     "ImportFinished",   "ExtUnpacked",
+    "DownloadsHeld",
 };
 
 template <class T>

@@ -214,6 +214,12 @@ struct AppEvent {
   struct DownloadAsk {
     std::string name{};
   };
+  // A page's downloads wait for the user's answer whether its site may
+  // download several files: tab `tab` is to ask it.
+  struct DownloadsHeld {
+    uint64_t tab = 0;
+    std::string site{};
+  };
   struct DownloadState {
     std::string state{}, error{};
     uint64_t id = 0;
@@ -324,7 +330,7 @@ struct AppEvent {
                              DownloadAsk, DownloadState, NewWindow, SignInWindow, SignInClosed, CloseRequested, Crashed,
                              ContentFocused, Shortcut, ExternalOpen, MenuCommand, Memory, Unresponsive, ContextMenu,
                              ContextMenuProbed, ImageSaved, MediaSaving, Responsive, WatchdogActed, FilterEngine,
-                             FilterStatus, ImportFinished, ExtUnpacked>;
+                             FilterStatus, ImportFinished, ExtUnpacked, DownloadsHeld>;
   static constexpr size_t kVariants = std::variant_size_v<Value>;
 
   template <class T>

@@ -1,6 +1,7 @@
 // Downloads and saved files, handed to the download list and the media
 // saver; the save panel a page's download asks for.
 
+#include "win/downloads/held_downloads.h"
 #include "win/mod/user_events.h"
 #include "win/sys/native.h"
 
@@ -16,6 +17,10 @@ void handle(EventEnv& env, AppEvent::DownloadProgress event) {
 
 void handle(EventEnv& env, AppEvent::DownloadState event) {
   env.services.downloads.on_download_state(env.app, event);
+}
+
+void handle(EventEnv& env, AppEvent::DownloadsHeld event) {
+  ask_about_held_downloads(env.app, event.tab, event.site);
 }
 
 void handle(EventEnv& env, AppEvent::ImageSaved event) {

@@ -36,6 +36,7 @@ void handle(EventEnv& env, AppEvent::DownloadStarted event);
 void handle(EventEnv& env, AppEvent::DownloadProgress event);
 void handle(EventEnv& env, AppEvent::DownloadAsk event);
 void handle(EventEnv& env, AppEvent::DownloadState event);
+void handle(EventEnv& env, AppEvent::DownloadsHeld event);
 void handle(EventEnv& env, AppEvent::ImageSaved event);
 void handle(EventEnv& env, AppEvent::MediaSaving event);
 

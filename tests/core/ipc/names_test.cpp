@@ -21,7 +21,7 @@ constexpr std::array<std::size_t, kCmdCount> kCmdFieldCounts = {
     0, 6, 2, 1, 5, 4, 1, 1, 1, 2, 2, 0, 1, 3, 0, 0, 0, 0, 0, 2, 2, 1, 1, 1, 3, 3, 2, 1, 1, 1, 3, 4, 2,
     1, 1, 1, 5, 1, 0, 1, 0, 4, 2, 1, 2, 0, 1, 0, 3, 1, 3, 3, 1, 2, 1, 0, 0, 0, 3, 0, 0, 1, 1, 2, 2, 3,
     1, 1, 2, 1, 1, 0, 2, 1, 2, 0, 6, 0, 0, 0, 1, 2, 1, 0, 0, 2, 2, 2, 4, 2, 2, 2, 1, 2, 0, 1, 1, 1, 1,
-    2, 1, 1, 2, 0, 0, 2, 2, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 2, 1, 2, 0, 1, 2, 0, 0, 1, 1, 3, 2};
+    2, 1, 1, 2, 0, 0, 2, 2, 1, 0, 1, 1, 1, 0, 0, 1, 0, 0, 2, 1, 2, 0, 1, 2, 0, 0, 1, 1, 3, 2, 2};
 
 constexpr std::array<std::size_t, kContentMsgCount> kContentFieldCounts = {1, 2, 13, 1, 6, 0, 1, 0, 6, 0, 1,
                                                                            1, 3, 1,  1, 0, 0, 0, 1, 1, 0};
@@ -81,7 +81,8 @@ TEST(Names, EveryNameIsFoundAtItsIndex) {
   EXPECT_EQ(kCmdNames[12], "navigate");
   EXPECT_EQ(kCmdNames[63], "setSetting");
   EXPECT_EQ(kCmdNames[126], "clearBrowsingData");
-  EXPECT_EQ(kCmdNames.back(), "bookmarkSearch");
+  EXPECT_EQ(kCmdNames[128], "bookmarkSearch");
+  EXPECT_EQ(kCmdNames.back(), "answerDownloads");
   EXPECT_EQ(kContentMsgNames[8], "mediaFound");
 }
 

@@ -39,12 +39,13 @@ TEST_F(StateWindow, EveryObjectHasExactlyItsKeysInByteOrder) {
                            "window",     "stats",         "downloads", "bookmarksBar", "overview",
                            "update",     "updateSnoozed", "limit",     "safeMode",     "extensions",
                            "side",       "split",         "media",     "filters"}},
-      {"tab", sent["tabs"][0], {"id",       "profile",    "incognito", "url",        "title",
-                                "pinned",   "group",      "loading",   "canBack",    "canForward",
-                                "audible",  "muted",      "security",  "blocked",    "cookiesBlocked",
-                                "favicon",  "thumb",      "sleeping",  "zoom",       "mediaTitle",
-                                "reader",   "readerOpen", "popups",    "crashed",    "unresponsive",
-                                "memoryMb", "theme",      "space",     "mediaFiles", "httpsFailed"}},
+      {"tab", sent["tabs"][0], {"id",           "profile",    "incognito", "url",        "title",
+                                "pinned",       "group",      "loading",   "canBack",    "canForward",
+                                "audible",      "muted",      "security",  "blocked",    "cookiesBlocked",
+                                "favicon",      "thumb",      "sleeping",  "zoom",       "mediaTitle",
+                                "reader",       "readerOpen", "popups",    "crashed",    "unresponsive",
+                                "memoryMb",     "theme",      "space",     "mediaFiles", "httpsFailed",
+                                "downloadsHeld"}},
       {"page",
        sent["page"],
        {"url", "raw", "storeExt", "host", "bookmarked", "shieldsUp", "security", "internal", "incognito", "zoom",
@@ -72,7 +73,7 @@ TEST_F(StateWindow, EveryObjectHasExactlyItsKeysInByteOrder) {
   };
   for (const auto& c : cases) EXPECT_EQ(text_keys(c.object), byte_order(c.keys)) << c.name;
   EXPECT_EQ(sent.size(), 24u);
-  EXPECT_EQ(sent["tabs"][0].size(), 30u);
+  EXPECT_EQ(sent["tabs"][0].size(), 31u);
   EXPECT_EQ(sent["settings"].size(), kSettingsMemberCount);
 }
 

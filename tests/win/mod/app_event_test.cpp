@@ -56,8 +56,9 @@ TEST(AppEvent, NamesAllFiftyFourVariantsInOrder) {
                                              "ImageSaved",       "MediaSaving",
                                              "Responsive",       "WatchdogActed",
                                              "FilterEngine",     "FilterStatus",
-                                             "ImportFinished",   "ExtUnpacked"};
-  ASSERT_EQ(AppEvent::kVariants, 54u);
+                                             "ImportFinished",   "ExtUnpacked",
+                                             "DownloadsHeld"};
+  ASSERT_EQ(AppEvent::kVariants, 55u);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(user_event_name(make_event(i, 0)), expected[i]) << i;
 }
 
@@ -67,7 +68,8 @@ TEST(AppEvent, EventTabReadsTheTabColumn) {
       "TitleChanged",    "HistoryChanged", "Favicon",      "Thumbnail",         "LinkCard",     "Audio",
       "FindResult",      "Security",       "CertError",    "Fullscreen",        "Zoom",         "OpenInNewTab",
       "DownloadStarted", "NewWindow",      "SignInWindow", "CloseRequested",    "Crashed",      "ContentFocused",
-      "Shortcut",        "Unresponsive",   "ContextMenu",  "ContextMenuProbed", "ImageSaved",   "Responsive"};
+      "Shortcut",        "Unresponsive",   "ContextMenu",  "ContextMenuProbed", "ImageSaved",   "Responsive",
+      "DownloadsHeld"};
   for (size_t i = 0; i < AppEvent::kVariants; ++i) {
     AppEvent e = make_event(i, 42);
     std::string name(user_event_name(e));
