@@ -182,7 +182,6 @@ ViewImpl::ViewImpl(GtkPlatform& platform, WindowImpl& window, ViewSpec spec, Vie
   page_id_ = static_cast<uint32_t>(webkit_web_view_get_page_id(view_.get()));
   g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(widget, "create", G_CALLBACK(on_create), this);
-  g_signal_connect(widget, "event", G_CALLBACK(on_input), this);
   g_signal_connect(widget, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect_after(widget, "load-changed", G_CALLBACK(on_load_event_after), this);
   g_signal_connect(widget, "notify::is-loading", G_CALLBACK(on_load_property), this);
@@ -656,17 +655,31 @@ GtkWidget* ViewImpl::on_create(WebKitWebView* view, WebKitNavigationAction* acti
   });
 }
 
+// Only what the user did reaches the widget: a page's script can click
+// and type into its own document, but its events never come this way.
+void ViewImpl::watch_user_input() {
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_TOUCH_MASK |
+                                    GDK_FOCUS_CHANGE_MASK);
+  g_signal_connect(widget, "event", G_CALLBACK(on_input), this);
+}
+
+void ViewImpl::user_pressed() {
+  window_gate_.press();
+  input_since_download_ = true;
+}
+
 // What the user does to the page itself, seen before the page sees it: a
-// press lets the page open one window. A key held down repeats its press
-// and counts once; a modifier alone counts for nothing.
+// press lets the page open one window and start one download. A key held
+// down repeats its press and counts once; a modifier alone counts for
+// nothing.
 gboolean ViewImpl::on_input(GtkWidget*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<ViewImpl*>(data);
   switch (event->type) {
     case GDK_BUTTON_PRESS:
-    case GDK_TOUCH_BEGIN: self->window_gate_.press(); break;
+    case GDK_TOUCH_BEGIN: self->user_pressed(); break;
     case GDK_KEY_PRESS:
-      if (!event->key.is_modifier && self->held_keys_.insert(event->key.hardware_keycode).second)
-        self->window_gate_.press();
+      if (!event->key.is_modifier && self->held_keys_.insert(event->key.hardware_keycode).second) self->user_pressed();
       break;
     case GDK_KEY_RELEASE: self->held_keys_.erase(event->key.hardware_keycode); break;
     case GDK_FOCUS_CHANGE:

@@ -123,8 +123,8 @@ class ViewImpl final : public WebView {
   // Whether the HTTPS-only hook drops the main frame's load of `uri`.
   bool drops_insecure(std::string_view uri, bool own);
   gboolean decide_response(WebKitResponsePolicyDecision* decision);
-  static gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer self);
   void watch_user_input();
+  void user_pressed();
   void attach_to(WindowImpl& window);
   void detach();
   void apply_frame();
