@@ -10,6 +10,9 @@ the server how far it got, so the test knows the flood ran all along. The
 log tells of the flood in a line or two, not once a text (a text over the
 size is dropped without a word)."""
 
+import os
+import signal
+import threading
 import time
 import unittest
 
@@ -43,6 +46,32 @@ ANSWER_WITHIN = 45
 FLOOD_LINE = "trang gửi tin nhắn dồn dập quá mức"
 
 
+class RssWatch(threading.Thread):
+    """Reads the browser process's resident size every quarter second, on
+    its own thread, so that a window that stops answering the driver does
+    not stop the reading. Past the limit the browser is killed at once,
+    before it takes the machine, and the sizes are kept for the failure."""
+
+    def __init__(self, pid, base_kb):
+        super().__init__(daemon=True)
+        self.pid, self.base_kb, self.peak_kb = pid, base_kb, base_kb
+        self.exceeded = None
+        self._done = threading.Event()
+
+    def run(self):
+        while not self._done.wait(0.25):
+            now = rss_kb(self.pid)
+            self.peak_kb = max(self.peak_kb, now)
+            if now - self.base_kb >= GROWTH_LIMIT_KB:
+                self.exceeded = now
+                os.kill(self.pid, signal.SIGKILL)
+                return
+
+    def stop(self):
+        self._done.set()
+        self.join()
+
+
 class PageFlood(ChromeWindowCase):
     @classmethod
     def setUpClass(cls):
@@ -52,17 +81,13 @@ class PageFlood(ChromeWindowCase):
             pids = [int(p) for p in f.read().split()]
         assert len(pids) == 1, pids
         cls.pid = pids[0]
-        cls.peak_kb = 0
+        cls.watch = None
 
     def rss(self):
-        """The browser process's resident size now, in kB; the test fails
-        at once when it grew past the limit, before it takes the machine."""
-        now = rss_kb(self.pid)
-        self.assertGreater(now, 0, "the browser's process is gone")
-        self.peak_kb = max(self.peak_kb, now)
-        self.assertLess(now - self.base_kb, GROWTH_LIMIT_KB,
-                        f"the browser grew from {self.base_kb} kB to {now} kB")
-        return now
+        """Fails once the browser grew past the limit."""
+        if self.watch and self.watch.exceeded:
+            self.fail(f"the browser grew from {self.watch.base_kb} kB to {self.watch.exceeded} kB")
+        return True
 
     def open_tab(self, path, title, background=False):
         """Opens `path` in a new tab from the chrome; the seconds until the
@@ -81,9 +106,19 @@ class PageFlood(ChromeWindowCase):
         return max((r["turns"] for p, r in self.server.reports if p == "/report"), default=0)
 
     def test_a_flood_costs_bounded_memory_and_the_window_answers(self):
-        self.base_kb = rss_kb(self.pid)
         self.open_tab("/calm1", "Yên 1")
-        self.base_kb = rss_kb(self.pid)
+        self.watch = RssWatch(self.pid, rss_kb(self.pid))
+        self.watch.start()
+        try:
+            self.flood_and_ask()
+        except Exception:
+            self.rss()
+            raise
+        finally:
+            self.watch.stop()
+        self.rss()
+
+    def flood_and_ask(self):
         self.open_tab("/flood", "Lũ")
         wait_until(lambda: self.rss() and self.turns() > 0, timeout=ANSWER_WITHIN, step=0.25, what="the flood under way")
         started = time.monotonic()
@@ -100,7 +135,7 @@ class PageFlood(ChromeWindowCase):
         self.rss()
         told = self.browser.log().count(FLOOD_LINE)
         self.assertLessEqual(told, 2, self.browser.log()[-3000:])
-        print(f"browser: {self.base_kb} kB before, {self.peak_kb} kB at most; {self.turns()} turns; "
+        print(f"browser: {self.watch.base_kb} kB before, {self.watch.peak_kb} kB at most; {self.turns()} turns; "
               f"tabs shown in {', '.join(f'{a:.1f}' for a in answers)} s; {told} flood lines", flush=True)
 
 
