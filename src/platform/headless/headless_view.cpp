@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ipc/message_budget.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_rules.h"
 
@@ -219,10 +220,13 @@ void HeadlessView::set_title(const std::string& title) {
 }
 
 void HeadlessView::page_message(const std::string& text, bool from_helper) {
-  if (spec_.hooks.message) spec_.hooks.message(url_, text, from_helper);
+  page_message_from(url_, text, from_helper);
 }
 
+// As the engine's bridge does: a web page's text over the cap never
+// reaches the browser.
 void HeadlessView::page_message_from(const std::string& doc_url, const std::string& text, bool from_helper) {
+  if (const std::optional<std::size_t> cap = ipc::page_text_cap(doc_url); cap && text.size() > *cap) return;
   if (spec_.hooks.message) spec_.hooks.message(doc_url, text, from_helper);
 }
 

@@ -37,21 +37,31 @@ void begin_document(PolledView& polled, const std::string& url) {
 }  // namespace
 
 platform::ViewHooks content_view_hooks(const AppProxy& proxy, const std::shared_ptr<ViewState>& state,
-                                       const std::weak_ptr<PolledView>& entry, InternalOrigin origin) {
+                                       const std::weak_ptr<PolledView>& entry, InternalOrigin origin,
+                                       std::shared_ptr<PageMessageBudget> budget) {
   const uint64_t id = state->view_id;
   platform::ViewHooks hooks;
   // The posting document's own address travels with the message: the main
   // loop judges by it alone whether the text may be a command. The focus
   // signal counts only from the helper's world; a page sending it would
-  // move the keyboard's owner at will.
-  hooks.message = [proxy, id](std::string doc_url, std::string text, bool from_helper) {
+  // move the keyboard's owner at will. A web page's text waits for the
+  // main loop only within the view's budget; the browser's own pages have
+  // none.
+  hooks.message = [proxy, id, budget = std::move(budget)](std::string doc_url, std::string text, bool from_helper) {
     if (text == kFocusMessage) {
       if (from_helper) (void)send_app_event(proxy, AppEvent::ContentFocused{.tab = id});
       return;
     }
-    (void)send_app_event(
-        proxy, AppEvent::ContentIpc{
-                   .url = std::move(doc_url), .text = std::move(text), .tab = id, .from_helper = from_helper});
+    std::shared_ptr<void> held;
+    if (budget && !tabs::is_internal_origin_url(doc_url)) {
+      held = budget->take(text.size(), from_helper);
+      if (!held) return;
+    }
+    (void)send_app_event(proxy, AppEvent::ContentIpc{.url = std::move(doc_url),
+                                                     .text = std::move(text),
+                                                     .tab = id,
+                                                     .from_helper = from_helper,
+                                                     .held = std::move(held)});
   };
   hooks.title = [proxy, id, entry](std::string title) {
     const auto polled = entry.lock();

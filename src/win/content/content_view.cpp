@@ -14,6 +14,7 @@
 #include "win/content/content_hooks.h"
 #include "win/content/content_registry.h"
 #include "win/content/https_only.h"
+#include "win/content/page_message_budget.h"
 #include "win/content/view_rules.h"
 #include "win/downloads/download_hooks.h"
 
@@ -83,7 +84,8 @@ Result<ContentView> create_content_view(const ContentViewRequest& request, platf
   }
   spec.frame = request.frame;
   spec.dev_extras = request.dev_tools;
-  spec.hooks = content_view_hooks(proxy, state, entry, request.origin);
+  spec.hooks = content_view_hooks(proxy, state, entry, request.origin,
+                                  PageMessageBudget::make(request.view_id, [&platform] { return platform.now(); }));
   count_blocked_requests(spec.hooks, state, registry);
   add_https_only_hooks(spec.hooks, entry, registry);
   add_download_hooks(spec.hooks,

@@ -91,6 +91,9 @@ struct AppEvent {
     // Posted by the browser's own helper in its isolated world; no page
     // script can set this.
     bool from_helper = false;
+    // The text's share of what its view may have queued, given back when
+    // the event goes; none for the browser's own pages.
+    std::shared_ptr<void> held{};
   };
   struct NavStarting {
     std::string url{};

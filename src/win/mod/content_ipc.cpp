@@ -53,6 +53,7 @@ void on_content_ipc(App& app, AppEvent::ContentIpc event, const CommandRunner& r
   // A message can be large (the new-tab page sends a picture of its own):
   // its text goes once it is read, before what it asks for runs.
   std::string().swap(event.text);
+  event.held.reset();
   if (auto* cmd = std::get_if<ipc::Cmd>(&route)) {
     if (run_command) run_command(app, std::move(*cmd), ipc::IpcSource::page(event.tab));
   } else if (auto* msg = std::get_if<ipc::ContentMsg>(&route)) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/log_capture.h"
 #include "win/content/content_fixture.h"
 
@@ -47,6 +49,63 @@ TEST_F(ContentTest, OnlyTheHelpersFocusSignalCounts) {
     page(view).page_message(c.text, c.from_helper);
     EXPECT_EQ(events.take(), c.events) << c.text << " " << c.from_helper;
   }
+}
+
+// How many of the events posted since the last look are page messages.
+std::size_t page_messages(orvel::testing::EventSink& events) {
+  const std::vector<std::string> posted = events.take();
+  return static_cast<std::size_t>(
+      std::ranges::count_if(posted, [](const std::string& e) { return e.starts_with("ContentIpc "); }));
+}
+
+TEST_F(ContentTest, AWebPagesTextsAreHeldToTheCapAndTheViewsBudget) {
+  orvel::testing::LogCapture log;
+  const std::string web = "http://127.0.0.1:8000/";
+  const std::string own = "orvel://localhost/newtab";
+  ContentView view = make({.url = web, .view_id = 4});
+  struct Case {
+    std::string name;
+    std::string url;
+    bool from_helper;
+    std::size_t bytes;
+    std::size_t sent, taken;
+    std::size_t warnings;
+  };
+  const std::vector<Case> cases = {
+      {"a flood of small texts keeps a second's worth, told once", web, false, 80, 1200, 500, 1},
+      // A page that floods leaves the helper's own requests their room.
+      {"the helper's texts have a budget of their own", web, true, 80, 600, 500, 1},
+      {"a text at the cap", web, false, 262144, 1, 1, 0},
+      {"a text over the cap never arrives", web, false, 262145, 3, 0, 0},
+      {"the browser's own pages have no budget", own, false, 80, 2000, 2000, 0},
+      {"nor a cap", own, false, 1u << 20, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    desktop.advance(std::chrono::seconds(5));
+    const std::size_t logged = log.messages(log::Level::Warn).size();
+    const std::string text(c.bytes, 'a');
+    for (std::size_t i = 0; i < c.sent; ++i) page(view).page_message_from(c.url, text, c.from_helper);
+    EXPECT_EQ(page_messages(events), c.taken) << c.name;
+    const std::vector<std::string> warnings = log.messages(log::Level::Warn);
+    ASSERT_EQ(warnings.size() - logged, c.warnings) << c.name;
+    if (c.warnings > 0) {
+      EXPECT_EQ(warnings.back(), "tab 4: trang gửi tin nhắn dồn dập quá mức: bỏ phần vượt mức") << c.name;
+    }
+  }
+}
+
+TEST_F(ContentTest, WhatAViewHasQueuedIsBoundedUntilTheMainLoopTakesIt) {
+  ContentView view = make({.url = "http://127.0.0.1:8000/", .view_id = 4});
+  const std::string text(262144, 'a');
+  // One a second, within the rate: 32 of them fill what may wait.
+  for (int i = 0; i < 40; ++i) {
+    page(view).page_message(text);
+    desktop.advance(std::chrono::seconds(1));
+  }
+  EXPECT_EQ(page_messages(events), 32u);
+  // Handled, they make room again.
+  page(view).page_message(text);
+  EXPECT_EQ(page_messages(events), 1u);
 }
 
 TEST_F(ContentTest, TheViewsCallbacksBecomeEventsOfItsId) {
