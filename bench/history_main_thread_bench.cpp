@@ -16,8 +16,10 @@
 //
 // "longest main-thread slice ms" is the longest any one call on the main
 // thread took (the target: under 100 ms); "done after ms" is when the
-// whole job was done, the store back at hand, which the main thread waited
-// for before.
+// whole job was done, the store back at hand.
+//
+// The ..._AllAtOnce benchmarks do the same work in one call on the calling
+// thread, as the main thread once did: the hold a user then felt.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -31,6 +33,7 @@
 #include <thread>
 
 #include "core/history/history_queries.h"
+#include "core/history/history_suggest.h"
 #include "core/history/sqlite_image.h"
 #include "core/log/log.h"
 #include "core/profiles/profiles.h"
@@ -220,5 +223,80 @@ void BM_ClearAnHour(benchmark::State& state) {
   clear(state, bench::kHistoryNowMs - 3'600'000);
 }
 BENCHMARK(BM_ClearAnHour)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The work in one call: the history opened from the folder, `work` done on
+// it; the whole is one slice.
+void all_at_once(benchmark::State& state, std::string_view file,
+                 const std::function<void(history::HistoryStore&)>& prepare,
+                 const std::function<void(std::optional<history::HistoryStore>&, const fs::path&)>& work) {
+  (void)history_bytes();
+  double longest = 0;
+  double runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    testing::TempDir dir;
+    testing::write_bytes(dir / std::string(file), history_bytes());
+    std::optional<history::HistoryStore> opened;
+    if (prepare) {
+      opened.emplace(history::open_history(dir.path()).value());
+      prepare(*opened);
+    }
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    work(opened, dir.path());
+    longest += ms_between(start, Clock::now());
+    runs += 1;
+    // Closing the store is no part of the work.
+    state.PauseTiming();
+    opened.reset();
+    state.ResumeTiming();
+  }
+  report(state, longest, longest, runs);
+}
+
+void open_and_title(std::optional<history::HistoryStore>& store, const fs::path& folder) {
+  store.emplace(history::open_history(folder).value());
+  (void)history::record_visit(*store, "https://moi.example/", "Trang mới", bench::kHistoryNowMs);
+}
+
+void BM_FirstStartAfterTakingOver_AllAtOnce(benchmark::State& state) {
+  all_at_once(state, "history.sqlite", nullptr, open_and_title);
+}
+BENCHMARK(BM_FirstStartAfterTakingOver_AllAtOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_LaterStart_AllAtOnce(benchmark::State& state) {
+  all_at_once(state, "history.orvel", nullptr, open_and_title);
+}
+BENCHMARK(BM_LaterStart_AllAtOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The keystroke right after the start: it waits for the copy.
+void BM_FirstKeystroke_AllAtOnce(benchmark::State& state) {
+  all_at_once(
+      state, "history.orvel", [](history::HistoryStore&) {},
+      [](std::optional<history::HistoryStore>& store, const fs::path&) {
+        (void)history::history_suggestion_rows(*store, "t", bench::kHistoryNowMs);
+      });
+}
+BENCHMARK(BM_FirstKeystroke_AllAtOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void clear_at_once(benchmark::State& state, int64_t since) {
+  all_at_once(
+      state, "history.orvel",
+      [](history::HistoryStore& store) { (void)history::history_suggestion_rows(store, "t", bench::kHistoryNowMs); },
+      [since](std::optional<history::HistoryStore>& store, const fs::path&) {
+        (void)win::clear_and_write_history(*store, since);
+        (void)history::history_suggestion_rows(*store, "t", bench::kHistoryNowMs);
+      });
+}
+
+void BM_ClearAll_AllAtOnce(benchmark::State& state) {
+  clear_at_once(state, 0);
+}
+BENCHMARK(BM_ClearAll_AllAtOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ClearAnHour_AllAtOnce(benchmark::State& state) {
+  clear_at_once(state, bench::kHistoryNowMs - 3'600'000);
+}
+BENCHMARK(BM_ClearAnHour_AllAtOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
