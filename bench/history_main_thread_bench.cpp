@@ -10,7 +10,7 @@
 // BM_FirstKeystroke: a later start, then a keystroke in the address bar at
 // once, while the address bar's copy is still being read, the answer that
 // follows once it is, and the next keystroke.
-// BM_ClearAll, BM_ClearAnHour: the history page's clear (and so "Xoá dữ
+// clear/All, clear/AnHour: the history page's clear (and so "Xoá dữ
 // liệu"'s) on the opened history, then the first keystroke and the first
 // page after it.
 //
@@ -18,7 +18,7 @@
 // thread took (the target: under 100 ms); "done after ms" is when the
 // whole job was done, the store back at hand.
 //
-// The ..._AllAtOnce benchmarks do the same work in one call on the calling
+// The ..._AllAtOnce benchmarks and clear_at_once do the same work in one call on the calling
 // thread, as the main thread once did: the hold a user then felt.
 #include <benchmark/benchmark.h>
 
@@ -214,15 +214,8 @@ void clear(benchmark::State& state, int64_t since) {
       });
 }
 
-void BM_ClearAll(benchmark::State& state) {
-  clear(state, 0);
-}
-BENCHMARK(BM_ClearAll)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_ClearAnHour(benchmark::State& state) {
-  clear(state, bench::kHistoryNowMs - 3'600'000);
-}
-BENCHMARK(BM_ClearAnHour)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clear, All, int64_t{0})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clear, AnHour, bench::kHistoryNowMs - 3'600'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The work in one call: the history opened from the folder, `work` done on
 // it; the whole is one slice.
@@ -289,14 +282,9 @@ void clear_at_once(benchmark::State& state, int64_t since) {
       });
 }
 
-void BM_ClearAll_AllAtOnce(benchmark::State& state) {
-  clear_at_once(state, 0);
-}
-BENCHMARK(BM_ClearAll_AllAtOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_ClearAnHour_AllAtOnce(benchmark::State& state) {
-  clear_at_once(state, bench::kHistoryNowMs - 3'600'000);
-}
-BENCHMARK(BM_ClearAnHour_AllAtOnce)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clear_at_once, All, int64_t{0})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clear_at_once, AnHour, bench::kHistoryNowMs - 3'600'000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
