@@ -8,11 +8,13 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "core/log/log.h"
@@ -42,7 +44,12 @@ struct Browser {
   Browser(std::size_t visits, std::size_t bookmark_count) {
     app.profiles = profiles::default_profiles();
     app.win.tabs = tabs::empty_tab_store(0);
-    history::HistoryStore* store = win::open_history_store(app, "default");
+    // The history opens on a worker; the tick takes it back.
+    history::HistoryStore* store = nullptr;
+    while ((store = win::open_history_store(app, "default")) == nullptr && win::history_coming(app, "default")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      (void)win::step_history_flushes(app, false);
+    }
     if (!store) return;
     bench::fill_history(*store, visits, visits * 3 / 100, 20240601);
 

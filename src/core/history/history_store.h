@@ -6,7 +6,8 @@
 // flush (every 20 seconds at most, and at quit) writes the whole image.
 // The periodic flush copies the database a slice at a time and leaves the
 // sealing and writing to a thread of its own; the store itself is used by
-// the main thread only.
+// one thread at a time (the browser's main thread, or a worker it lends
+// the store to).
 
 #include <chrono>
 #include <filesystem>
@@ -55,8 +56,14 @@ std::filesystem::path legacy_history_path(const std::filesystem::path& profile_f
 // image when it opens; else, once, the plain history.sqlite of earlier
 // versions, which is written as the image at once and deleted when that
 // worked; else an empty history. An image that exists but cannot be opened
-// while the run has its data key is set aside as history.bad first, so the
-// next flush does not destroy it. The error is SQLite's text.
+// is set aside as history.bad first, so the next flush does not destroy
+// it: bytes that are no database whatever the run's key, a sealed image
+// the key does not open while the run has a key (without one it stays for
+// a run that has it). A plain database that does not load stays as it is,
+// and the run starts an empty history. The address bar's copy of a loaded
+// history is read on a thread of its own. The error is SQLite's text, for
+// a database SQLite cannot make at all. Any thread; the store is then used
+// by one thread at a time.
 Result<HistoryStore> open_history(const std::filesystem::path& profile_folder);
 
 // Writes the image when the store is dirty, at once and on the calling

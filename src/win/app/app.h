@@ -36,6 +36,7 @@
 #include "core/tabs/store.h"
 #include "platform/platform.h"
 #include "win/app/filter_worker.h"
+#include "win/app/history_away.h"
 #include "win/app/icon_fetches.h"
 #include "win/app/import_job.h"
 #include "win/app/link_card_state.h"
@@ -282,6 +283,15 @@ struct App {
   // Each listed profile's history, opened on first use and kept for the
   // run (history_stores.h); flushed by the tick's rounds and at quit.
   std::map<std::string, history::HistoryStore, std::less<>> history_stores;
+  // The profiles whose history is away on a worker, or did not open.
+  // Starts a history job off the main thread; false when it could not
+  // start. Empty: one of `history_workers`. Tests put their own here.
+  std::map<std::string, HistoryAway, std::less<>> history_away;
+  std::function<bool(std::function<void()>)> start_history_work{};
+  WorkerThreads history_workers;
+  // The address bar's text answered without the history, which was still
+  // on its way: answered again once it is at hand.
+  std::optional<std::string> omnibox_waiting{};
   // Each listed profile's bookmarks, loaded on first use and kept for the
   // run; and the trees of profile ids that are not listed, which share a
   // listed profile's folder once folded to a folder name and so are never

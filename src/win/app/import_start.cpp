@@ -8,6 +8,7 @@
 
 #include "core/import/run_import.h"
 #include "core/log/log.h"
+#include "win/app/history_stores.h"
 #include "win/app/page_post.h"
 
 namespace orvel::win {
@@ -53,6 +54,8 @@ bool is_import_source(std::string_view id, std::string_view path) {
 
 void start_import(App& app, ImportJob job) {
   const std::optional<uint64_t> page = job.page;
+  // The history the rows go into opens while they are read.
+  if (job.history) (void)open_history_store(app, job.profile);
   bool started = false;
   if (app.start_import_run) {
     started = app.start_import_run(std::move(job));

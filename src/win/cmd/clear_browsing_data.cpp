@@ -3,11 +3,12 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/downloads/download_list.h"
-#include "core/history/history_queries.h"
 #include "core/history/history_store.h"
 #include "core/log/log.h"
 #include "core/paths/paths.h"
@@ -74,10 +75,12 @@ bool clear_profile_website_data(App& app, const std::string& profile) {
   return true;
 }
 
-// False when the history could not be opened, cleared or written.
-bool clear_profile_history(App& app, const std::string& profile) {
-  history::HistoryStore* store = open_history_store(app, profile);
-  return store != nullptr && history::clear_history_since(*store, 0) && history::flush_history(*store);
+// The whole history goes on a worker, as a long one takes a while; `done`
+// hears whether it could be opened, cleared and written.
+void clear_profile_history(App& app, const std::string& profile, std::function<void(App&, bool)> done) {
+  run_history_work(
+      app, profile, [](history::HistoryStore& store) { return clear_and_write_history(store, 0); },
+      [done = std::move(done)](App& again, const Status& cleared) { done(again, cleared.ok()); });
 }
 
 void clear_site_icons() {
@@ -132,7 +135,6 @@ void handle_command(CommandEnv& env, const ipc::cmd::ClearBrowsingData& cmd) {
   const bool only_profile = app.profiles.profiles.size() == 1;
 
   const bool website_cleared = clear_profile_website_data(app, profile);
-  const bool history_cleared = clear_profile_history(app, profile);
   thumbs::delete_profile_thumbnails(thumbs::thumbnails_dir(), profile);
   drop_closed_tabs_of_profile(app, profile);
 
@@ -148,13 +150,18 @@ void handle_command(CommandEnv& env, const ipc::cmd::ClearBrowsingData& cmd) {
   }
   app.win.state_dirty = true;
 
-  if (env.source.kind != ipc::IpcSource::Kind::Page) return;
-  std::string text = !history_cleared ? "Không xoá được lịch sử của hồ sơ này."
-                     : website_cleared
-                         ? "Đã xoá dữ liệu duyệt web"
-                         : "Đã xoá lịch sử. Cookie và bộ nhớ đệm của hồ sơ này sẽ xoá được khi mở một tab của hồ sơ "
-                           "rồi xoá lại.";
-  post_to_page(app, env.source.tab, json::Value{{"type", "toast"}, {"text", std::move(text)}});
+  // The page hears once the history is cleared.
+  const std::optional<uint64_t> page =
+      env.source.kind == ipc::IpcSource::Kind::Page ? std::optional(env.source.tab) : std::nullopt;
+  clear_profile_history(app, profile, [page, website_cleared](App& again, bool history_cleared) {
+    if (!page) return;
+    std::string text = !history_cleared ? "Không xoá được lịch sử của hồ sơ này."
+                       : website_cleared
+                           ? "Đã xoá dữ liệu duyệt web"
+                           : "Đã xoá lịch sử. Cookie và bộ nhớ đệm của hồ sơ này sẽ xoá được khi mở một tab của hồ sơ "
+                             "rồi xoá lại.";
+    post_to_page(again, *page, json::Value{{"type", "toast"}, {"text", std::move(text)}});
+  });
 }
 
 }  // namespace orvel::win

@@ -58,6 +58,7 @@ void delete_profile(CommandEnv& env, std::string_view profile) {
 
   // Unsaved changes of its stores are lost with their files below.
   app.history_stores.erase(id);
+  app.history_away.erase(id);
   app.bookmark_stores.erase(id);
   app.extension_stores.erase(id);
   app.engine_seen_profiles.erase(id);

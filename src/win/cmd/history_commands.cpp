@@ -40,34 +40,38 @@ json::Value history_page_message(history::HistoryStore* store, std::string_view 
 void handle_command(CommandEnv& env, const ipc::cmd::HistoryQuery& cmd) {
   const std::optional<PageTab> page = page_tab_profile(env.app.win.tabs, env.source);
   if (!page) return;
-  post_to_page(env.app, page->tab,
-               history_page_message(open_history_store(env.app, page->profile), cmd.query, cmd.offset));
+  with_history_store(env.app, page->profile, [tab = page->tab, cmd](App& app, history::HistoryStore* store) {
+    post_to_page(app, tab, history_page_message(store, cmd.query, cmd.offset));
+  });
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::HistoryDelete& cmd) {
   const std::optional<PageTab> page = page_tab_profile(env.app.win.tabs, env.source);
   if (!page) return;
-  if (history::HistoryStore* store = open_history_store(env.app, page->profile))
-    (void)history::delete_history_url(*store, cmd.url);
+  with_history_store(env.app, page->profile, [url = cmd.url](App&, history::HistoryStore* store) {
+    if (store != nullptr) (void)history::delete_history_url(*store, url);
+  });
 }
 
+// The clear and the image it writes take long on a long history: they run
+// on a worker, and the page hears once they are done.
 void handle_command(CommandEnv& env, const ipc::cmd::HistoryClear& cmd) {
   const std::optional<PageTab> page = page_tab_profile(env.app.win.tabs, env.source);
   if (!page) return;
-  std::optional<std::string> error;
-  history::HistoryStore* store = open_history_store(env.app, page->profile);
-  if (store == nullptr) {
-    error = "không mở được lịch sử";
-  } else if (Status cleared = history::clear_history_since(*store, std::max<int64_t>(cmd.since, 0)); !cleared) {
-    error = cleared.message();
-  } else if (!history::flush_history(*store)) {
-    error = "không lưu được lịch sử";
-  }
-  // The answer is the first page of what is left: a clear of the last hour
-  // leaves the older rows, which the page shows at once.
-  json::Value message = history_page_message(store, "", 0);
-  if (error) message["error"] = *error;
-  post_to_page(env.app, page->tab, message);
+  run_history_work(
+      env.app, page->profile,
+      [since = std::max<int64_t>(cmd.since, 0)](history::HistoryStore& store) {
+        return clear_and_write_history(store, since);
+      },
+      [tab = page->tab, profile = page->profile](App& app, const Status& cleared) {
+        // The answer is the first page of what is left: a clear of the last
+        // hour leaves the older rows, which the page shows at once.
+        with_history_store(app, profile, [tab, cleared](App& again, history::HistoryStore* store) {
+          json::Value message = history_page_message(store, "", 0);
+          if (!cleared) message["error"] = cleared.message();
+          post_to_page(again, tab, message);
+        });
+      });
 }
 
 }  // namespace orvel::win

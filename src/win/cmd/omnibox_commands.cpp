@@ -10,6 +10,7 @@
 #include "core/text/utf8.h"
 #include "core/url/url.h"
 #include "win/app/page_post.h"
+#include "win/cmd/omnibox_suggestions.h"
 
 namespace orvel::win {
 namespace {
@@ -35,11 +36,7 @@ void handle_command(CommandEnv& env, const ipc::cmd::OmniboxInput& cmd) {
   const std::string_view candidate =
       found.inline_text ? std::string_view(*found.inline_text) : text::trim_unicode_space(cmd.text);
   if (const auto host = host_to_warm(candidate, app.settings.search_engine)) env.services.warm_up_host(app, *host);
-  json::Value completion = found.inline_text ? json::Value(*found.inline_text) : json::Value(nullptr);
-  post_to_shell(app, json::Value{{"type", "suggestions"},
-                                 {"query", cmd.text},
-                                 {"items", std::move(found.items)},
-                                 {"inline", std::move(completion)}});
+  post_to_shell(app, suggestions_message(cmd.text, std::move(found)));
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::ToggleBookmark&) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/log/log.h"
@@ -12,15 +13,25 @@
 #include "core/text/utf8.h"
 #include "win/app/bookmark_stores.h"
 #include "win/app/history_stores.h"
+#include "win/app/page_post.h"
 
 namespace orvel::win {
+namespace {
+
+// The active tab's profile, else the first listed one.
+std::string suggestion_profile(const App& app) {
+  const tabs::TabStore& store = app.win.tabs;
+  const tabs::Tab* active = store.active ? tabs::tab_by_id(store, *store.active) : nullptr;
+  return active ? active->profile : profiles::default_profile_id(app.profiles);
+}
+
+}  // namespace
 
 OmniboxSuggestions omnibox_suggestions(App& app, std::string_view text) {
   const std::string_view trimmed = text::trim_unicode_space(text);
   if (trimmed.empty()) return {};
   const tabs::TabStore& store = app.win.tabs;
-  const tabs::Tab* active = store.active ? tabs::tab_by_id(store, *store.active) : nullptr;
-  const std::string profile = active ? active->profile : profiles::default_profile_id(app.profiles);
+  const std::string profile = suggestion_profile(app);
 
   std::vector<omnibox::OpenTab> open;
   open.reserve(store.tabs.size());
@@ -33,7 +44,14 @@ OmniboxSuggestions omnibox_suggestions(App& app, std::string_view text) {
   const bool completes = omnibox::completes_inline(text);
   std::vector<history::CompletionCandidate> candidates;
   std::vector<history::HistoryRow> visits;
-  if (history::HistoryStore* history = open_history_store(app, profile)) {
+  // A history still on its way is left out for now: the text is answered
+  // again once it is at hand, rather than the window waiting for it.
+  history::HistoryStore* history = history_ready(app, profile) ? open_history_store(app, profile) : nullptr;
+  if (history == nullptr && history_coming(app, profile))
+    app.omnibox_waiting = std::string(text);
+  else
+    app.omnibox_waiting.reset();
+  if (history != nullptr) {
     const int64_t now = log::epoch_ms_now();
     if (completes) {
       auto found = history::completion_candidates(*history, omnibox::completion_history_key(trimmed), now);
@@ -61,6 +79,20 @@ OmniboxSuggestions omnibox_suggestions(App& app, std::string_view text) {
                                                        .bookmarks = marks,
                                                        .bookmark_matches = matches});
   return {.items = omnibox::suggestions_json(found.rows), .inline_text = std::move(found.completion)};
+}
+
+json::Value suggestions_message(std::string_view text, OmniboxSuggestions found) {
+  json::Value completion = found.inline_text ? json::Value(*found.inline_text) : json::Value(nullptr);
+  return json::Value{{"type", "suggestions"},
+                     {"query", std::string(text)},
+                     {"items", std::move(found.items)},
+                     {"inline", std::move(completion)}};
+}
+
+void answer_waiting_suggestions(App& app) {
+  if (!app.omnibox_waiting || history_coming(app, suggestion_profile(app))) return;
+  const std::string text = *std::exchange(app.omnibox_waiting, std::nullopt);
+  post_to_shell(app, suggestions_message(text, omnibox_suggestions(app, text)));
 }
 
 }  // namespace orvel::win

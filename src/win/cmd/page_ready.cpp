@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/tabs/store.h"
+#include "win/app/history_stores.h"
 #include "win/app/page_post.h"
 #include "win/app/recovery_page.h"
 #include "win/cmd/page_data.h"
@@ -16,13 +17,11 @@
 
 namespace orvel::win {
 
-void page_ready(CommandEnv& env, uint64_t tab_id, std::string_view page) {
-  App& app = env.app;
-  const tabs::Tab* found = tabs::tab_by_id(app.win.tabs, tab_id);
-  if (found == nullptr) return;
-  const tabs::Tab tab = *found;
-  post_to_page(app, tab_id, {{"type", "ui"}, {"motion", app.settings.motion}});
+namespace {
 
+void send_page_data(CommandEnv& env, const tabs::Tab& tab, std::string_view page) {
+  App& app = env.app;
+  const uint64_t tab_id = tab.id;
   if (page == "newtab") {
     NewTabData data = new_tab_data(env, tab);
     post_to_page(app, tab_id, data.message);
@@ -46,6 +45,28 @@ void page_ready(CommandEnv& env, uint64_t tab_id, std::string_view page) {
   } else if (page == "recovery") {
     post_to_page(app, tab_id, recovery_page_data(app));
   }
+}
+
+}  // namespace
+
+void page_ready(CommandEnv& env, uint64_t tab_id, std::string_view page) {
+  App& app = env.app;
+  const tabs::Tab* found = tabs::tab_by_id(app.win.tabs, tab_id);
+  if (found == nullptr) return;
+  const tabs::Tab tab = *found;
+  post_to_page(app, tab_id, {{"type", "ui"}, {"motion", app.settings.motion}});
+  // The pages that list the history get their data once it is open, not
+  // an empty list while it opens.
+  if (page != "history" && !(page == "newtab" && !tab.incognito)) {
+    send_page_data(env, tab, page);
+    return;
+  }
+  with_history_store(app, tab.profile,
+                     [&services = env.services, source = env.source, tab, page = std::string(page)](
+                         App& again, history::HistoryStore*) {
+                       CommandEnv later{again, services, source};
+                       send_page_data(later, tab, page);
+                     });
 }
 
 void handle_command(CommandEnv& env, const ipc::cmd::PageReady& cmd) {

@@ -6,6 +6,7 @@
 #include "win/app/overview.h"
 #include "win/app/page_capture.h"
 #include "win/app/split_divider.h"
+#include "win/cmd/omnibox_suggestions.h"
 #include "win/downloads/download_events.h"
 #include "win/downloads/download_upkeep.h"
 #include "win/downloads/downloads_page.h"
@@ -116,11 +117,15 @@ void BrowserLoop::Upkeep::finish_overview_open(App& app) {
 }
 
 bool BrowserLoop::Upkeep::flush_history(App& app) {
-  return step_history_flushes(app, true);
+  const bool under_way = step_history_flushes(app, true);
+  answer_waiting_suggestions(app);
+  return under_way;
 }
 
 bool BrowserLoop::Upkeep::continue_history_flush(App& app) {
-  return step_history_flushes(app, false);
+  const bool under_way = step_history_flushes(app, false);
+  answer_waiting_suggestions(app);
+  return under_way;
 }
 
 void BrowserLoop::Upkeep::move_side_views_to_window(App& app) {

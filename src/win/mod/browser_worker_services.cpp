@@ -99,7 +99,8 @@ BookmarksImported BrowserWorkerServices::import_bookmarks(App& app, std::string_
 
 std::optional<Result<uint64_t>> BrowserWorkerServices::import_history(
     App& app, std::string_view profile, std::shared_ptr<std::vector<history::HistoryRow>> rows) {
-  history::HistoryStore* store = open_history_store(app, profile);
+  // Its opening began with the import, and seldom is still under way.
+  history::HistoryStore* store = history_store_now(app, profile);
   if (store == nullptr) return std::nullopt;
   Result<std::size_t> added = history::import_history_rows(*store, *rows);
   if (!added) return Result<uint64_t>(added.error());

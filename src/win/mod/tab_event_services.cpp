@@ -20,13 +20,20 @@ namespace orvel::win {
 
 void on_fullscreen(App&, uint64_t, bool) {}
 
+// A history still opening takes the visit once it is open, with the time
+// it happened.
 void record_visit(App& app, std::string_view profile, std::string_view url, std::string_view title) {
-  if (history::HistoryStore* store = open_history_store(app, profile))
-    (void)history::record_visit(*store, url, title, static_cast<int64_t>(now_ms()));
+  with_history_store(app, profile,
+                     [url = std::string(url), title = std::string(title), at = static_cast<int64_t>(now_ms())](
+                         App&, history::HistoryStore* store) {
+                       if (store != nullptr) (void)history::record_visit(*store, url, title, at);
+                     });
 }
 void update_history_title(App& app, std::string_view profile, std::string_view url, std::string_view title) {
-  if (history::HistoryStore* store = open_history_store(app, profile))
-    (void)history::update_history_title(*store, url, title);
+  with_history_store(app, profile,
+                     [url = std::string(url), title = std::string(title)](App&, history::HistoryStore* store) {
+                       if (store != nullptr) (void)history::update_history_title(*store, url, title);
+                     });
 }
 
 void mark_store_item(App& app, uint64_t tab_id) {

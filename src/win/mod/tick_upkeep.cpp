@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "win/app/history_stores.h"
 #include "win/mod/tick_parts.h"
 #include "win/multiwin/window_list.h"
 
@@ -78,6 +79,7 @@ void offer_upkeep_due(const App& app, NextDue& due) {
   if (app.tasks.measured_at) due.after(*app.tasks.measured_at, kWatchdogStale);
   due.after(app.tick.last_history_flush, kFlushEvery);
   if (app.tick.history_flushing) due.at(due.now() + kFlushSliceEvery);
+  if (const auto poll = history_poll_due(app)) due.at(due.now() + *poll);
   if (!app.tick.side_preload_done) due.after(app.tick.started, kSidePreloadAfter);
 }
 

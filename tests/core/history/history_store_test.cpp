@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "core/history/history_suggest.h"
 #include "core/history/store_fixture.h"
 #include "core/vault/sealed.h"
 #include "support/child_process.h"
@@ -203,13 +204,34 @@ TEST_F(HistoryStoreFiles, AnImageThatOpensToNothingIsLikeAMissingOne) {
   EXPECT_FALSE(legacy_files_exist());
 }
 
-TEST_F(HistoryStoreFiles, ALegacyFileThatIsNoDatabaseGivesNoStoreAndStays) {
-  orvel::testing::write_bytes(legacy, "không phải cơ sở dữ liệu, chỉ là chữ thường cho đủ dài");
-  Result<HistoryStore> store = open_history(folder);
-  ASSERT_FALSE(store.ok());
-  EXPECT_EQ(store.message(), "file is not a database");
-  EXPECT_TRUE(fs::exists(legacy));
+// The run goes on with a new history rather than none; the damaged file
+// stays as it was, and the image written beside it is what later starts
+// open.
+TEST_F(HistoryStoreFiles, ALegacyFileThatIsNoDatabaseStaysAndTheRunStartsANewHistory) {
+  const std::string damaged = "không phải cơ sở dữ liệu, chỉ là chữ thường cho đủ dài";
+  orvel::testing::write_bytes(legacy, damaged);
+  HistoryStore store = open_store(folder);
+  EXPECT_THAT(all_rows(store), IsEmpty());
+  EXPECT_THAT(logs.messages(log::Level::Warn), ElementsAre(HasSubstr("file is not a database")));
+  EXPECT_EQ(read_bytes(legacy), damaged);
   EXPECT_FALSE(fs::exists(image));
+
+  ASSERT_TRUE(record_visit(store, "https://a.vn/", "A", 1000).ok());
+  ASSERT_TRUE(flush_history(store));
+  HistoryStore later = open_store(folder);
+  EXPECT_THAT(urls_of(all_rows(later)), ElementsAre("https://a.vn/"));
+  EXPECT_EQ(read_bytes(legacy), damaged);
+}
+
+// A migrated history's address-bar copy is read from the migrated bytes on
+// a thread of its own, as an image's is, not by the first keystroke.
+TEST_F(HistoryStoreFiles, AMigratedHistoryReadsItsAddressBarCopyOnAThreadOfItsOwn) {
+  write_legacy_with_rows_in_wal();
+  HistoryStore store = open_store(folder);
+  ASSERT_NE(store.suggest_index, nullptr);
+  Result<std::vector<HistoryRow>> rows = history_suggestion_rows(store, "a.vn", 3000);
+  ASSERT_TRUE(rows.ok());
+  EXPECT_THAT(urls_of(*rows), ElementsAre("https://a.vn/"));
 }
 
 TEST_F(HistoryStoreFiles, AnImageSavedBeforeTheCaseFreeIndexGetsItWhenItOpens) {
@@ -224,26 +246,34 @@ TEST_F(HistoryStoreFiles, AnImageSavedBeforeTheCaseFreeIndexGetsItWhenItOpens) {
 }
 
 // A run with the key would write its new image over one it cannot open; a
-// run without the key cannot write over a sealed image at all.
-TEST_F(HistoryStoreFiles, AnImageThatDoesNotOpenIsSetAsideOnlyWhenTheRunHasAKey) {
+// run without the key cannot write over a sealed image at all, and a run
+// with the key may still open it. Bytes that are no database, sealed or
+// not, are set aside by any run, which then keeps its visits.
+TEST_F(HistoryStoreFiles, AnImageThatDoesNotOpenIsSetAsideUnlessOnlyTheKeyIsMissing) {
   struct Case {
     const char* name;
     std::optional<vault::DataKey> key;
     bool set_aside;
     bool flushed;
+    std::string damaged;  // written instead of a sealed history; empty: none
   };
   const Case cases[] = {
-      {"another key", test_key(0x77), true, true},
-      {"no key", std::nullopt, false, false},
+      {"another key", test_key(0x77), true, true, ""},
+      {"no key", std::nullopt, false, false, ""},
+      {"damaged bytes, no key", std::nullopt, true, true, "SQLite format 3 và rác phía sau, không đọc được"},
+      {"damaged bytes, the key", test_key(), true, true, "không phải cơ sở dữ liệu, chỉ là chữ cho đủ dài"},
+      {"a sealed non-database, the key", test_key(), true, true, vault::seal_with(test_key(), "rác đã mã hoá")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(folder);
     use_data_key(test_key());
-    {
+    if (c.damaged.empty()) {
       HistoryStore first = open_store(folder);
       ASSERT_TRUE(record_visit(first, "https://a.vn/", "A", 1000).ok());
       ASSERT_TRUE(flush_history(first));
+    } else {
+      orvel::testing::write_bytes(image, c.damaged);
     }
     const std::string sealed = read_bytes(image);
 

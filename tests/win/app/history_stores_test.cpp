@@ -10,12 +10,12 @@
 #include "support/data_key.h"
 #include "support/files.h"
 #include "win/app/tab_fixture.h"
+#include "win/mod/tab_event_services.h"
 
 namespace orvel::win {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
 
 class HistoryStores : public testing::TabWindow {
  protected:
@@ -44,16 +44,48 @@ TEST_F(HistoryStores, TheSecondUseGetsTheSameStoreWithoutTouchingAFile) {
   EXPECT_FALSE(fs::exists(folder("default")));
 }
 
-TEST_F(HistoryStores, AHistoryThatDoesNotOpenIsLoggedAndTriedAgainAtTheNextUse) {
-  orvel::testing::write_bytes(folder("default") / "history.sqlite", "không phải cơ sở dữ liệu, chỉ là chữ cho đủ dài");
-  EXPECT_EQ(open_history_store(app, "default"), nullptr);
-  EXPECT_EQ(open_history_store(app, "default"), nullptr);
-  EXPECT_THAT(errors(), ElementsAre("mở lịch sử default thất bại: file is not a database",
-                                    "mở lịch sử default thất bại: file is not a database"));
-  EXPECT_TRUE(app.history_stores.empty());
+// Damaged bytes (seen without a key: they are no sealed image) are set
+// aside once; the run goes on with a new history, whose visits reach the
+// disk, and no later use reads the files again.
+TEST_F(HistoryStores, AHistoryThatDoesNotOpenIsSetAsideOnceAndTheRunsVisitsAreKept) {
+  const std::string damaged = "không phải cơ sở dữ liệu, chỉ là chữ cho đủ dài";
+  orvel::testing::write_bytes(folder("default") / "history.orvel", damaged);
+  history::HistoryStore* store = open_history_store(app, "default");
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(orvel::testing::read_bytes(folder("default") / "history.bad"), damaged);
+  EXPECT_EQ(logs.messages(log::Level::Warn).size(), 1u);
+  ASSERT_TRUE(history::record_visit(*store, "https://a.vn/", "A", 1000).ok());
+  EXPECT_EQ(open_history_store(app, "default"), store);
+  EXPECT_EQ(logs.messages(log::Level::Warn).size(), 1u);
 
-  fs::remove(folder("default") / "history.sqlite");
-  EXPECT_NE(open_history_store(app, "default"), nullptr);
+  flush_all_history(app);
+  app.history_stores.clear();
+  store = open_history_store(app, "default");
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(history::first_history_page(*store)->size(), 1u);
+}
+
+// The opening runs on a worker: until it is done the store is not at hand,
+// the visits and titles asked for wait in order, and nothing is lost.
+TEST_F(HistoryStores, TheHistoryOpensOnAWorkerAndTheVisitsMeanwhileWaitForIt) {
+  hold_history_work();
+  EXPECT_EQ(open_history_store(app, "default"), nullptr);
+  EXPECT_TRUE(history_coming(app, "default"));
+  record_visit(app, "default", "https://a.vn/", "");
+  update_history_title(app, "default", "https://a.vn/", "Trang A");
+  record_visit(app, "default", "https://a.vn/", "");
+  EXPECT_EQ(held_history_work.size(), 1u);
+  EXPECT_TRUE(app.history_stores.empty());
+  EXPECT_TRUE(history_poll_due(app).has_value());
+
+  finish_history_work();
+  history::HistoryStore* store = open_history_store(app, "default");
+  ASSERT_NE(store, nullptr);
+  const std::vector<history::HistoryRow> rows = history::first_history_page(*store).value();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].title, "Trang A");
+  EXPECT_EQ(rows[0].visit_count, 2);
+  EXPECT_FALSE(history_coming(app, "default"));
 }
 
 TEST_F(HistoryStores, AFlushRoundWritesEveryStoreWithChanges) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log/log.h"
@@ -17,6 +19,7 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "win/app/app.h"
+#include "win/app/history_stores.h"
 #include "win/app/tab_lifecycle.h"
 
 namespace orvel::win::testing {
@@ -30,10 +33,36 @@ class TabWindow : public ::testing::Test {
   AppLoop loop{desktop};
   App app{desktop, loop.proxy()};
 
+  // The history's jobs (its opening, a clear) held back by
+  // `hold_history_work` until `finish_history_work`.
+  std::vector<std::function<void()>> held_history_work;
+
   TabWindow() {
     app.profiles = profiles::default_profiles();
     app.win = make_window(0, WindowKind::Normal);
     app.focus_order = {0};
+    // The history opens and clears at once, as most tests read it next.
+    app.start_history_work = [](std::function<void()> job) {
+      job();
+      return true;
+    };
+  }
+
+  // From now on the history's jobs wait, as on a worker that has not got
+  // to them yet.
+  void hold_history_work() {
+    app.start_history_work = [this](std::function<void()> job) {
+      held_history_work.push_back(std::move(job));
+      return true;
+    };
+  }
+  // Runs the held jobs, and those they lead to, then the tick's part that
+  // takes the stores back.
+  void finish_history_work() {
+    while (!held_history_work.empty()) {
+      for (std::function<void()>& job : std::exchange(held_history_work, {})) job();
+      (void)step_history_flushes(app, false);
+    }
   }
 
   // A window with its native window and chrome view ("shell" for window 0,

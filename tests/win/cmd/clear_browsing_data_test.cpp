@@ -252,6 +252,21 @@ TEST_F(ClearBrowsingData, AHistoryThatCannotBeWrittenIsTold) {
   EXPECT_EQ(toasts(page), std::vector<std::string>{"Không xoá được lịch sử của hồ sơ này."});
 }
 
+// A long history's clear and write run on a worker: the page hears once
+// they are done, and the history is not at hand meanwhile.
+TEST_F(ClearBrowsingData, TheToastComesOnceTheHistoryIsClearedOnItsWorker) {
+  const uint64_t page = open("orvel://localhost/settings");
+  visit("p1", 3);
+  hold_history_work();
+  run(ipc::cmd::ClearBrowsingData{"p1"}, ipc::IpcSource::page(page));
+  EXPECT_TRUE(toasts(page).empty());
+  EXPECT_EQ(open_history_store(app, "p1"), nullptr);
+
+  finish_history_work();
+  EXPECT_EQ(toasts(page), std::vector<std::string>{std::string(kHistoryOnly)});
+  EXPECT_EQ(history_rows("p1"), 0u);
+}
+
 TEST_F(ClearBrowsingData, WithoutAProfileFromOutsideAPageTheFirstProfileIsClearedSilently) {
   const uint64_t work = open("https://p1.test/", "p1");  // the active tab
   visit("default", 2);

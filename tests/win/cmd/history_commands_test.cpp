@@ -11,6 +11,7 @@
 #include "core/paths/paths.h"
 #include "support/files.h"
 #include "win/cmd/page_window.h"
+#include "win/mod/tab_event_services.h"
 
 namespace orvel::win::testing {
 namespace {
@@ -138,6 +139,31 @@ TEST_F(HistoryCommands, AClearThatFailsSaysSo) {
     EXPECT_EQ(messages[0]["done"], true);
     EXPECT_TRUE(messages[0].contains("error")) << messages[0].dump();
   }
+}
+
+// The clear and its write run on a worker with the store lent to it: the
+// window goes on, and what the page asks meanwhile is answered after the
+// clear's own answer, in order. A visit made meanwhile comes after the
+// clear and stays.
+TEST_F(HistoryCommands, AClearRunsOnAWorkerAndWhatComesMeanwhileWaitsForIt) {
+  visit("default", 4);
+  hold_history_work();
+  run(ipc::cmd::HistoryClear{0}, ipc::IpcSource::page(page));
+  EXPECT_TRUE(received(page).empty());
+  EXPECT_EQ(open_history_store(app, "default"), nullptr);
+  record_visit(app, "default", "https://sau.test/", "Sau");
+  run(ipc::cmd::HistoryQuery{"", 0}, ipc::IpcSource::page(page));
+  EXPECT_TRUE(received(page).empty());
+
+  finish_history_work();
+  const auto messages = received(page);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0]["items"].size(), 0u);
+  EXPECT_FALSE(messages[0].contains("error")) << messages[0].dump();
+  ASSERT_EQ(messages[1]["items"].size(), 1u);
+  EXPECT_EQ(messages[1]["items"][0]["url"], "https://sau.test/");
+  // The image was written by the clear, before the visit.
+  EXPECT_EQ(rows_on_disk(), 0u);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/history/history_queries.h"
@@ -94,6 +96,30 @@ TEST_F(OmniboxSuggestionsWindow, RowsComeFromTheActiveWindowAndTheChosenEngine) 
   const OmniboxSuggestions blank = omnibox_suggestions(app, " \t");
   EXPECT_TRUE(blank.items.empty());
   EXPECT_EQ(blank.inline_text, std::nullopt);
+}
+
+// A history still opening, or still reading its copy for the address bar,
+// costs the keystroke no wait: the rows come from what is at hand, and the
+// text is answered again once the history is.
+TEST_F(OmniboxSuggestionsWindow, AHistoryOnItsWayIsLeftOutThenTheTextIsAnsweredAgain) {
+  add_tab("https://a.example/", "default");
+  flush_all_history(app);
+  app.history_stores.clear();
+  hold_history_work();
+
+  const OmniboxSuggestions early = omnibox_suggestions(app, "bao");
+  EXPECT_EQ(early.inline_text, "baomoi.com");
+  EXPECT_EQ(app.omnibox_waiting, "bao");
+  answer_waiting_suggestions(app);
+  EXPECT_EQ(shell_messages("baochi.vn"), 0u);
+
+  finish_history_work();
+  while (history_coming(app, "default")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  answer_waiting_suggestions(app);
+  EXPECT_EQ(shell_messages("\"inline\":\"baochi.vn\""), 1u);
+  EXPECT_EQ(app.omnibox_waiting, std::nullopt);
+  answer_waiting_suggestions(app);
+  EXPECT_EQ(shell_messages("baochi.vn"), 1u);
 }
 
 }  // namespace
