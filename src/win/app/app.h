@@ -31,6 +31,7 @@
 #include "core/net/resolver.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/settings.h"
+#include "core/tabs/held_tabs.h"
 #include "core/tabs/page_security.h"
 #include "core/tabs/session.h"
 #include "core/tabs/store.h"
@@ -332,7 +333,10 @@ struct App {
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;
-  uint64_t crash_restore_tabs = 0;            // web tabs the recovery offer brings back
+  uint64_t crash_restore_tabs = 0;  // web tabs the recovery offer brings back
+  // The restored session's tabs of profiles this run does not list; every
+  // session save writes them back.
+  tabs::HeldTabs held_tabs;
   std::optional<std::string> whats_new_from;  // the version the what's-new page names
   std::string filter_status = "Bộ lọc tích hợp";
   uint64_t filter_rule_count = 0;

@@ -6,6 +6,7 @@
 
 #include "core/log/log.h"
 #include "core/paths/paths.h"
+#include "core/tabs/held_tabs.h"
 #include "core/tabs/session_file.h"
 #include "core/tabs/snapshot.h"
 #include "win/multiwin/window_list.h"
@@ -68,6 +69,7 @@ void save_session(App& app) {
       session.windows.push_back(std::move(saved));
     }
   }
+  tabs::put_back_held_tabs(session, app.held_tabs);
 
   Status written = tabs::save_session_file(paths::data_dir() / "session.json", session);
   if (!written) {
