@@ -22,7 +22,7 @@ import urllib.parse
 
 from selenium.webdriver.common.by import By
 
-from orvel_ui import Browser, PageServer, browser_window, key, page, tab_titles, type_text, wait_until
+from orvel_ui import Browser, PageServer, browser_window, key, page, type_text, wait_until
 
 DRIVEN = "--automation=profile:default"
 # The address bar turns "orvel://history" into the address the pages are
@@ -319,11 +319,13 @@ class DamagedProfileList(unittest.TestCase):
     def saved_session(self):
         return json.loads(read(self.path("session.json")))
 
-    def titles_after_start(self, browser):
-        class Shown:  # what tab_titles reads from
-            driver = browser.driver
-            chrome = browser.driver.current_window_handle
-        return wait_until(lambda: tab_titles(Shown), timeout=30, what="the restored tabs")
+    def window_tabs(self, browser):
+        """(profile, title) of every tab of the window, as the chrome page
+        holds them: the strip shows one profile's tabs at a time."""
+        driver = browser.driver
+        return wait_until(lambda: driver.execute_script(
+            "return typeof shell === 'object' && shell.st && shell.st.tabs.map(t => [t.profile, t.title])"), timeout=30,
+            what="the window's tabs")
 
     def test_the_tabs_of_a_profile_missing_from_a_damaged_list_come_back_with_it(self):
         # The list with stray bytes after it, as a torn write leaves it.
@@ -331,7 +333,7 @@ class DamagedProfileList(unittest.TestCase):
         with open(self.path("profiles.json"), "wb") as f:
             f.write(listed + b"\x00\x00garbage")
         with Browser(data_dir=self.data_dir) as damaged:
-            self.assertEqual(self.titles_after_start(damaged), ["Của tôi"])
+            self.assertEqual(self.window_tabs(damaged), [["default", "Của tôi"]])
         self.assertTrue(read(self.path("profiles.bad")).startswith(listed))
         saved = self.saved_session()
         self.assertIn(self.work_tab, saved["tabs"])
@@ -341,8 +343,11 @@ class DamagedProfileList(unittest.TestCase):
         with open(self.path("profiles.json"), "wb") as f:
             f.write(read(self.path("profiles.bad"))[:len(listed)])
         with Browser(data_dir=self.data_dir) as again:
-            wait_until(lambda: "Việc" in self.titles_after_start(again), timeout=30,
-                       what="the profile's tab back in the strip")
+            try:
+                wait_until(lambda: ["p2", "Việc"] in self.window_tabs(again), timeout=30,
+                           what="the profile's tab back in the window")
+            except AssertionError as e:
+                self.fail(f"{e}: {self.window_tabs(again)}; session.json: {self.saved_session()}")
         self.assertEqual(json.loads(read(self.path("profiles.json")))["profiles"][1], self.WORK)
         self.assertIn(self.work_tab, self.saved_session()["tabs"])
 
