@@ -5,8 +5,8 @@
 
   const { $, bind, bindShield, bookmarksPopupData, boostData, bounce, downloadsData, extInstallData, extensionsData,
     hungData, items, limitData, mediaFilesData, menuData, nowPlayingData, openPopup, openSoon, pageOf, placementIn,
-    popupsData, profilesData, refreshPopup, render, restoreData, shown, siteData, spaceData, togglePopup, updateData,
-    webAddress } = shell;
+    popupsData, profilesData, refreshPopup, render, restoreData, shown, siteData, spaceData, togglePopup, unsavedData,
+    updateData, webAddress } = shell;
 
   const RESTORE_WAIT = 700;
 
@@ -15,6 +15,7 @@
 
   let wantPopupsList = false;
   let wantHungPanel = false;
+  let wantUnsavedPanel = false;
 
   function offerRestore() {
     if (restoreOffered || shell.winKind !== 'normal' || !(Number(shell.st.crashRestore) > 0)) return;
@@ -55,6 +56,10 @@
     if (wantHungPanel && shown('hungPill')) {
       wantHungPanel = false;
       openSoon(30, () => shown('hungPill'), 'hung', 'hungPill', hungData, 'below-end');
+    }
+    if (wantUnsavedPanel && shown('unsavedChip')) {
+      wantUnsavedPanel = false;
+      openSoon(30, () => shown('unsavedChip'), 'unsaved', 'unsavedChip', unsavedData, 'below-end');
     }
   }
 
@@ -110,6 +115,11 @@
         render();
         if (shell.st) openPendingPanels();
         return true;
+      case 'saveFailed':
+        // Told once per data and cause; the chip stays while anything is unsaved.
+        wantUnsavedPanel = true;
+        if (shell.st) openPendingPanels();
+        return true;
       case 'extStorePrompt':
         if (shown('extPill') && shell.popup !== 'extInstall') openPopup('extInstall', $('extPill'), extInstallData, { placement: 'below-end' });
         return true;
@@ -136,6 +146,7 @@
     toggleAt('siteBtn', 'site', siteData, 'below');
     toggleAt('popupsBtn', 'popups', popupsData, 'below-end');
     toggleAt('hungPill', 'hung', hungData, 'below-end');
+    toggleAt('unsavedChip', 'unsaved', unsavedData, 'below-end');
     toggleAt('avatarBtn', 'profiles', () => profilesData('new'), 'below-end');
     toggleAt('bmMore', 'bookmarks', () => bookmarksPopupData(null), 'below-end');
     bind('limitChip', () => {

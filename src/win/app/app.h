@@ -29,6 +29,7 @@
 #include "core/history/history_store.h"
 #include "core/net/host_warm_marks.h"
 #include "core/net/resolver.h"
+#include "core/paths/save_failures.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/settings.h"
 #include "core/tabs/held_tabs.h"
@@ -397,6 +398,8 @@ struct App {
   UsageTracker usage_tracker{};
   bool session_dirty = false;
   Instant save_checked_at{};
+  // The stored data whose last write failed (save_notice.h).
+  paths::SaveFailures save_failures;
   bool settings_dirty = false;
   bool quit = false;
   bool restart = false;
