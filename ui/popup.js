@@ -615,7 +615,10 @@
   function renderUnsaved(d) {
     const items = Array.isArray(d.items) ? d.items.filter((u) => u && typeof u === 'object') : [];
     return head('Orvel chưa lưu được dữ liệu', 'Orvel vẫn đang thử lưu lại', div('pn-icon', icon('warning'))) +
-      items.map((u) => div('pn-note us-line', esc(str(u.data) + ': ' + str(u.cause)))).join('') +
+      items.map((u) => {
+        const line = str(u.data) + ': ' + str(u.cause);
+        return div('pn-note us-line', esc(line.charAt(0).toUpperCase() + line.slice(1)));
+      }).join('') +
       note('Hãy giải phóng ổ đĩa hoặc cho phép ghi vào thư mục dữ liệu. Nếu thoát Orvel lúc này, các thay đổi chưa lưu sẽ mất.') +
       buttons(button('Đã hiểu', { cmd: 'popupClose' }, { primary: true }));
   }
