@@ -17,7 +17,7 @@
   const WIDTHS = {
     context: 284, group: 270, space: 280, profiles: 290, bookmarks: 300, extensions: 300, menu: 316, preview: 316,
     shield: 316, link: 320, boost: 340, site: 340, popups: 340, extInstall: 340, limit: 340, restore: 356,
-    update: 356, mediadl: 360, held: 360, hung: 372, downloads: 380, media: 400,
+    update: 356, unsaved: 356, mediadl: 360, held: 360, hung: 372, downloads: 380, media: 400,
   };
   const DEFAULT_WIDTH = 280;
   const ENTER_MS = 560;
@@ -622,6 +622,19 @@
       sep + actionRow('Đóng thẻ này', { cmd: 'closeTab', id }, { icon: 'close' }) + taskManager;
   }
 
+  // -- unsaved: stored data the browser could not write
+
+  function renderUnsaved(d) {
+    const items = Array.isArray(d.items) ? d.items.filter((u) => u && typeof u === 'object') : [];
+    return head('Orvel chưa lưu được dữ liệu', 'Orvel vẫn đang thử lưu lại', div('pn-icon', icon('warning'))) +
+      items.map((u) => {
+        const line = str(u.data) + ': ' + str(u.cause);
+        return div('pn-note us-line', esc(line.charAt(0).toUpperCase() + line.slice(1)));
+      }).join('') +
+      note('Hãy giải phóng ổ đĩa hoặc cho phép ghi vào thư mục dữ liệu. Nếu thoát Orvel lúc này, các thay đổi chưa lưu sẽ mất.') +
+      buttons(button('Đã hiểu', { cmd: 'popupClose' }, { primary: true }));
+  }
+
   // -- limit: a site's daily time limit
 
   function minutesText(m) {
@@ -1078,6 +1091,7 @@
     popups: { render: renderPopups },
     hung: { render: renderHung },
     held: { render: renderHeld },
+    unsaved: { render: renderUnsaved },
     limit: { render: renderLimit },
     mediadl: PANELS.mediadl,
     restore: PANELS.restore,

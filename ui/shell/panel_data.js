@@ -72,6 +72,7 @@
   const downloadsData = () => ({ items: shell.st.downloads || [] });
   const extensionsData = () => ({ items: shell.st.extensions || [] });
   const restoreData = () => ({ tabs: Number(shell.st.crashRestore) || 0 });
+  const unsavedData = () => ({ items: Array.isArray(shell.st.unsaved) ? shell.st.unsaved : [] });
 
   function nowPlayingData() {
     const media = shell.st.media || {};
@@ -97,5 +98,5 @@
 
   Object.assign(shell, { bookmarksPopupData, boostData, downloadsData, extInstallData, extensionsData,
     heldDownloadsData, hungData, limitData, mediaFilesData, nowPlayingData, popupsData, restoreData, shieldState,
-    shieldTipData, siteData, updateData });
+    shieldTipData, siteData, unsavedData, updateData });
 })();

@@ -4,9 +4,9 @@
   'use strict';
 
   const { $, bind, bindShield, bookmarksPopupData, boostData, bounce, downloadsData, extInstallData, extensionsData,
-    heldDownloadsData, hungData, items, limitData, mediaFilesData, menuData, nowPlayingData, openPopup, openSoon, pageOf, placementIn,
-    popupsData, profilesData, refreshPopup, render, restoreData, shown, siteData, spaceData, togglePopup, updateData,
-    webAddress } = shell;
+    heldDownloadsData, hungData, items, limitData, mediaFilesData, menuData, nowPlayingData, openPopup, openSoon,
+    pageOf, placementIn, popupsData, profilesData, refreshPopup, render, restoreData, shown, siteData, spaceData,
+    togglePopup, unsavedData, updateData, webAddress } = shell;
 
   const RESTORE_WAIT = 700;
   // After the 60 ms the downloads list waits when a download starts.
@@ -18,6 +18,7 @@
   let wantPopupsList = false;
   let wantHungPanel = false;
   let wantHeldPanel = false;
+  let wantUnsavedPanel = false;
 
   function offerRestore() {
     if (restoreOffered || shell.winKind !== 'normal' || !(Number(shell.st.crashRestore) > 0)) return;
@@ -66,6 +67,10 @@
     if (wantHungPanel && shown('hungPill')) {
       wantHungPanel = false;
       openSoon(30, () => shown('hungPill'), 'hung', 'hungPill', hungData, 'below-end');
+    }
+    if (wantUnsavedPanel && shown('unsavedChip')) {
+      wantUnsavedPanel = false;
+      openSoon(30, () => shown('unsavedChip'), 'unsaved', 'unsavedChip', unsavedData, 'below-end');
     }
   }
 
@@ -125,6 +130,11 @@
         render();
         if (shell.st) openPendingPanels();
         return true;
+      case 'saveFailed':
+        // Told once per data and cause; the chip stays while anything is unsaved.
+        wantUnsavedPanel = true;
+        if (shell.st) openPendingPanels();
+        return true;
       case 'extStorePrompt':
         if (shown('extPill') && shell.popup !== 'extInstall') openPopup('extInstall', $('extPill'), extInstallData, { placement: 'below-end' });
         return true;
@@ -152,6 +162,7 @@
     toggleAt('popupsBtn', 'popups', popupsData, 'below-end');
     toggleAt('hungPill', 'hung', hungData, 'below-end');
     toggleAt('heldPill', 'held', heldDownloadsData, 'below-end');
+    toggleAt('unsavedChip', 'unsaved', unsavedData, 'below-end');
     toggleAt('avatarBtn', 'profiles', () => profilesData('new'), 'below-end');
     toggleAt('bmMore', 'bookmarks', () => bookmarksPopupData(null), 'below-end');
     bind('limitChip', () => {

@@ -65,6 +65,10 @@
       setTitle($('limitChip'), lim.state === 'over' ? 'Hết thời gian hôm nay cho ' + (lim.host || '')
         : 'Còn ' + fmtLeft(lim.left || 0) + ' hôm nay cho ' + (lim.host || ''));
     }
+    // Data the browser could not save
+    const unsaved = Array.isArray(shell.st.unsaved) ? shell.st.unsaved : [];
+    show($('unsavedChip'), unsaved.length > 0);
+    if (unsaved.length) setTitle($('unsavedChip'), 'Orvel chưa lưu được ' + unsaved.map((u) => u.data + ' (' + u.cause + ')').join(', '));
     // Update
     const up = shell.st.update || {};
     const upShown = ['ready', 'available', 'downloading'].includes(up.phase) && !!up.version;

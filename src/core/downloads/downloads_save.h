@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/downloads/download_list.h"
+#include "core/result.h"
 
 namespace orvel::downloads {
 
@@ -22,8 +23,10 @@ struct DownloadsSaveState {
 };
 
 // Writes `list` to `file` when it needs saving and the last attempt is
-// kSaveEvery old, or at once when `force` (the last write at quit).
-void save_downloads(DownloadsSaveState& state, const DownloadList& list, const std::filesystem::path& file, bool force,
-                    std::chrono::steady_clock::time_point now);
+// kSaveEvery old, or at once when `force` (the last write at quit). The
+// outcome of the write; none when there was nothing to write yet.
+std::optional<Status> save_downloads(DownloadsSaveState& state, const DownloadList& list,
+                                     const std::filesystem::path& file, bool force,
+                                     std::chrono::steady_clock::time_point now);
 
 }  // namespace orvel::downloads

@@ -16,8 +16,13 @@ ExtensionStore load_extension_store(const std::filesystem::path& profile_folder)
 }
 
 void save_extensions(const ExtensionStore& store) {
-  const Status saved = paths::save_json(store.folder / "extensions.json", store.list);
+  (void)write_extensions(store);
+}
+
+Status write_extensions(const ExtensionStore& store) {
+  Status saved = paths::save_json(store.folder / "extensions.json", store.list);
   if (!saved) log::error(kExtensionsTarget, fmt::format("lưu danh sách tiện ích thất bại: {}", saved.message()));
+  return saved;
 }
 
 std::optional<Extension> remove_extension(ExtensionStore& store, std::string_view dir) {

@@ -27,6 +27,8 @@ ExtensionStore load_extension_store(const std::filesystem::path& profile_folder)
 
 // Writes the list file; a failure is only logged.
 void save_extensions(const ExtensionStore& store);
+// The same, giving the failure.
+Status write_extensions(const ExtensionStore& store);
 
 // Takes the record out, deletes its folder and saves; none for an unknown
 // folder name, and then nothing is written.

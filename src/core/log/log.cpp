@@ -42,9 +42,11 @@ void write(Level level, std::string_view target, std::string_view message) {
   std::lock_guard lock(l.mutex);
   if (l.sink) {
     l.sink(level, target, message);
-  } else if (l.file) {
-    if (l.file->valid()) (void)write_all(l.file->get(), line);
+  } else if (l.file && l.file->valid()) {
+    (void)write_all(l.file->get(), line);
   } else {
+    // No log file (none opened yet, or a data folder that may only be
+    // read): the lines go to standard error rather than nowhere.
     (void)write_all(STDERR_FILENO, line);
   }
 }

@@ -20,8 +20,9 @@ void reset_sink();
 
 // Writes one record. `target` is the module path, e.g.
 // "orvel_browser::core::settings". Records that `log_enabled` refuses are
-// dropped. Before `init_logging` they go to standard error, so tools that
-// never open a log file still show what went wrong.
+// dropped. Before `init_logging`, and when the log file could not be opened
+// (a data folder that may only be read), they go to standard error, so that
+// what went wrong is still shown somewhere.
 void write(Level level, std::string_view target, std::string_view message);
 
 inline void error(std::string_view target, std::string_view message) {
@@ -59,7 +60,7 @@ inline constexpr std::string_view kOldLogFileName = "orvel.old.log";
 
 // Opens the log file in `logs_dir` (creating the folders, private to the user) for the logger,
 // rotating a large one to orvel.old.log first. An invalid handle when it
-// cannot be opened; the logger then drops every record.
+// cannot be opened; the logger then writes to standard error.
 UniqueFd open_log_file(const std::filesystem::path& logs_dir);
 
 // Installs the file logger over `logs_dir`/orvel.log, once per process; a

@@ -47,8 +47,13 @@ ProfileStore load_profiles() {
 }
 
 void save_profiles(const ProfileStore& store) {
-  const Status saved = paths::save_json(profiles_file(), store);
+  (void)write_profiles(store);
+}
+
+Status write_profiles(const ProfileStore& store) {
+  Status saved = paths::save_json(profiles_file(), store);
   if (!saved.ok()) log::error("orvel_browser::core::profiles", fmt::format("lưu hồ sơ thất bại: {}", saved.message()));
+  return saved;
 }
 
 }  // namespace orvel::profiles

@@ -14,6 +14,8 @@ ProfileStore load_profiles();
 
 // Writes profiles.json; a failure is logged.
 void save_profiles(const ProfileStore& store);
+// The same, giving the failure.
+Status write_profiles(const ProfileStore& store);
 
 // Raises `next_id` past every id "p<n>" of the store and every folder
 // Profiles/p<n> under `profiles_dir`.

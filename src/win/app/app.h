@@ -29,8 +29,10 @@
 #include "core/history/history_store.h"
 #include "core/net/host_warm_marks.h"
 #include "core/net/resolver.h"
+#include "core/paths/save_failures.h"
 #include "core/profiles/profiles.h"
 #include "core/settings/settings.h"
+#include "core/tabs/held_tabs.h"
 #include "core/tabs/page_security.h"
 #include "core/tabs/session.h"
 #include "core/tabs/store.h"
@@ -342,7 +344,10 @@ struct App {
 
   bool safe_mode = false;
   std::optional<RecoveryInfo> recovery;
-  uint64_t crash_restore_tabs = 0;            // web tabs the recovery offer brings back
+  uint64_t crash_restore_tabs = 0;  // web tabs the recovery offer brings back
+  // The restored session's tabs of profiles this run does not list; every
+  // session save writes them back.
+  tabs::HeldTabs held_tabs;
   std::optional<std::string> whats_new_from;  // the version the what's-new page names
   std::string filter_status = "Bộ lọc tích hợp";
   uint64_t filter_rule_count = 0;
@@ -403,6 +408,8 @@ struct App {
   UsageTracker usage_tracker{};
   bool session_dirty = false;
   Instant save_checked_at{};
+  // The stored data whose last write failed (save_notice.h).
+  paths::SaveFailures save_failures;
   bool settings_dirty = false;
   bool quit = false;
   bool restart = false;

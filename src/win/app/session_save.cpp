@@ -6,8 +6,10 @@
 
 #include "core/log/log.h"
 #include "core/paths/paths.h"
+#include "core/tabs/held_tabs.h"
 #include "core/tabs/session_file.h"
 #include "core/tabs/snapshot.h"
+#include "win/app/save_notice.h"
 #include "win/multiwin/window_list.h"
 
 namespace orvel::win {
@@ -68,8 +70,10 @@ void save_session(App& app) {
       session.windows.push_back(std::move(saved));
     }
   }
+  tabs::put_back_held_tabs(session, app.held_tabs);
 
   Status written = tabs::save_session_file(paths::data_dir() / "session.json", session);
+  note_save(app, saved_data::kSession, written);
   if (!written) {
     log::error(kTarget, "lưu phiên thất bại: " + written.message());
     return;

@@ -5,7 +5,8 @@
 namespace orvel::win {
 
 // Writes session.json for every normal window: the newest one at the root,
-// the others by ascending id. `session_dirty` is cleared only when the file
+// the others by ascending id, with the held tabs of unlisted profiles after
+// the root's own. `session_dirty` is cleared only when the file
 // was written, so a failed save is tried again at the next save tick.
 void save_session(App& app);
 

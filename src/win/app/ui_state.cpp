@@ -15,6 +15,7 @@
 #include "win/app/crash_offer.h"
 #include "win/app/filter_updates.h"
 #include "win/app/page_post.h"
+#include "win/app/save_notice.h"
 #include "win/app/tab_records.h"
 #include "win/app/ui_state_parts.h"
 #include "win/downloads/downloads_page.h"
@@ -136,6 +137,7 @@ StatePicture ui_state_picture(App& app, BookmarkLookup* bookmarks) {
   rest["split"] = split_json(app);
   rest["media"] = media_sources_json(app);
   rest["filters"] = filters_json(app);
+  rest["unsaved"] = unsaved_json(app);
 
   const std::vector<bookmarks::Bookmark> bar = bar_entries(app, active, bookmarks);
   StatePicture picture;

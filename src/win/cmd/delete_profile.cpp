@@ -12,6 +12,7 @@
 #include "core/profiles/profiles.h"
 #include "core/thumbs/thumbnail_files.h"
 #include "core/thumbs/thumbnail_names.h"
+#include "win/app/save_notice.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/cmd/page_lists.h"
 #include "win/content/content_view.h"
@@ -52,7 +53,7 @@ void delete_profile(CommandEnv& env, std::string_view profile) {
 
   delete_profile_data_store(app.platform, profile_store_id(store_key), store_key);
 
-  profiles::save_profiles(app.profiles);
+  note_save(app, saved_data::kProfiles, profiles::write_profiles(app.profiles));
   drop_profile_records(app.settings.spaces, id);
   app.settings_dirty = true;
 

@@ -13,6 +13,7 @@
 #include "core/extensions/extension_store.h"
 #include "core/log/log.h"
 #include "win/app/page_post.h"
+#include "win/app/save_notice.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/cmd/command_profile.h"
 #include "win/extensions/extension_engine.h"
@@ -112,7 +113,8 @@ void handle_command(CommandEnv& env, const ipc::cmd::ExtSetEnabled& cmd) {
   if (record == store.list.end() || record->enabled == cmd.enabled) return;
   record->enabled = cmd.enabled;
   const std::string id = record->id;
-  extensions::save_extensions(store);
+  note_save(app, saved_data::file_key(saved_data::kExtensionFiles, store.folder.string()), saved_data::kExtensions,
+            extensions::write_extensions(store));
   if (cmd.enabled)
     set_extension_enabled(app, *profile, cmd.dir);
   else

@@ -5,9 +5,11 @@
 #include "core/images/image_type.h"
 #include "core/log/log.h"
 #include "core/paths/paths.h"
+#include "core/paths/save_failures.h"
 #include "core/text/base64.h"
 #include "core/text/utf8.h"
 #include "core/vault/sealed.h"
+#include "win/app/page_post.h"
 
 namespace orvel::win {
 namespace {
@@ -33,8 +35,17 @@ std::optional<std::string> background_picture(std::string_view data) {
 void handle_command(CommandEnv& env, const ipc::cmd::NewtabUpload& cmd) {
   const std::optional<std::string> picture = background_picture(cmd.data);
   if (!picture) return;
-  if (!vault::write_sealed_file(paths::data_dir() / "newtab-bg.img", *picture)) return;
   App& app = env.app;
+  const Status stored = vault::write_sealed_file(paths::data_dir() / "newtab-bg.img", *picture);
+  if (!stored) {
+    // Nothing is kept to try again: the page that sent it is told at once.
+    log::error("orvel_browser::win::cmd", fmt::format("lưu ảnh nền trang tab mới thất bại: {}", stored.message()));
+    if (env.source.kind == ipc::IpcSource::Kind::Page)
+      post_to_page(app, env.source.tab,
+                   {{"type", "toast"},
+                    {"text", fmt::format("Không lưu được ảnh nền: {}", paths::save_failure_cause(stored.error()))}});
+    return;
+  }
   app.settings.newtab_bg = fmt::format("custom:{}", log::epoch_ms_now());
   app.settings_dirty = true;
   env.services.push_settings(app);

@@ -2,6 +2,7 @@
 
 #include "core/profiles/profile_file.h"
 #include "core/profiles/profiles.h"
+#include "win/app/save_notice.h"
 #include "win/app/tab_lifecycle.h"
 #include "win/cmd/delete_profile.h"
 
@@ -10,7 +11,7 @@ namespace orvel::win {
 void handle_command(CommandEnv& env, const ipc::cmd::CreateProfile& cmd) {
   App& app = env.app;
   const profiles::Profile created = profiles::create_profile(app.profiles, cmd.name, cmd.color);
-  profiles::save_profiles(app.profiles);
+  note_save(app, saved_data::kProfiles, profiles::write_profiles(app.profiles));
   open_tab(app, std::nullopt, created.id, false, std::nullopt, true);
   env.services.push_settings(app);
   app.win.state_dirty = true;
@@ -19,7 +20,7 @@ void handle_command(CommandEnv& env, const ipc::cmd::CreateProfile& cmd) {
 void handle_command(CommandEnv& env, const ipc::cmd::UpdateProfile& cmd) {
   App& app = env.app;
   if (!profiles::update_profile(app.profiles, cmd.id, cmd.name, cmd.color)) return;
-  profiles::save_profiles(app.profiles);
+  note_save(app, saved_data::kProfiles, profiles::write_profiles(app.profiles));
   env.services.push_settings(app);
   app.win.state_dirty = true;
 }

@@ -6,6 +6,7 @@
 #include "core/downloads/download_poll.h"
 #include "core/downloads/downloads_file.h"
 #include "core/downloads/downloads_save.h"
+#include "win/app/save_notice.h"
 #include "win/downloads/web_downloads.h"
 
 namespace orvel::win {
@@ -42,8 +43,9 @@ std::vector<DownloadPollOutcome> poll_web_downloads(App& app, uint64_t now_ms) {
 }
 
 void save_download_list(App& app, bool force) {
-  downloads::save_downloads(app.downloads_save, app.downloads, downloads::downloads_file_path(), force,
-                            app.platform.now());
+  const std::optional<Status> written = downloads::save_downloads(
+      app.downloads_save, app.downloads, downloads::downloads_file_path(), force, app.platform.now());
+  if (written) note_save(app, saved_data::kDownloads, *written);
 }
 
 }  // namespace orvel::win

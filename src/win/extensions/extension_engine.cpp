@@ -11,6 +11,7 @@
 #include "core/extensions/extension_list.h"
 #include "core/log/log.h"
 #include "core/tabs/security.h"
+#include "win/app/save_notice.h"
 #include "win/content/view_ops.h"
 #include "win/extensions/extension_messages.h"
 #include "win/extensions/profile_extensions.h"
@@ -124,7 +125,8 @@ void on_ext_added(App& app, AppEvent::ExtAdded event) {
       log::info(kTarget, fmt::format("tiện ích: đã nạp {} {} ({})", record->name, record->version, engine_id));
       if (!engine_id.empty() && engine_id != record->id) {
         record->id = engine_id;
-        extensions::save_extensions(store);
+        note_save(app, saved_data::file_key(saved_data::kExtensionFiles, store.folder.string()),
+                  saved_data::kExtensions, extensions::write_extensions(store));
       }
     }
   }

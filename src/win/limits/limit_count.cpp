@@ -12,6 +12,7 @@
 #include "core/limits/local_date.h"
 #include "core/limits/usage_day.h"
 #include "core/log/log.h"
+#include "win/app/save_notice.h"
 #include "win/limits/limit_rules.h"
 #include "win/limits/usage_tracker.h"
 #include "win/limits/view_cover.h"
@@ -96,7 +97,8 @@ void count_limit_time(App& app) {
       !app.win.window->is(platform::Window::Minimized) && foreground_window_index(app))
     charge(app, ms / 1000);
   switch_to_window(app, home);
-  save_usage(tracker, usage_file_path(), now, false);
+  if (const std::optional<Status> saved = save_usage(tracker, usage_file_path(), now, false))
+    note_save(app, saved_data::kUsage, *saved);
 }
 
 }  // namespace orvel::win

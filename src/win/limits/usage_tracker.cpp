@@ -28,16 +28,18 @@ UsageTracker load_usage(const std::filesystem::path& file, platform::Instant now
   return tracker;
 }
 
-void save_usage(UsageTracker& tracker, const std::filesystem::path& file, platform::Instant now, bool force) {
-  if (!tracker.dirty) return;
-  if (!force && now - tracker.last_save < kUsageSaveEvery) return;
+std::optional<Status> save_usage(UsageTracker& tracker, const std::filesystem::path& file, platform::Instant now,
+                                 bool force) {
+  if (!tracker.dirty) return std::nullopt;
+  if (!force && now - tracker.last_save < kUsageSaveEvery) return std::nullopt;
   tracker.last_save = now;
-  const Status saved = paths::save_json(file, tracker.usage);
+  Status saved = paths::save_json(file, tracker.usage);
   if (saved.ok()) {
     tracker.dirty = false;
-    return;
+    return saved;
   }
   log::warn("orvel_browser::win::limits", fmt::format("không lưu được thời gian sử dụng: {}", saved.message()));
+  return saved;
 }
 
 }  // namespace orvel::win

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "core/result.h"
 #include "core/sideapps/usage.h"
 #include "platform/platform.h"
 
@@ -40,7 +42,9 @@ UsageTracker load_usage(const std::filesystem::path& file, platform::Instant now
 // Writes the record to `file` when it changed and the last attempt is
 // kUsageSaveEvery old, or at once when `force` (the last write at quit). A
 // failed write is logged and keeps the record dirty, so the next attempt
-// (30 s on, or the one at quit) writes it after all.
-void save_usage(UsageTracker& tracker, const std::filesystem::path& file, platform::Instant now, bool force);
+// (30 s on, or the one at quit) writes it after all. The outcome of the
+// write; none when none was due.
+std::optional<Status> save_usage(UsageTracker& tracker, const std::filesystem::path& file, platform::Instant now,
+                                 bool force);
 
 }  // namespace orvel::win

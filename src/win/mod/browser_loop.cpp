@@ -5,6 +5,7 @@
 #include "win/app/history_stores.h"
 #include "win/app/overview.h"
 #include "win/app/page_capture.h"
+#include "win/app/save_notice.h"
 #include "win/app/split_divider.h"
 #include "win/cmd/omnibox_suggestions.h"
 #include "win/downloads/download_events.h"
@@ -66,7 +67,8 @@ size_t BrowserLoop::unfinished_downloads(const App& app) {
 
 void BrowserLoop::save_downloads_and_usage(App& app) {
   save_download_list(app, true);
-  save_usage(app.usage_tracker, usage_file_path(), app.platform.now(), true);
+  if (const std::optional<Status> saved = save_usage(app.usage_tracker, usage_file_path(), app.platform.now(), true))
+    note_save(app, saved_data::kUsage, *saved);
 }
 
 void BrowserLoop::close_background_views(App& app) {

@@ -13,6 +13,7 @@
 #include "core/settings/store.h"
 #include "core/vault/file_io.h"
 #include "win/app/initial_insets.h"
+#include "win/app/save_notice.h"
 #include "win/content/content_view.h"
 #include "win/launch.h"
 #include "win/mod/first_pages.h"
@@ -51,7 +52,11 @@ Result<std::unique_ptr<App>> create_app(AppLoop& loop, AppProxy proxy, StartWind
   app->safe_mode = safe_mode_for(previous);
   if (previous.was_running) {
     Judgement judged = judge_previous_run(app->settings, previous, read_log_text(), target.webkit_version());
-    if (!judged.disabled.empty()) (void)save_settings(app->settings);  // logs its own failure
+    if (!judged.disabled.empty()) {
+      // Held dirty, so that a write that fails now is tried again by the tick.
+      app->settings_dirty = true;
+      save_settings_now(*app);
+    }
     log::warn(kTarget, judged.warning);
     app->recovery = std::move(judged.recovery);
   }

@@ -11,8 +11,10 @@
 namespace orvel::win {
 
 // Whether the quit may go ahead. While downloads are unfinished the user
-// is asked; "Không" (or an alert that cannot be shown) cancels the quit and
-// any restart.
+// is asked; then what is not saved is written once more, and when some of
+// it still cannot be written the user is asked again, the data named. A
+// "Không" (or an alert that cannot be shown) cancels the quit and any
+// restart.
 bool quit_confirmed(App& app, LoopServices& services);
 
 // Saves, closes and orders the loop to exit with status 0. Each save runs

@@ -5,6 +5,7 @@
 #include "core/log/log.h"
 #include "core/paths/paths.h"
 #include "core/tabs/crash_restore.h"
+#include "core/tabs/held_tabs.h"
 #include "core/tabs/restore.h"
 #include "core/tabs/session_file.h"
 #include "core/vault/file_io.h"
@@ -109,6 +110,10 @@ bool restore_first_window(App& app, const runstate::PreviousRun& previous, bool 
   }
   if (!crash_restore && app.settings.startup == Startup::Newtab) pinned_only = !restore_flag;
 
+  // Whatever no window can show is held, not dropped: a profile missing
+  // from the list (its file set aside as damaged) comes back with its tabs
+  // once the list names it again.
+  app.held_tabs = tabs::unlisted_profile_tabs(session, profile_ids(app));
   app.win.tabs = tabs::build_tab_store(session, profile_ids(app), pinned_only, 0, now);
   reset_lost_spaces(app.settings, app.win.tabs);
   if (!pinned_only) {

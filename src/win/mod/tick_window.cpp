@@ -11,6 +11,7 @@
 #include "core/runstate/run_state.h"
 #include "core/settings/store.h"
 #include "win/app/popup_state.h"
+#include "win/app/save_notice.h"
 #include "win/app/session_save.h"
 #include "win/app/tick_deadline.h"
 #include "win/limits/limit_count.h"
@@ -92,9 +93,9 @@ void save_due(App& app, Instant now) {
   if (now - app.save_checked_at <= kSaveEvery) return;
   app.save_checked_at = now;
   if (app.session_dirty) save_session(app);
-  if (app.settings_dirty && save_settings(app.settings)) app.settings_dirty = false;
-  // The counters are written again at the next save; a failure costs nothing more.
-  (void)filters::save_privacy_stats(paths::data_dir() / "stats.json", app.stats);
+  if (app.settings_dirty) save_settings_now(app);
+  // The counters are written again at the next save.
+  note_save(app, saved_data::kStats, filters::save_privacy_stats(paths::data_dir() / "stats.json", app.stats));
 }
 
 // The window sleeps until the first of its duties falls due: an idle

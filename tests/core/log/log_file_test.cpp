@@ -126,5 +126,20 @@ TEST(InstalledLogger, WritesWholeLinesFromEveryThread) {
   EXPECT_EQ(testing::after_time_stamp(read_bytes(logs / "orvel.log")), "INFO  [orvel_browser] after clearing\n");
 }
 
+// A data folder that may only be read has no log file: what goes wrong
+// there (every save failing) still reaches standard error.
+TEST(InstalledLogger, WithoutALogFileRecordsGoToStandardError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process whose logger is not installed yet
+  TempDir dir;
+  write_bytes(dir / "Logs", "a file where the folder would be");
+  EXPECT_EXIT(
+      {
+        init_logging(dir / "Logs");
+        error("orvel_browser::core::bookmarks", "save failed: Read-only file system");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "ERROR \\[orvel_browser::core::bookmarks\\] save failed: Read-only file system");
+}
+
 }  // namespace
 }  // namespace orvel::log

@@ -126,6 +126,15 @@ def wait_until(check, timeout=10.0, step=0.05, what="condition"):
         time.sleep(step)
 
 
+def browser_log(data_dir):
+    """The log so far of a browser on `data_dir`."""
+    try:
+        with open(os.path.join(data_dir, "Logs", "orvel.log"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
 class Browser:
     """The browser under WebKitWebDriver, one session. `args` go to the
     browser unchanged: the first must ask for automation. With `data_dir`
@@ -210,11 +219,7 @@ class Browser:
 
     def log(self):
         """The browser's log so far."""
-        try:
-            with open(os.path.join(self._data_dir, "Logs", "orvel.log"), encoding="utf-8", errors="replace") as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
+        return browser_log(self._data_dir)
 
     def _show_log_tail(self):
         # CTest shows a test's output only when it fails: the browser's last
@@ -522,6 +527,22 @@ def request_close(window):
         x.XFlush(display)
     finally:
         x.XCloseDisplay(display)
+
+
+def ask_to_quit(window, question, log):
+    """Presses Ctrl+Q until the window titled `question` shows; its id.
+    A key pressed while the browser opens a small window can go astray, and
+    the window cannot take the focus meanwhile: pressed again only when no
+    question came. `log()` tells what the browser did when none does."""
+    for _ in range(5):
+        try:
+            key(window, "ctrl+q")
+        except subprocess.CalledProcessError:
+            time.sleep(1)
+            continue
+        with contextlib.suppress(AssertionError):
+            return wait_until(lambda: windows(title=question), timeout=20, what="the question")[0]
+    raise AssertionError("no question after five tries of Ctrl+Q\n" + log()[-4000:])
 
 
 def browser_windows():

@@ -5,17 +5,15 @@ shows the cut-off download as such.
 The browser runs as the user starts it, without the driver, so that its
 exit status is its own; the question is answered with real keys."""
 
-import contextlib
 import os
 import shutil
 import subprocess
 import tempfile
 import threading
-import time
 import unittest
 
 from download_server import KB, MB, DownloadServer, pattern
-from orvel_ui import Browser, binary, browser_window, focus, key, offline, wait_until, windows, xdotool
+from orvel_ui import Browser, ask_to_quit, binary, browser_log, browser_window, focus, key, offline, wait_until, xdotool
 
 QUESTION = "Đang tải tệp — Orvel Browser"
 FIRST = pattern(3 * MB, seed=6)
@@ -40,11 +38,7 @@ class QuitWhileDownloading(unittest.TestCase):
         self.addCleanup(self.server.__exit__, None, None, None)
 
     def log(self):
-        try:
-            with open(os.path.join(self.data_dir, "Logs", "orvel.log"), encoding="utf-8", errors="replace") as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
+        return browser_log(self.data_dir)
 
     def download(self, path):
         """Begins a download with `orvel URL`, and waits until it runs and
@@ -59,18 +53,10 @@ class QuitWhileDownloading(unittest.TestCase):
                    what=f"the browser to begin {path}")
 
     def ask_to_quit(self, window):
-        # A key pressed while the browser opens the small window of a link
-        # can go astray, and the window cannot take the focus meanwhile:
-        # pressed again only when no question came.
-        for _ in range(5):
-            try:
-                key(window, "ctrl+q")
-            except subprocess.CalledProcessError:
-                time.sleep(1)
-                continue
-            with contextlib.suppress(AssertionError):
-                return wait_until(lambda: windows(title=QUESTION), timeout=20, what="the question")[0]
-        self.fail("no question after five tries of Ctrl+Q\n" + self.log()[-4000:])
+        try:
+            return ask_to_quit(window, QUESTION, self.log)
+        except AssertionError as e:
+            self.fail(str(e))
 
     def test_no_keeps_the_transfer_and_yes_quits(self):
         browser = subprocess.Popen([binary()], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -3,7 +3,8 @@
 "Toàn bộ thời gian" clear empties it; a profile made in the settings page
 and deleted there takes its tabs, private ones too, and its folders with
 it while the default profile keeps its bookmarks; after a crash the
-recovery page offers the tabs of the run and brings them back.
+recovery page offers the tabs of the run and brings them back; a damaged
+profile list costs no tabs: they come back with the list put back by hand.
 
 The session drives the default profile's tabs ("--automation=profile:
 default"): the first window is the active tab, each new one a new tab.
@@ -286,6 +287,69 @@ class CrashRecovery(unittest.TestCase):
             self.assertFalse(restore.is_displayed())
             # The run was killed: the page must not call its end normal.
             self.assertEqual(summary, "Lần chạy trước của Orvel đã kết thúc bất thường.")
+
+
+class DamagedProfileList(unittest.TestCase):
+    """A profiles.json that cannot be read is set aside as profiles.bad and
+    the browser starts with the default profile alone; the tabs of the
+    other profile stay in session.json through that run's save, so that the
+    list put back by hand brings the profile back with its tabs."""
+
+    WORK = {"id": "p2", "name": "Công việc", "color": "#4DA6A1", "created": 1700000000000}
+
+    def setUp(self):
+        self.data_dir = tempfile.mkdtemp(prefix="orvel-ui-")
+        self.addCleanup(shutil.rmtree, self.data_dir, True)
+        self.server = PageServer({"/mine": page("Của tôi"), "/work": page("Việc")}).__enter__()
+        self.addCleanup(self.server.__exit__, None, None, None)
+        self.work_tab = {"profile": "p2", "url": self.server.url("/work"), "title": "Việc", "pinned": False,
+                         "group": 1}
+        self.work_group = {"id": 1, "profile": "p2", "name": "Dự án", "color": "#5291DE", "collapsed": False}
+        session = {"tabs": [{"profile": "default", "url": self.server.url("/mine"), "title": "Của tôi",
+                             "pinned": False, "group": None}, self.work_tab],
+                   "groups": [self.work_group], "active": 0, "collapsedProfiles": []}
+        with open(self.path("session.json"), "w", encoding="utf-8") as f:
+            json.dump(session, f)
+        self.profiles = {"profiles": [{"id": "default", "name": "Cá nhân", "color": "#5291DE", "created": 0},
+                                      self.WORK], "nextId": 3}
+
+    def path(self, name):
+        return os.path.join(self.data_dir, name)
+
+    def saved_session(self):
+        return json.loads(read(self.path("session.json")))
+
+    def window_tabs(self, browser):
+        """(profile, title) of every tab of the window, as the chrome page
+        holds them: the strip shows one profile's tabs at a time."""
+        driver = browser.driver
+        return wait_until(lambda: driver.execute_script(
+            "return typeof shell === 'object' && shell.st && shell.st.tabs.map(t => [t.profile, t.title])"), timeout=30,
+            what="the window's tabs")
+
+    def test_the_tabs_of_a_profile_missing_from_a_damaged_list_come_back_with_it(self):
+        # The list with stray bytes after it, as a torn write leaves it.
+        listed = json.dumps(self.profiles).encode()
+        with open(self.path("profiles.json"), "wb") as f:
+            f.write(listed + b"\x00\x00garbage")
+        with Browser(data_dir=self.data_dir) as damaged:
+            self.assertEqual(self.window_tabs(damaged), [["default", "Của tôi"]])
+        self.assertTrue(read(self.path("profiles.bad")).startswith(listed))
+        saved = self.saved_session()
+        self.assertIn(self.work_tab, saved["tabs"])
+        self.assertIn(self.work_group, saved["groups"])
+
+        # The user puts the list back by hand, without its stray bytes.
+        with open(self.path("profiles.json"), "wb") as f:
+            f.write(read(self.path("profiles.bad"))[:len(listed)])
+        with Browser(data_dir=self.data_dir) as again:
+            try:
+                wait_until(lambda: ["p2", "Việc"] in self.window_tabs(again), timeout=30,
+                           what="the profile's tab back in the window")
+            except AssertionError as e:
+                self.fail(f"{e}: {self.window_tabs(again)}; session.json: {self.saved_session()}")
+        self.assertEqual(json.loads(read(self.path("profiles.json")))["profiles"][1], self.WORK)
+        self.assertIn(self.work_tab, self.saved_session()["tabs"])
 
 
 if __name__ == "__main__":

@@ -79,7 +79,7 @@ TEST_F(StateChanges, ThePagesPictureStaysTheWholeStateAndOnlyWhatChangedGoesOut)
   app.win.tabs.active = a;
   const std::set<std::string> first = push();
   EXPECT_FALSE(first.contains("partial")) << "the page has no picture yet: the whole state";
-  EXPECT_EQ(first.size(), 24u);
+  EXPECT_EQ(first.size(), 25u);
   ASSERT_EQ(pictured(), whole());
 
   struct Case {

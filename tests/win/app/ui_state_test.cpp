@@ -38,7 +38,7 @@ TEST_F(StateWindow, EveryObjectHasExactlyItsKeysInByteOrder) {
                            "spaceShown", "crashRestore",  "profiles",  "settings",     "page",
                            "window",     "stats",         "downloads", "bookmarksBar", "overview",
                            "update",     "updateSnoozed", "limit",     "safeMode",     "extensions",
-                           "side",       "split",         "media",     "filters"}},
+                           "side",       "split",         "media",     "filters",      "unsaved"}},
       {"tab", sent["tabs"][0], {"id",           "profile",    "incognito", "url",        "title",
                                 "pinned",       "group",      "loading",   "canBack",    "canForward",
                                 "audible",      "muted",      "security",  "blocked",    "cookiesBlocked",
@@ -72,7 +72,7 @@ TEST_F(StateWindow, EveryObjectHasExactlyItsKeysInByteOrder) {
        {"totalBlocked", "totalCookiesBlocked", "totalHttpsUpgrades", "day", "todayBlocked", "todayCookiesBlocked"}},
   };
   for (const auto& c : cases) EXPECT_EQ(text_keys(c.object), byte_order(c.keys)) << c.name;
-  EXPECT_EQ(sent.size(), 24u);
+  EXPECT_EQ(sent.size(), 25u);
   EXPECT_EQ(sent["tabs"][0].size(), 31u);
   EXPECT_EQ(sent["settings"].size(), kSettingsMemberCount);
 }
