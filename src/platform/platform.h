@@ -486,6 +486,9 @@ using Menu = std::pair<std::string, std::vector<MenuItem>>;  // title, items
 struct Screen {
   RectPx frame{};
   double scale = 1;
+  // The part of the frame windows may take, less the desktop's own panels;
+  // empty where the desktop does not tell it.
+  RectPx work{};
 };
 
 struct AlertAnswer {
