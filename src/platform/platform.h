@@ -403,6 +403,9 @@ class WebView {
   virtual bool loading() const = 0;
   virtual bool can_go(int delta) const = 0;
   virtual std::optional<bool> playing_audio() const = 0;
+  // A page waiting on an alert, a confirm or a prompt has it answered as
+  // its cancel would before a load, a reload or a move through the history
+  // goes ahead; a page that only asks again is left on a fresh process.
   virtual bool load(const std::string& url) = 0;  // false for a text that is no address
   virtual void reload(bool from_origin) = 0;
   virtual void stop() = 0;  // stops loading the current page
@@ -506,6 +509,9 @@ using Menu = std::pair<std::string, std::vector<MenuItem>>;  // title, items
 struct Screen {
   RectPx frame{};
   double scale = 1;
+  // The part of the frame windows may take, less the desktop's own panels;
+  // empty where the desktop does not tell it.
+  RectPx work{};
 };
 
 struct AlertAnswer {

@@ -34,10 +34,13 @@ std::vector<Screen> GtkPlatform::screens() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return out;
   for (GdkMonitor* m : ordered_monitors(display)) {
-    GdkRectangle g;
+    GdkRectangle g, w;
     gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &w);
     int s = gdk_monitor_get_scale_factor(m);
-    out.push_back({{g.x * s, g.y * s, g.width * s, g.height * s}, static_cast<double>(s)});
+    out.push_back({{g.x * s, g.y * s, g.width * s, g.height * s},
+                   static_cast<double>(s),
+                   {w.x * s, w.y * s, w.width * s, w.height * s}});
   }
   return out;
 }

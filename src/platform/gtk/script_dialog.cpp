@@ -1,6 +1,8 @@
 #include "platform/gtk/script_dialog.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/gtk/glib_util.h"
 
@@ -9,6 +11,31 @@ namespace orvel::platform::gtk {
 namespace {
 
 constexpr const char* kLeaveQuestion = "Rời khỏi trang này? Những thay đổi bạn đã thực hiện có thể không được lưu.";
+
+struct Pending;
+
+// The questions of one view's pages. Its page waits on one question at a
+// time; once the browser sends the view elsewhere while the page waits,
+// the old page asks nothing more of the user until the next page commits.
+struct ViewQuestions {
+  Pending* pending = nullptr;
+  bool leaving = false;
+  // What lets the browser go past a page that asks again while it leaves.
+  std::function<void()> past_held_page{};
+  WebKitScriptDialog* held = nullptr;  // that question, kept unanswered meanwhile
+  guint held_source = 0;
+
+  ~ViewQuestions() {
+    if (held_source) g_source_remove(held_source);
+    if (held) webkit_script_dialog_unref(held);
+  }
+};
+
+constexpr const char* kQuestionsKey = "orvel-script-questions";
+
+ViewQuestions* questions_of(WebKitWebView* view) {
+  return static_cast<ViewQuestions*>(g_object_get_data(G_OBJECT(view), kQuestionsKey));
+}
 
 // One question of a page waiting for the user; lives as long as its dialog.
 struct Pending {
@@ -46,6 +73,8 @@ void answer(Pending& p, bool ok) {
   webkit_script_dialog_close(p.question);
   webkit_script_dialog_unref(std::exchange(p.question, nullptr));
   if (p.view) {
+    if (ViewQuestions* questions = questions_of(p.view); questions && questions->pending == &p)
+      questions->pending = nullptr;
     g_signal_handlers_disconnect_by_data(p.view, &p);
     gtk_widget_set_sensitive(GTK_WIDGET(p.view), TRUE);
     p.view = nullptr;
@@ -127,9 +156,53 @@ GtkWidget* make_dialog(WebKitWebView* view, WebKitScriptDialog* question, Pendin
   return dialog;
 }
 
-gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* question, gpointer) {
+// A page the user is leaving: a question is answered at once, as its
+// "Huỷ" would, and the leave-page question lets the user go.
+void answer_at_once(WebKitScriptDialog* question) {
+  const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(question);
+  if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(question, FALSE);
+  if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) webkit_script_dialog_confirm_set_confirmed(question, TRUE);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
+  auto& questions = *static_cast<ViewQuestions*>(data);
+  questions.leaving = false;
+  if (!questions.held_source) questions.past_held_page = nullptr;
+}
+
+// Runs outside the engine's signal: the question is answered and the
+// browser goes past the page, which would only ask again.
+gboolean go_past_held_page(gpointer data) {
+  auto& questions = *static_cast<ViewQuestions*>(data);
+  questions.held_source = 0;
+  guarded("script dialog", [&] {
+    if (WebKitScriptDialog* held = std::exchange(questions.held, nullptr)) {
+      webkit_script_dialog_close(held);
+      webkit_script_dialog_unref(held);
+    }
+    if (auto past = std::exchange(questions.past_held_page, nullptr)) past();
+  });
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* question, gpointer data) {
   return guarded("script dialog", [&] {
+    auto& questions = *static_cast<ViewQuestions*>(data);
+    if (questions.leaving) {
+      answer_at_once(question);
+      // Asking again rather than leaving: a script that asks in a loop
+      // never lets the process take the navigation. The question waits
+      // unanswered, so the loop stops, until the browser goes past it.
+      const bool asks_on = webkit_script_dialog_get_dialog_type(question) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+      if (asks_on && questions.past_held_page && !questions.held) {
+        questions.held = webkit_script_dialog_ref(question);
+        questions.held_source = g_idle_add_full(G_PRIORITY_HIGH, go_past_held_page, &questions, nullptr);
+      }
+      return TRUE;
+    }
     auto* p = new Pending{.question = webkit_script_dialog_ref(question), .view = view};
+    questions.pending = p;
     p->dialog = make_dialog(view, question, *p);
     g_signal_connect(p->dialog, "response", G_CALLBACK(on_response), p);
     g_signal_connect(p->dialog, "destroy", G_CALLBACK(on_dialog_destroy), p);
@@ -146,7 +219,21 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* question, gpo
 }  // namespace
 
 void answer_script_dialogs(WebKitWebView* view) {
-  g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+  auto* questions = new ViewQuestions;
+  g_object_set_data_full(G_OBJECT(view), kQuestionsKey, questions,
+                         [](gpointer data) { delete static_cast<ViewQuestions*>(data); });
+  g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), questions);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), questions);
+}
+
+bool end_script_dialog(WebKitWebView* view, std::function<void()> past_held_page) {
+  ViewQuestions* questions = questions_of(view);
+  if (!questions || !questions->pending) return false;
+  questions->leaving = true;
+  if (!questions->held_source) questions->past_held_page = std::move(past_held_page);
+  // Destroying the dialog answers "Huỷ".
+  gtk_widget_destroy(questions->pending->dialog);
+  return true;
 }
 
 }  // namespace orvel::platform::gtk

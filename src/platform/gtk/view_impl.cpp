@@ -389,6 +389,9 @@ void ViewImpl::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason r
   self->committed_url_.reset();
   self->web_process_ = 0;
   self->title_held_ = true;
+  // Ended on the way to the page the browser asked for, which loads in a
+  // fresh process: nothing the tab must hear of as a crash.
+  if (self->ending_held_page_) return;
   if (self->spec_.reload_when_ended) self->reload_after_end();
   guarded("process ended", [&] {
     if (self->spec_.hooks.process_ended) self->spec_.hooks.process_ended();
@@ -732,7 +735,7 @@ std::optional<bool> ViewImpl::playing_audio() const {
 bool ViewImpl::load(const std::string& url) {
   if (!g_uri_is_valid(url.c_str(), G_URI_FLAGS_NONE, nullptr)) return false;
   asked_url_ = url;
-  webkit_web_view_load_uri(view_.get(), url.c_str());
+  navigate_past_questions([this, url] { webkit_web_view_load_uri(view_.get(), url.c_str()); });
   return true;
 }
 
@@ -745,7 +748,22 @@ void ViewImpl::reload(bool from_origin) {
   if (const char* item = current ? webkit_back_forward_list_item_get_uri(current) : nullptr; target.empty() && item)
     target = item;
   asked_url_ = std::move(target);
-  from_origin ? webkit_web_view_reload_bypass_cache(view_.get()) : webkit_web_view_reload(view_.get());
+  navigate_past_questions([this, from_origin] {
+    from_origin ? webkit_web_view_reload_bypass_cache(view_.get()) : webkit_web_view_reload(view_.get());
+  });
+}
+
+void ViewImpl::navigate_past_questions(const std::function<void()>& go) {
+  end_script_dialog(view_.get(), [this, alive = cancel_, go] {
+    if (g_cancellable_is_cancelled(alive.get())) return;
+    log::warn(kLogTarget,
+              fmt::format("trang {}: trang cứ hỏi lại thay vì rời đi; dừng tiến trình web của nó", page_id_));
+    ending_held_page_ = true;
+    webkit_web_view_terminate_web_process(view_.get());
+    ending_held_page_ = false;
+    go();
+  });
+  go();
 }
 
 void ViewImpl::stop() {
@@ -758,8 +776,9 @@ void ViewImpl::terminate_web_process() {
 
 void ViewImpl::go(int delta) {
   asked_history_ = can_go(delta);
-  if (delta < 0) webkit_web_view_go_back(view_.get());
-  if (delta > 0) webkit_web_view_go_forward(view_.get());
+  if (!asked_history_) return;
+  navigate_past_questions(
+      [this, delta] { delta < 0 ? webkit_web_view_go_back(view_.get()) : webkit_web_view_go_forward(view_.get()); });
 }
 
 void ViewImpl::download_url(const std::string& url) {

@@ -86,6 +86,9 @@ class ViewImpl final : public WebView {
   static void on_responsive(GObject*, GParamSpec*, gpointer self);
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   void reload_after_end();
+  // Runs the navigation `go` asks for, first answering a question the page
+  // waits on; `go` runs again on a fresh process when the page only asks on.
+  void navigate_past_questions(const std::function<void()>& go);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static gboolean on_input(GtkWidget*, GdkEvent* event, gpointer self);
@@ -164,6 +167,7 @@ class ViewImpl final : public WebView {
   // until its answer comes.
   std::optional<std::string> asked_insecure_;
   bool asked_history_ = false;
+  bool ending_held_page_ = false;  // the process ends to take the view past a page that keeps asking
   std::string last_find_;
   std::shared_ptr<RuleList> rules_;
   // What the entries of the last context menu run, by command number.

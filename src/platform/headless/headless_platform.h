@@ -207,7 +207,7 @@ class HeadlessPlatform final : public Platform {
   bool system_dark_ = false;
   bool composited_ = true;
   std::optional<bool> third_party_cookies_blocked_{};
-  std::vector<Screen> screens_{{RectPx{0, 0, 1920, 1080}, 1.0}};
+  std::vector<Screen> screens_{{RectPx{0, 0, 1920, 1080}, 1.0, RectPx{0, 0, 1920, 1080}}};
 
   mutable std::mutex journal_mutex_;
   std::vector<JournalEntry> journal_;

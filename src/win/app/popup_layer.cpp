@@ -31,6 +31,16 @@ bool size_cached(std::string_view kind) {
   return kind == "menu" || kind == "profiles";
 }
 
+// Where on its screen the browser window's popups may reach: the work
+// area of the screen the window is on, else of the main one.
+std::optional<platform::RectPx> work_area_of(App& app, const platform::Window& window) {
+  const std::vector<platform::Screen> screens = app.platform.screens();
+  if (screens.empty()) return std::nullopt;
+  const size_t index = app.platform.screen_of(window).value_or(0);
+  const platform::Screen& screen = screens[index < screens.size() ? index : 0];
+  return screen.work.w > 0 && screen.work.h > 0 ? screen.work : screen.frame;
+}
+
 void run_in_popup(App& app, const std::string& script) {
   if (app.win.popup_view) app.win.popup_view->evaluate(script, platform::ScriptWorld::Page);
 }
@@ -93,7 +103,8 @@ void place_popup(App& app, uint64_t seq, double w, double h) {
                                                .origin = {inner.x, inner.y},
                                                .scale = s,
                                                .ui_scale = win.ui_scale,
-                                               .popup_scale = win.popup_scale});
+                                               .popup_scale = win.popup_scale,
+                                               .work_area = work_area_of(app, *win.window)});
   crash::add_breadcrumb(fmt::format("popup {} {}x{} @{},{} s={:.2f} fa={:.2f} fp={:.2f}", p.kind, at.frame.w,
                                     at.frame.h, at.frame.x, at.frame.y, s, win.ui_scale, at.zoom));
 

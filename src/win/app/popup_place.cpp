@@ -22,6 +22,17 @@ int32_t pixels(double v) {
   return static_cast<int32_t>(std::clamp(r, lo, hi));
 }
 
+// The lowest a popup's bottom edge may go, in content-area points: the
+// window's bottom, or the screen's work area where that reaches lower.
+double lowest_bottom(const PopupPlaceInput& in) {
+  double bottom = in.area_h;
+  if (in.work_area) {
+    const double work_bottom = static_cast<double>(in.work_area->y) + in.work_area->h - in.origin.y;
+    bottom = std::max(bottom, work_bottom / in.scale);
+  }
+  return bottom - kMargin;
+}
+
 }  // namespace
 
 double popup_zoom(double popup_scale, double scale) {
@@ -33,11 +44,11 @@ PopupPlacement place_popup_frame(const PopupPlaceInput& in) {
   const double W = in.area_w, H = in.area_h, s = in.scale, k = in.ui_scale;
   const double z = popup_zoom(in.popup_scale, s);
   const double pw = std::max(std::min(z * in.w, W - 2 * kMargin), kMinSide);
-  const double ph = std::max(std::min(z * in.h, H - 2 * kMargin), kMinSide);
+  double ph = std::max(z * in.h, kMinSide);
   const double ax = k * in.anchor.x, ay = k * in.anchor.y, aw = k * in.anchor.width, ah = k * in.anchor.height;
 
   const std::string_view place = in.placement;
-  double x = ax, y = ay + ah + kGap;
+  double x = ax, y = 0;
   if (place == "below-end") {
     x = ax + aw - pw;
   } else if (place == "below-center") {
@@ -45,16 +56,22 @@ PopupPlacement place_popup_frame(const PopupPlaceInput& in) {
   } else if (place == "right") {
     x = ax + aw + kSideGap;
     if (x + pw > W - kMargin) x = ax - pw - kSideGap;
-    y = ay;
   } else if (place == "point") {
     x = ax + pw > W - kMargin ? ax - pw : ax + 1;
-    y = ay + ph > H - kMargin ? ay - ph : ay + 1;
-  } else if (place == "above") {
-    y = ay - ph - kGap;
   }
-  // Too low: a popup beside its anchor slides up, the others flip above it.
-  if (y + ph > H - kMargin) y = place == "right" ? H - kMargin - ph : std::max(ay - ph - kGap, kMargin);
-  y = std::max(y, kMargin);
+  if (place == "right") {
+    // Beside its anchor a popup covers nothing of it: too low, it slides up.
+    y = std::max(std::min(ay, H - kMargin - ph), kMargin);
+  } else {
+    const double below = place == "point" ? ay + 1 : ay + ah + kGap;
+    const double above = place == "point" ? ay - ph : ay - ph - kGap;
+    const bool fits_below = below + ph <= H - kMargin, fits_above = above >= kMargin;
+    // Where it fits on neither side it still goes below: clamped into the
+    // window it would lie over its anchor, and a second press on a button
+    // meant to close the menu would pick one of its rows.
+    y = (place == "above" ? fits_above : !fits_below && fits_above) ? above : below;
+  }
+  ph = std::max(std::min(ph, lowest_bottom(in) - y), kMinSide);
   x = std::clamp(x, kMargin, std::max(W - pw - kMargin, kMargin));
 
   // The window's origin is whole pixels already; only the offsets round.

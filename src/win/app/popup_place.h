@@ -1,9 +1,13 @@
 #pragma once
 
 // Where the popup window goes: the popup page's natural size and the anchor
-// it belongs to, turned into a frame in screen pixels that keeps the popup
-// inside the browser window's content area.
+// it belongs to, turned into a frame in screen pixels. A popup that fits
+// stays inside the browser window's content area; one that fits neither
+// below nor above its anchor goes below it all the same, reaching past the
+// window down to the screen's work area, and is cut to the room there (its
+// page scrolls). It never covers its own anchor.
 
+#include <optional>
 #include <string_view>
 
 #include "core/ipc/records.h"
@@ -20,6 +24,9 @@ struct PopupPlaceInput {
   double scale = 1;               // the browser window's backing scale factor
   double ui_scale = 1;            // chrome CSS pixels × ui_scale = points
   double popup_scale = 1;         // the popup page's device pixel ratio
+  // The work area of the window's screen, pixels; without it a popup
+  // reaches no lower than the content area.
+  std::optional<platform::RectPx> work_area{};
 };
 
 struct PopupPlacement {

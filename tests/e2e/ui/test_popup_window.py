@@ -1,6 +1,8 @@
 """The popup layer in the real browser: the main menu's window beside its
 button, the keyboard left where it was, the window owned by the browser
-window; a second press hiding it, a row running its command; the moves,
+window; a second press hiding it, a row running its command; in a window
+too low for it, the menu still below its button, so that the second press
+still only hides it; the moves,
 resizes and other applications that close it, each named in the log; and
 the tab menu a right click opens.
 
@@ -12,7 +14,7 @@ import subprocess
 import time
 import unittest
 
-from orvel_ui import ChromeWindowCase, focus, page, wait_until, windows, xdotool
+from orvel_ui import ChromeWindowCase, browser_windows, focus, page, wait_until, windows, xdotool
 
 POPUP_CLASS = "orvel-popup"
 
@@ -160,6 +162,29 @@ class PopupWindow(ChromeWindowCase):
         self.assertFalse(self.popup_shown())
         self.assertFalse(window_info(popup)["mapped"])
         self.assertIsNone(transient_for(popup))
+
+    def test_in_the_default_window_the_menu_opens_below_its_button(self):
+        # 1280 × 820, the size a first start opens with: the main menu fits
+        # neither below nor above its button inside it.
+        home = window_info(self.window)
+        xdotool("windowsize", "--sync", self.window, 1280, 820)
+        self.addCleanup(xdotool, "windowsize", "--sync", self.window, home["w"], home["h"])
+        wait_until(lambda: window_info(self.window)["h"] == 820, what="the window 820 high")
+        home = window_info(self.window)
+        button = self.chrome_rect("#menuBtn")
+        rows = self.open_menu()
+        at = window_info(self.popup_window())
+        self.assertEqual(at["y"], home["y"] + round(button["bottom"]) + 6)
+        # Every row is in the popup's window, the last one too.
+        last = [y for text, _, y in rows if text == "Thoát"][0]
+        self.assertLess(last, at["h"])
+
+        before = browser_windows()
+        self.click_menu_button()
+        self.wait_hidden()
+        time.sleep(1.0)
+        self.assertFalse(self.popup_shown())
+        self.assertEqual(browser_windows(), before)
 
     def test_a_row_runs_its_command_and_closes_the_menu(self):
         before = len(self.tab_titles())

@@ -83,6 +83,27 @@ TEST_F(PopupLayer, PlacingOwnsTheWindowBeforeShowingItAndFocusesOnlyWhenAsked) {
   }
 }
 
+// Too tall for the window on either side of its anchor, a popup goes
+// below it down to the work area of the screen the window is on.
+TEST_F(PopupLayer, APopupThatFitsNeitherSideReachesTheWorkAreaOfTheWindowsScreen) {
+  desktop.set_screens({{{0, 0, 1920, 1080}, 1, {0, 0, 1920, 1040}}, {{1920, 0, 1920, 1200}, 1, {1920, 0, 1920, 1160}}});
+  struct Case {
+    platform::PointPx window_at;
+    std::string frame;
+  };
+  const Case cases[] = {
+      {{0, 0}, "set_frame_px 100,46 316x988"},
+      {{1920, 0}, "set_frame_px 2020,46 316x1108"},
+  };
+  for (const Case& c : cases) {
+    app.win.window->set_outer_pos(c.window_at);
+    open("menu");
+    desktop.clear_journal();
+    place_popup(app, app.win.popup_seq, 316, 2000);
+    EXPECT_EQ(count_prefix(popup_window(), c.frame), 1u) << c.frame;
+  }
+}
+
 TEST_F(PopupLayer, ASizeReportOfAnotherPopupMovesAndCachesNothing) {
   open("menu");
   const uint64_t first = app.win.popup_seq;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace orvel::win {
 namespace {
@@ -45,8 +46,8 @@ TEST(PopupPlace, PositionsBesideTheAnchorAndKeepsInsideTheWindow) {
               in.anchor = {100, 500, 30, 30};
             }),
        100, 294, 316, 200},
-      {"taller than the window: 12 points short of it, at the top", with("below", [](auto& in) { in.h = 2000; }), 478,
-       6, 316, 788},
+      {"taller than the window, on no known screen: below its anchor, down to the window's bottom",
+       with("below", [](auto& in) { in.h = 2000; }), 478, 46, 316, 748},
       {"a tiny report grows to 10 × 10",
        with("below",
             [](auto& in) {
@@ -112,6 +113,61 @@ TEST(PopupPlace, PositionsBesideTheAnchorAndKeepsInsideTheWindow) {
     EXPECT_DOUBLE_EQ(at.w, c.w) << c.name;
     EXPECT_DOUBLE_EQ(at.h, c.h) << c.name;
   }
+}
+
+// Where a popup fits on neither side of its anchor within the window, it
+// goes below the anchor all the same and may reach past the window, down
+// to the screen's work area; there it is cut to the room. It never lies
+// over its anchor.
+TEST(PopupPlace, APopupThatFitsNeitherSideGoesBelowItsAnchor) {
+  struct Case {
+    const char* name;
+    std::string_view placement;
+    ipc::Rect anchor;
+    double h;
+    std::optional<platform::RectPx> work_area;
+    double y, height;
+  };
+  const platform::RectPx screen{0, 0, 1920, 1080}, short_work{0, 0, 1920, 900}, low_work{0, 0, 1920, 500};
+  const ipc::Rect button{700, 10, 30, 30};
+  const Case cases[] = {
+      {"the main menu, below its button past the window", "below-end", button, 773, screen, 46, 773},
+      {"no room on the screen either: cut to it", "below-end", button, 2000, screen, 46, 1028},
+      {"a work area short of the screen's bottom", "below", button, 2000, short_work, 46, 848},
+      {"a work area that ends above the window: the window's bottom", "below", button, 2000, low_work, 46, 748},
+      {"fits above: flips above, as before", "below", {100, 650, 30, 30}, 200, screen, 444, 200},
+      {"above, fitting only below: below", "above", {100, 40, 30, 30}, 300, screen, 76, 300},
+      {"above, fitting neither side: below", "above", {100, 300, 30, 30}, 600, screen, 336, 600},
+      {"at a point, fitting neither side: below the point", "point", {100, 300, 0, 0}, 900, screen, 301, 773},
+      {"beside its anchor, too tall for the window: from its top", "right", {40, 300, 200, 30}, 1500, screen, 6, 1068},
+  };
+  for (const Case& c : cases) {
+    PopupPlaceInput in = base(c.placement);
+    in.anchor = c.anchor;
+    in.h = c.h;
+    in.work_area = c.work_area;
+    const PopupPlacement at = place_popup_frame(in);
+    EXPECT_DOUBLE_EQ(at.y, c.y) << c.name;
+    EXPECT_DOUBLE_EQ(at.h, c.height) << c.name;
+    EXPECT_TRUE(at.y >= c.anchor.y + c.anchor.height || at.y + at.h <= c.anchor.y || c.placement == "right")
+        << c.name << ": over its anchor";
+  }
+}
+
+TEST(PopupPlace, AWorkAreaOfAnotherScaleAndOriginReachesAsFarDown) {
+  // The content area starts 100 pixels down a screen of scale 2: its
+  // 2160-pixel work area ends 1030 points below the area's top.
+  PopupPlaceInput in = base("below");
+  in.anchor.x = 100;
+  in.h = 2000;
+  in.scale = in.popup_scale = 2;
+  in.origin = {0, 100};
+  in.work_area = platform::RectPx{0, 0, 3840, 2160};
+  const PopupPlacement at = place_popup_frame(in);
+  EXPECT_DOUBLE_EQ(at.y, 46);
+  EXPECT_DOUBLE_EQ(at.h, 1030 - 6 - 46);
+  EXPECT_EQ(at.frame.y, 100 + 92);
+  EXPECT_EQ(at.frame.y + at.frame.h, 2160 - 12);
 }
 
 TEST(PopupPlace, FollowsThePagesZoomOnlyWhenItClearlyDiffers) {
