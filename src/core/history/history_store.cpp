@@ -35,10 +35,12 @@ void settle_flush(HistoryStore& store, bool wait) {
     return;
   }
   if (!wait && !flush.written()) return;
-  if (Status written = flush.outcome(); !written) {
+  Status written = flush.outcome();
+  if (!written) {
     log_failed_write(written);
     store.dirty = true;
   }
+  store.written = std::move(written);
   store.flushing.reset();
 }
 
@@ -54,12 +56,12 @@ bool flush_history(HistoryStore& store) {
   }
   // Sealed straight from SQLite's buffer: nothing touches the database
   // while the image is written.
-  if (Status written = vault::write_sealed_file(store.path, image->bytes()); !written) {
-    log_failed_write(written);
-    return false;
-  }
-  store.dirty = false;
-  return true;
+  Status written = vault::write_sealed_file(store.path, image->bytes());
+  const bool ok = written.ok();
+  if (!ok) log_failed_write(written);
+  store.written = std::move(written);
+  if (ok) store.dirty = false;
+  return ok;
 }
 
 bool step_history_flush(HistoryStore& store, bool begin, std::chrono::microseconds budget) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/history/image_copy.h"
@@ -46,6 +47,9 @@ struct HistoryStore {
   // The periodic flush under way: its copy of the database, then its
   // write. Declared after `conn`, which its copying reads.
   std::unique_ptr<ImageCopy> flushing{};
+  // How the last write of the image went, until the browser takes it to
+  // tell the user of a history that cannot be saved.
+  std::optional<Status> written{};
 };
 
 // The file names in a profile's folder.

@@ -12,6 +12,7 @@
 #include "core/history/history_queries.h"
 #include "core/log/log.h"
 #include "core/paths/paths.h"
+#include "win/app/save_notice.h"
 
 namespace orvel::win {
 namespace {
@@ -90,6 +91,13 @@ HistoryAway* away_entry(App& app, std::string_view profile) {
 
 void wait_for(const HistoryLent& lent) {
   while (!lent.done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A write of the image that has ended, the clear's on a worker too, is
+// told to the user as every stored file's is.
+void note_history_write(App& app, const std::string& profile, history::HistoryStore& store) {
+  if (std::optional<Status> written = std::exchange(store.written, std::nullopt))
+    note_save(app, saved_data::file_key(saved_data::kHistoryFiles, profile), saved_data::kHistory, *written);
 }
 
 }  // namespace
@@ -182,8 +190,10 @@ Status clear_and_write_history(history::HistoryStore& store, int64_t since_ms) {
 bool step_history_flushes(App& app, bool begin) {
   settle_all(app);
   bool under_way = false;
-  for (auto& [profile, store] : app.history_stores)
+  for (auto& [profile, store] : app.history_stores) {
     under_way = history::step_history_flush(store, begin, kFlushSlice) || under_way;
+    note_history_write(app, profile, store);
+  }
   return under_way;
 }
 
@@ -195,7 +205,10 @@ void flush_all_history(App& app) {
       if (away.lent) wait_for(*away.lent);
     settle_all(app);
   }
-  for (auto& [profile, store] : app.history_stores) (void)history::flush_history(store);
+  for (auto& [profile, store] : app.history_stores) {
+    (void)history::flush_history(store);
+    note_history_write(app, profile, store);
+  }
 }
 
 }  // namespace orvel::win

@@ -23,10 +23,12 @@ inline constexpr std::string_view kDownloads = "danh sách tải xuống";
 inline constexpr std::string_view kStats = "thống kê chặn quảng cáo";
 inline constexpr std::string_view kUsage = "thời gian dùng trang web";
 inline constexpr std::string_view kExtensions = "danh sách tiện ích";
+inline constexpr std::string_view kHistory = "lịch sử duyệt web";
 
 // The kinds kept in one file per profile, each file told apart by its key.
 inline constexpr std::string_view kBookmarkFiles = "bookmarks";
 inline constexpr std::string_view kExtensionFiles = "extensions";
+inline constexpr std::string_view kHistoryFiles = "history";
 inline std::string file_key(std::string_view kind, std::string_view which) {
   return std::string(kind) + ":" + std::string(which);
 }

@@ -103,5 +103,24 @@ TEST_F(HistoryStores, AFlushRoundWritesEveryStoreWithChanges) {
   }
 }
 
+// A history that cannot be written is told as every stored file is, and a
+// later write that goes through takes it off the list of what is unsaved.
+TEST_F(HistoryStores, AWriteThatFailsIsToldUntilOneGoesThrough) {
+  history::HistoryStore* store = open_history_store(app, "default");
+  ASSERT_NE(store, nullptr);
+  ASSERT_TRUE(history::record_visit(*store, "https://a.vn/", "A", 1000).ok());
+  // The image's place taken by a folder: the write's rename fails.
+  fs::create_directories(folder("default") / "history.orvel" / "x");
+  flush_all_history(app);
+  ASSERT_EQ(app.save_failures.unsaved().size(), 1u);
+  EXPECT_EQ(app.save_failures.unsaved()[0].data, "lịch sử duyệt web");
+  EXPECT_TRUE(store->dirty);
+
+  fs::remove_all(folder("default") / "history.orvel");
+  flush_all_history(app);
+  EXPECT_TRUE(app.save_failures.unsaved().empty());
+  EXPECT_TRUE(fs::is_regular_file(folder("default") / "history.orvel"));
+}
+
 }  // namespace
 }  // namespace orvel::win

@@ -263,7 +263,7 @@ TEST_F(ClearBrowsingData, TheToastComesOnceTheHistoryIsClearedOnItsWorker) {
   EXPECT_EQ(open_history_store(app, "p1"), nullptr);
 
   finish_history_work();
-  EXPECT_EQ(toasts(page), std::vector<std::string>{std::string(kHistoryOnly)});
+  EXPECT_EQ(toasts(page), std::vector<std::string>{std::string(kCleared)});
   EXPECT_EQ(history_rows("p1"), 0u);
 }
 
