@@ -49,6 +49,7 @@ import urllib.request
 import wave
 
 from selenium import webdriver
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.webkitgtk.options import Options
 
 # A test that hangs shows where, shortly before CTest would kill it
@@ -124,6 +125,21 @@ def wait_until(check, timeout=10.0, step=0.05, what="condition"):
         if time.monotonic() >= deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(step)
+
+
+def click_fresh(find, attempts=5):
+    """Clicks what `find` returns, looked up again when a redraw replaced it
+    between the lookup and the click. A stale element is refused before the
+    click is sent, so no click is given twice."""
+    for attempt in range(attempts):
+        try:
+            element = find()
+            element.click()
+            return element
+        except StaleElementReferenceException:
+            if attempt == attempts - 1:
+                raise
+            time.sleep(0.05)
 
 
 def browser_log(data_dir):

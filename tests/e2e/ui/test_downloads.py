@@ -19,10 +19,9 @@ import time
 import unittest
 
 from download_server import KB, MB, DownloadServer, pattern
-from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.by import By
 
-from orvel_ui import POPUP_URL, Browser, binary, offline, wait_until, windows
+from orvel_ui import POPUP_URL, Browser, binary, click_fresh, offline, wait_until, windows
 
 POPUP_CLASS = "orvel-popup"
 FILE_BIN = pattern(2621440, seed=1)
@@ -177,17 +176,10 @@ class Downloads(unittest.TestCase):
         # The popup redraws its rows as bytes come in: a button found just
         # before a redraw is gone by the click, or even before the driver
         # holds it, and is looked up again.
-        for attempt in range(5):
-            try:
-                cancel = self.driver.find_element(
-                    By.XPATH, "//div[contains(@class,'dl-item')][.//div[@class='dl-name' and text()='slow.bin']]"
-                              "//button[normalize-space()='Huỷ']")
-                clicked = time.monotonic()
-                cancel.click()
-                break
-            except StaleElementReferenceException:
-                if attempt == 4:
-                    raise
+        clicked = time.monotonic()
+        click_fresh(lambda: self.driver.find_element(
+            By.XPATH, "//div[contains(@class,'dl-item')][.//div[@class='dl-name' and text()='slow.bin']]"
+                      "//button[normalize-space()='Huỷ']"))
         self.driver.switch_to.window(self.chrome)
         self.wait_status("slow.bin", lambda s: s == "Đã huỷ", timeout=15)
         transfer = self.server.transfer("/slow")

@@ -28,7 +28,7 @@ import unittest
 
 from selenium.webdriver.common.by import By
 
-from orvel_ui import Browser, PageServer, page, wait_until, windows
+from orvel_ui import Browser, PageServer, click_fresh, page, wait_until, windows
 
 # Every tab's line in the task manager, whether it heads its row or sits
 # under the row of the process it shares.
@@ -111,7 +111,7 @@ class HungTabs(unittest.TestCase):
 
         # Woken on request, the page comes back and answers.
         self.server.pages["/loop"] = CALM
-        self.row_button(tab, "Đánh thức và chuyển tới thẻ này").click()
+        self.click_row_button(tab, "Đánh thức và chuyển tới thẻ này")
         wait_until(lambda: self.server.hits["/loop"] == 2, timeout=10, what="/loop loaded again")
         self.bring_task_manager_forward()
         self.wait_chips(tab, lambda chips: not {"Đang ngủ", "Đã dừng", "Không phản hồi"} & set(chips),
@@ -119,7 +119,7 @@ class HungTabs(unittest.TestCase):
         seen = len(HUNG.findall(self.browser.log()))
         time.sleep(REPORTED_WITHIN)
         self.assertEqual(len(HUNG.findall(self.browser.log())), seen)
-        self.row_button(tab, "Đóng thẻ").click()
+        self.click_row_button(tab, "Đóng thẻ")
         wait_until(lambda: tab not in self.tab_ids(), timeout=5, what="the tab closed")
 
     def test_2_a_stopped_process_is_noticed_recovers_and_is_stopped_and_reloaded(self):
@@ -147,7 +147,7 @@ class HungTabs(unittest.TestCase):
                    what="the second hang in the log")
         self.wait_chips(tab, lambda chips: "Không phản hồi" in chips, "the row marked hung again")
         self.bring_task_manager_forward()
-        self.row_button(tab, "Dừng trang rồi tải lại").click()
+        self.click_row_button(tab, "Dừng trang rồi tải lại")
         wait_until(lambda: not alive(pid), timeout=10, what="the stopped process to end")
         wait_until(lambda: self.server.hits["/big"] == 2, timeout=10, what="/big loaded again")
         fresh = self.big_process()
@@ -211,8 +211,11 @@ class HungTabs(unittest.TestCase):
     def wait_chips(self, tab, check, what):
         wait_until(lambda: (chips := self.chips(tab)) is not None and check(chips), timeout=5, what=what)
 
-    def row_button(self, tab, title):
-        return self.driver.find_element(By.CSS_SELECTOR, f'#sec-tabs .line[data-tab="{tab}"] button[title="{title}"]')
+    def click_row_button(self, tab, title):
+        # A row is drawn anew when its state changes, as when a hang is
+        # reported again just before the click.
+        click_fresh(lambda: self.driver.find_element(
+            By.CSS_SELECTOR, f'#sec-tabs .line[data-tab="{tab}"] button[title="{title}"]'))
 
     def alert_button(self, text):
         for button in self.driver.find_elements(By.CSS_SELECTOR, "#alerts button"):
