@@ -29,7 +29,7 @@ import unittest
 
 from selenium.webdriver.common.by import By
 
-from orvel_ui import HOSTILE, Browser, PageServer, _children, page, wait_until
+from orvel_ui import HOSTILE, Browser, PageServer, _children, click_fresh, page, wait_until
 
 BIG_RSS_KB = 400 * 1024
 BIG = page("Trang lớn", "<p id=done></p>",
@@ -212,7 +212,7 @@ class TaskManager(unittest.TestCase):
         rows = wait_until(listed, timeout=20, what="a row per tab, with the pages' titles")
         by_title = {r["title"]: r for r in rows}
         # The task manager comes to the front, as the user would bring it.
-        self.button(by_title["Trình quản lý tác vụ"]["key"], "Chuyển tới thẻ này").click()
+        self.click_button(by_title["Trình quản lý tác vụ"]["key"], "Chuyển tới thẻ này")
         wait_until(lambda: driver.execute_script("return document.visibilityState") == "visible", timeout=10,
                    what="the task manager in front")
         rows = wait_until(lambda: (r := driver.execute_script(ROWS)) and "Đang xem" in {
@@ -232,12 +232,12 @@ class TaskManager(unittest.TestCase):
 
         # "Đóng thẻ" takes the row away within 2.5 s.
         evil_key = by_title[EVIL_TITLE]["key"]
-        self.button(evil_key, "Đóng thẻ").click()
+        self.click_button(evil_key, "Đóng thẻ")
         wait_until(lambda: evil_key not in [r["key"] for r in driver.execute_script(ROWS)], timeout=2.5,
                    what="the closed tab's row to go")
 
         # Switching to the crashed tab loads its page again.
-        self.button(crashed["key"], "Chuyển tới thẻ này").click()
+        self.click_button(crashed["key"], "Chuyển tới thẻ này")
         wait_until(lambda: self.server.hits["/big"] >= 4, timeout=10, what="/big loaded again")
         big = self.big_process()
 
@@ -316,7 +316,7 @@ class TaskManager(unittest.TestCase):
         self.assertIn("Đang ngủ", self.row_texts(big)["chips"])
 
         # Woken from its row like any sleeping tab: its page loads again.
-        self.button(row["key"], "Đánh thức và chuyển tới thẻ này").click()
+        self.click_button(row["key"], "Đánh thức và chuyển tới thẻ này")
         wait_until(lambda: self.server.hits["/big"] == hits + 1, timeout=10, what="/big loaded again")
         self.big_process()
         self.bring_forward(self.tasks_tab())
@@ -370,8 +370,11 @@ class TaskManager(unittest.TestCase):
         """A command from the task manager's page, as its buttons send them."""
         self.driver.execute_script("window.Orvel.send(arguments[0])", command)
 
-    def button(self, key, title):
-        return self.driver.find_element(By.CSS_SELECTOR, f'.task[data-key="{key}"] .main button[title="{title}"]')
+    def click_button(self, key, title):
+        # A row is drawn anew when its state changes, which may come
+        # between the lookup and the click.
+        click_fresh(lambda: self.driver.find_element(
+            By.CSS_SELECTOR, f'.task[data-key="{key}"] .main button[title="{title}"]'))
 
     @staticmethod
     def refused(pid):
