@@ -90,9 +90,9 @@ class HeadlessView final : public WebView {
   // The page asks for a window, `initiator` being what the view knew of the
   // asking document; whether the browser let the layer open it.
   bool request_window(const std::string& url, std::optional<std::string> initiator = std::nullopt);
-  // The user sends a link of the page to a new tab, to the front with Shift.
   // The layer's gate refused a window the page asked for.
   void refuse_window(const std::string& url);
+  // The user sends a link of the page to a new tab, to the front with Shift.
   void click_link_to_new_tab(const std::string& url, bool front, std::optional<std::string> initiator = std::nullopt);
   // The engine's history of the view changed to what it now allows.
   void change_history(bool can_back, bool can_forward);
